@@ -1,0 +1,96 @@
+#include "core/amounts.h"
+
+#include "core/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lexora::core {
+
+namespace {
+
+constexpr std::string_view kMissing = "—";
+
+// Keys that name a count, a rate, a duration or a score: never money.
+constexpr auto kNotAmountWords = std::to_array<std::string_view>(
+    {"pct", "pourcent", "taux", "nb_", "nombre_", "quantite", "qte", "duree", "mois", "jour", "heure", "age", "note",
+     "score", "km", "kilometr", "annee"});
+
+// Keys that name money.
+constexpr auto kAmountWords = std::to_array<std::string_view>(
+    {"montant", "solde", "total", "verse", "attendu", "arriere", "avance", "cout", "prix", "valeur", "recette",
+     "charge", "benefice", "marge", "reste", "acompte", "tarif", "frais", "cotisation", "offrande", "dime", "loyer",
+     "salaire", "caution", "plafond", "contrib", "part_proprietaire", "part_conducteur", "part_chauffeur",
+     "part_controleur", "penalite", "amende"});
+
+template <std::size_t N>
+bool containsAny(std::string_view text, const std::array<std::string_view, N>& words) {
+  return std::any_of(words.begin(), words.end(),
+                     [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower;
+}
+
+// A stored value as the interface writes it into text.
+std::string valueText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number()) return numberToText(value.get<double>());
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  return value.dump();
+}
+
+}  // namespace
+
+std::string formatAmount(const nlohmann::json& value, std::string_view currency) {
+  const double number = value.is_number() ? value.get<double>() : 0.0;
+  const double rounded = std::isfinite(number) ? roundHalfUp(number) : 0.0;
+  std::string text = groupWholeNumber(rounded);
+  text.append(" ").append(currency);
+  return text;
+}
+
+bool isAmountField(std::string_view key, FieldType type) {
+  if (type == FieldType::Montant) return true;
+  const std::string lower = lowerAscii(key);
+  if (containsAny(lower, kNotAmountWords)) return false;
+  return (type == FieldType::Calcule || type == FieldType::Entier) && containsAny(lower, kAmountWords);
+}
+
+std::string displayValue(const FieldDefinition& field, const nlohmann::json& stored, std::string_view currency) {
+  if (isAmountField(field.cle, field.type)) return formatAmount(readNumber(stored).value_or(0.0), currency);
+  if (stored.is_null() || (stored.is_string() && trimText(stored.get_ref<const std::string&>()).empty())) {
+    return std::string(kMissing);
+  }
+  if (field.type == FieldType::Entier) {
+    if (const auto number = readNumber(stored)) return groupWholeNumber(roundHalfUp(*number));
+  }
+  const std::string text = valueText(stored);
+  const std::string_view trimmed = trimText(text);
+  return trimmed.empty() ? std::string(kMissing) : std::string(trimmed);
+}
+
+std::string numberInputDisplay(const nlohmann::json& stored, bool focused) {
+  if (stored.is_null() || (stored.is_string() && stored.get_ref<const std::string&>().empty())) return {};
+  if (focused) return valueText(stored);
+  if (const auto number = readNumber(stored)) return groupWholeNumber(*number);
+  return valueText(stored);
+}
+
+std::optional<double> numberInputParse(std::string_view typed) {
+  // Blanks and the decimal comma need no special care: keeping only digits
+  // and "-" drops them, which is why "12,5" reads 125.
+  std::string kept;
+  for (char c : typed) {
+    if ((c >= '0' && c <= '9') || c == '-') kept += c;
+  }
+  if (kept.empty() || kept == "-") return std::nullopt;
+  return readNumber(kept);
+}
+
+}  // namespace lexora::core

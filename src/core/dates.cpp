@@ -1,0 +1,136 @@
+#include "core/dates.h"
+
+#include "core/numbers.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+namespace lexora::core {
+
+namespace {
+
+constexpr std::string_view kFormatMessage = "Format attendu : JJ/MM/AAAA (ex. 20/11/2026).";
+constexpr std::string_view kMonthMessage = "Le mois doit être compris entre 01 et 12.";
+constexpr std::string_view kYearMessage = "L'année doit être comprise entre 1900 et 2100.";
+constexpr std::string_view kDayMessage = "Le jour doit être compris entre 01 et 31.";
+constexpr std::string_view kRequiredMessage = "La date est obligatoire (format JJ/MM/AAAA).";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits and separators at the given places, e.g. "dd/dd/dddd".
+bool matchesPattern(std::string_view text, std::string_view pattern) {
+  if (text.size() < pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == 'd' ? !isDigit(text[i]) : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+int twoDigits(std::string_view text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
+
+int fourDigits(std::string_view text) { return twoDigits(text) * 100 + twoDigits(text.substr(2)); }
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+std::string digitsOf(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (isDigit(c)) digits += c;
+  }
+  return digits;
+}
+
+// Length as the browser counts it for these ASCII-sized inputs: one per code point.
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::optional<std::string> messageOf(const DateValidation& validation) {
+  if (validation.valid) return std::nullopt;
+  return validation.message;
+}
+
+}  // namespace
+
+std::string today() { return businessDate(std::chrono::system_clock::now()); }
+
+std::string businessDate(std::chrono::system_clock::time_point instant) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(instant);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  std::array<char, 16> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1,
+                local.tm_year + 1900);
+  return buffer.data();
+}
+
+DateValidation validateDate(std::string_view text) {
+  const std::string_view date = trimText(text);
+  if (date.size() != 10 || !matchesPattern(date, "dd/dd/dddd")) return {false, {}, std::string(kFormatMessage)};
+  const int day = twoDigits(date);
+  const int month = twoDigits(date.substr(3));
+  const int year = fourDigits(date.substr(6));
+  if (month < 1 || month > 12) return {false, {}, std::string(kMonthMessage)};
+  if (year < 1900 || year > 2100) return {false, {}, std::string(kYearMessage)};
+  if (day < 1 || day > daysInMonth(year, month)) {
+    return {false, {}, "La date " + std::string(date) + " n'existe pas dans le calendrier."};
+  }
+  std::string iso;
+  iso.append(date.substr(6, 4)).append("-").append(date.substr(3, 2)).append("-").append(date.substr(0, 2));
+  return {true, std::move(iso), {}};
+}
+
+std::optional<std::string> checkDateWhileTyping(std::string_view text, bool required) {
+  if (trimText(text).empty()) {
+    if (required) return std::string(kRequiredMessage);
+    return std::nullopt;
+  }
+  const std::string digits = digitsOf(text);
+  if (digits.size() >= 2) {
+    const int day = twoDigits(digits);
+    if (day < 1 || day > 31) return std::string(kDayMessage);
+  }
+  if (digits.size() >= 4) {
+    const int month = twoDigits(std::string_view(digits).substr(2));
+    if (month < 1 || month > 12) return std::string(kMonthMessage);
+  }
+  if (characterCount(text) == 10) return messageOf(validateDate(text));
+  return std::nullopt;
+}
+
+std::optional<std::string> checkDateOnLeave(std::string_view text, bool required) {
+  if (trimText(text).empty()) {
+    if (required) return std::string(kRequiredMessage);
+    return std::nullopt;
+  }
+  return messageOf(validateDate(text));
+}
+
+std::string maskTypedDate(std::string_view raw) {
+  const std::string_view trimmed = trimText(raw);
+  if (matchesPattern(trimmed, "dddd-dd-dd")) return isoToBusinessDate(trimmed);
+  std::string digits = digitsOf(raw);
+  if (digits.size() > 8) digits.resize(8);
+  if (digits.size() <= 2) return digits;
+  if (digits.size() <= 4) return digits.substr(0, 2) + "/" + digits.substr(2);
+  return digits.substr(0, 2) + "/" + digits.substr(2, 2) + "/" + digits.substr(4);
+}
+
+std::string isoToBusinessDate(std::string_view text) {
+  if (!matchesPattern(text, "dddd-dd-dd")) return std::string(text);
+  std::string date;
+  date.append(text.substr(8, 2)).append("/").append(text.substr(5, 2)).append("/").append(text.substr(0, 4));
+  return date;
+}
+
+}  // namespace lexora::core

@@ -1,0 +1,49 @@
+#include "core/organisation_settings.h"
+
+#include "core/countries.h"
+
+#include <string>
+
+namespace lexora::core {
+
+namespace {
+
+std::string headerFor(const Country& country) {
+  return std::string(country.nom) + "\nDevise : " + std::string(country.deviseAffichee) + " (" +
+         std::string(country.devise) + ")";
+}
+
+}  // namespace
+
+nlohmann::json defaultStructure() {
+  const Country& country = countryByCode("CG");
+  return {{"nomOrganisme", "Mon Entreprise"},
+          {"niveaux", nlohmann::json::array()},
+          {"paysCode", country.code},
+          {"devise", country.deviseAffichee},
+          {"mentionsDroite", headerFor(country)},
+          {"villeSignature", "Brazzaville"},
+          {"signataireTitre", ""},
+          {"signataireNom", ""},
+          {"signataireFonction", "Le Responsable"},
+          {"afficherLogo", false},
+          {"apposerSignature", false},
+          {"apposerCachet", false}};
+}
+
+nlohmann::json structureWithDefaults(const nlohmann::json& stored) {
+  nlohmann::json structure = defaultStructure();
+  if (!stored.is_object()) return structure;
+  for (const auto& [key, value] : stored.items()) structure[key] = value;
+  return structure;
+}
+
+nlohmann::json withCountry(nlohmann::json structure, std::string_view countryCode) {
+  const Country& country = countryByCode(countryCode);
+  structure["paysCode"] = country.code;
+  structure["devise"] = country.deviseAffichee;
+  structure["mentionsDroite"] = headerFor(country);
+  return structure;
+}
+
+}  // namespace lexora::core

@@ -1,0 +1,146 @@
+#include "store/database.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lexora::store {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* connection) { throw DatabaseError(sqlite3_errmsg(connection)); }
+
+}  // namespace
+
+Statement::Statement(sqlite3* connection, std::string_view sql) : connection_(connection) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v3(connection, sql.data(), static_cast<int>(sql.size()),
+                         SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+    fail(connection);
+  }
+  statement_.reset(raw);
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+  if (sqlite3_bind_text(statement_.get(), index, text.data(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK) {
+    fail(connection_);
+  }
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t number) {
+  if (sqlite3_bind_int64(statement_.get(), index, number) != SQLITE_OK) fail(connection_);
+  return *this;
+}
+
+bool Statement::step() {
+  const int code = sqlite3_step(statement_.get());
+  if (code == SQLITE_ROW) return true;
+  if (code == SQLITE_DONE) return false;
+  const std::string message = sqlite3_errmsg(connection_);
+  sqlite3_reset(statement_.get());
+  throw DatabaseError(message);
+}
+
+void Statement::run() {
+  while (step()) {
+  }
+}
+
+void Statement::reset() {
+  sqlite3_reset(statement_.get());
+  sqlite3_clear_bindings(statement_.get());
+}
+
+std::string_view Statement::columnText(int index) const {
+  const auto* text = sqlite3_column_text(statement_.get(), index);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text),
+          static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), index))};
+}
+
+std::int64_t Statement::columnInt(int index) const {
+  return sqlite3_column_int64(statement_.get(), index);
+}
+
+bool Statement::columnIsNull(int index) const {
+  return sqlite3_column_type(statement_.get(), index) == SQLITE_NULL;
+}
+
+Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file) {
+  // Create the file ourselves so that it, and the WAL files SQLite derives
+  // from its mode, are readable by the owner only.
+  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (descriptor < 0) {
+    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " +
+                 std::strerror(errno)};
+  }
+  ::close(descriptor);
+
+  sqlite3* raw = nullptr;
+  const int code = sqlite3_open_v2(file.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  auto database = std::make_unique<Database>(raw);
+  if (code != SQLITE_OK) {
+    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " +
+                 (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code))};
+  }
+  try {
+    database->execute("PRAGMA busy_timeout = 5000");
+    database->execute("PRAGMA journal_mode = WAL");
+    // A committed save must survive a power cut.
+    database->execute("PRAGMA synchronous = FULL");
+  } catch (const DatabaseError& error) {
+    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " + error.what()};
+  }
+  return database;
+}
+
+StatementLease Database::statement(const std::string& sql) {
+  auto found = statements_.find(sql);
+  if (found == statements_.end()) {
+    found = statements_.emplace(sql, Statement(connection_.get(), sql)).first;
+  }
+  return StatementLease(found->second);
+}
+
+void Database::execute(std::string_view sql) {
+  const std::string text(sql);
+  char* message = nullptr;
+  if (sqlite3_exec(connection_.get(), text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string reason = message ? message : sqlite3_errmsg(connection_.get());
+    sqlite3_free(message);
+    throw DatabaseError(reason);
+  }
+}
+
+std::int64_t Database::changes() const { return sqlite3_changes64(connection_.get()); }
+
+std::int64_t Database::dataVersion() {
+  auto query = statement("PRAGMA data_version");
+  query->step();
+  return query->columnInt(0);
+}
+
+Transaction::Transaction(Database& database) : database_(database) {
+  database_.execute("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    database_.execute("ROLLBACK");
+  } catch (const DatabaseError&) {
+    // SQLite may already have rolled back on its own after an I/O error.
+  }
+}
+
+void Transaction::commit() {
+  database_.execute("COMMIT");
+  open_ = false;
+}
+
+}  // namespace lexora::store

@@ -1,0 +1,103 @@
+#include "store/journal.h"
+
+#include "security/hashing.h"
+#include "security/random.h"
+
+namespace lexora::store {
+
+namespace {
+
+const std::string kLastEntry =
+    "SELECT json_extract(donnees, '$.horodatage'), json_extract(donnees, '$.hash_courant') "
+    "FROM journal ORDER BY json_extract(donnees, '$.horodatage') DESC, cle DESC LIMIT 1";
+
+const std::string kInsertEntry = "INSERT INTO journal (cle, donnees) VALUES (?1, ?2)";
+
+const std::string kChain =
+    "SELECT json_extract(donnees, '$.hash_precedent'), json_extract(donnees, '$.horodatage'), "
+    "json_extract(donnees, '$.utilisateur'), json_extract(donnees, '$.action'), "
+    "json_extract(donnees, '$.cible'), json_extract(donnees, '$.details'), "
+    "json_extract(donnees, '$.hash_courant') "
+    "FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle";
+
+}  // namespace
+
+nlohmann::json JournalEntry::toJson() const {
+  return {{"id", id},
+          {"horodatage", horodatage},
+          {"utilisateur", utilisateur},
+          {"action", action},
+          {"cible", cible},
+          {"details", details},
+          {"hash_precedent", hash_precedent},
+          {"hash_courant", hash_courant}};
+}
+
+std::string journalHashedText(std::string_view hashPrecedent, std::string_view horodatage,
+                              std::string_view utilisateur, std::string_view action,
+                              std::string_view cible, std::string_view details) {
+  std::string text;
+  text.reserve(hashPrecedent.size() + horodatage.size() + utilisateur.size() + action.size() +
+               cible.size() + details.size() + 5);
+  text.append(hashPrecedent).append("|").append(horodatage).append("|").append(utilisateur);
+  text.append("|").append(action).append("|").append(cible).append("|").append(details);
+  return text;
+}
+
+JournalEntry appendJournalEntry(Database& database, core::TimePoint now,
+                                std::string_view utilisateur, std::string_view action,
+                                std::string_view cible, std::string_view details) {
+  JournalEntry entry;
+  entry.hash_precedent = std::string(kGenesisHash);
+  core::TimePoint instant = now;
+  {
+    auto last = database.statement(kLastEntry);
+    if (last->step()) {
+      entry.hash_precedent = std::string(last->columnText(1));
+      const auto lastInstant = core::parseIsoTimestamp(last->columnText(0));
+      if (lastInstant && instant <= *lastInstant) {
+        instant = *lastInstant + std::chrono::milliseconds(1);
+      }
+    }
+  }
+  entry.id = security::randomUuid();
+  entry.horodatage = core::isoTimestamp(instant);
+  entry.utilisateur = utilisateur;
+  entry.action = action;
+  entry.cible = cible;
+  entry.details = details;
+  entry.hash_courant = security::sha256Hex(journalHashedText(
+      entry.hash_precedent, entry.horodatage, utilisateur, action, cible, details));
+
+  auto insert = database.statement(kInsertEntry);
+  insert->bind(1, entry.id).bind(2, entry.toJson().dump());
+  insert->run();
+  return entry;
+}
+
+JournalVerification verifyJournalChain(Database& database) {
+  JournalVerification result;
+  std::string expectedPrevious(kGenesisHash);
+  auto chain = database.statement(kChain);
+  while (chain->step()) {
+    const std::string_view hashPrecedent = chain->columnText(0);
+    const bool linked = hashPrecedent == expectedPrevious;
+    const std::string_view hashCourant = chain->columnText(6);
+    if (!linked || security::sha256Hex(journalHashedText(
+                       hashPrecedent, chain->columnText(1), chain->columnText(2),
+                       chain->columnText(3), chain->columnText(4),
+                       chain->columnText(5))) != hashCourant) {
+      result.intact = false;
+      result.anomalieIndex = result.total;
+      ++result.total;
+      // Count the rest so that `total` is the number of entries read.
+      while (chain->step()) ++result.total;
+      return result;
+    }
+    expectedPrevious.assign(hashCourant);
+    ++result.total;
+  }
+  return result;
+}
+
+}  // namespace lexora::store

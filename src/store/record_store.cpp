@@ -1,0 +1,402 @@
+#include "store/record_store.h"
+
+#include "core/numbers.h"
+#include "core/profile.h"
+#include "core/record_rules.h"
+#include "core/schema.h"
+#include "security/random.h"
+#include "store/tables.h"
+
+#include <cmath>
+#include <system_error>
+
+namespace lexora::store {
+
+namespace {
+
+constexpr std::string_view kTombstonesKey = "tombstones_sync";
+
+std::string quoted(std::string_view table) { return "\"" + std::string(table) + "\""; }
+
+std::string selectRowSql(std::string_view table) {
+  return "SELECT donnees FROM " + quoted(table) + " WHERE cle = ?1";
+}
+
+std::string deleteRowSql(std::string_view table) {
+  return "DELETE FROM " + quoted(table) + " WHERE cle = ?1";
+}
+
+Error unknownTable(std::string_view table) {
+  return Error{"Table inconnue : " + std::string(table) + "."};
+}
+
+bool isKeyValueTable(std::string_view table) { return table == "parametres" || table == "meta"; }
+
+// A member that must be a text when present; empty when absent.
+Result<std::string> optionalText(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return std::string();
+  if (!found->is_string()) {
+    return Error{std::string("Enregistrement invalide : « ") + key + " » doit être un texte."};
+  }
+  return found->get<std::string>();
+}
+
+std::int64_t storedVersion(const Json& record) {
+  const auto found = record.find("version_enregistrement");
+  if (found == record.end()) return 0;
+  const auto number = core::readNumber(*found);
+  return number && std::isfinite(*number) && *number > 0 ? static_cast<std::int64_t>(*number) : 0;
+}
+
+std::string nbDetails(std::int64_t count) { return "nb=" + std::to_string(count); }
+
+}  // namespace
+
+std::string RecordStore::fileName() { return core::storeName() + ".sqlite3"; }
+
+Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::path& dataDir,
+                                                       core::Clock clock) {
+  std::error_code failure;
+  if (!std::filesystem::exists(dataDir, failure)) {
+    std::filesystem::create_directories(dataDir, failure);
+    if (!failure) {
+      std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, failure);
+    }
+    if (failure) {
+      return Error{"Impossible de créer le dossier de données " + dataDir.string() + " : " +
+                   failure.message()};
+    }
+  }
+  auto database = Database::open(dataDir / fileName());
+  if (!database) return Error{database.error()};
+  auto store = std::make_unique<RecordStore>(std::move(database).value(), std::move(clock));
+  try {
+    store->createSchema();
+  } catch (const DatabaseError& error) {
+    return Error{"Impossible de préparer la base locale : " + std::string(error.what())};
+  }
+  return store;
+}
+
+RecordStore::RecordStore(std::unique_ptr<Database> database, core::Clock clock)
+    : database_(std::move(database)), clock_(std::move(clock)) {}
+
+template <class Work>
+auto RecordStore::guarded(Work&& work) -> decltype(work()) {
+  std::lock_guard lock(mutex_);
+  try {
+    return work();
+  } catch (const DatabaseError& error) {
+    // The transaction was rolled back: the cached list may hold its changes.
+    tombstoneCache_.reset();
+    return Error{"Erreur de la base locale : " + std::string(error.what())};
+  } catch (const nlohmann::json::exception& error) {
+    tombstoneCache_.reset();
+    return Error{"Donnée illisible dans la base locale : " + std::string(error.what())};
+  }
+}
+
+void RecordStore::createSchema() {
+  Transaction transaction(*database_);
+  for (const auto& statement : schemaStatements()) database_->execute(statement);
+  database_->execute("PRAGMA user_version = 1");
+  transaction.commit();
+}
+
+const TombstoneList& RecordStore::tombstones() {
+  const std::int64_t version = database_->dataVersion();
+  if (!tombstoneCache_ || version != cacheDataVersion_) {
+    const auto row = selectRow("meta", kTombstonesKey);
+    tombstoneCache_ = TombstoneList::fromJson(row ? row->value("valeur", Json()) : Json());
+    cacheDataVersion_ = version;
+  }
+  return *tombstoneCache_;
+}
+
+void RecordStore::storeTombstones(const TombstoneList& list) {
+  putRow("meta", kTombstonesKey, {{"cle", kTombstonesKey}, {"valeur", list.toJson()}});
+  tombstoneCache_ = list;
+}
+
+std::optional<Json> RecordStore::selectRow(std::string_view table, std::string_view key) {
+  auto query = database_->statement(selectRowSql(table));
+  query->bind(1, key);
+  if (!query->step()) return std::nullopt;
+  return Json::parse(query->columnText(0));
+}
+
+void RecordStore::putRow(std::string_view table, std::string_view key, const Json& row) {
+  auto insert = database_->statement("INSERT OR REPLACE INTO " + quoted(table) +
+                                     " (cle, donnees) VALUES (?1, ?2)");
+  insert->bind(1, key).bind(2, row.dump());
+  insert->run();
+}
+
+Result<Json> RecordStore::save(std::string_view table, const Json& partial, std::string_view user,
+                               bool training) {
+  if (!core::isModuleTable(table)) return unknownTable(table);
+  if (!partial.is_object()) return Error{"Enregistrement invalide : un objet est attendu."};
+  auto givenId = optionalText(partial, "id");
+  if (!givenId) return Error{givenId.error()};
+  auto givenOp = optionalText(partial, "op_uuid");
+  if (!givenOp) return Error{givenOp.error()};
+  const std::string id = givenId->empty() ? security::randomUuid() : *givenId;
+  const std::string opUuid = givenOp->empty() ? security::randomUuid() : *givenOp;
+
+  return guarded([&]() -> Result<Json> {
+    const core::TimePoint instant = now();
+    const std::string stamp = core::isoTimestamp(instant);
+    Transaction transaction(*database_);
+    const std::optional<Json> stored = selectRow(table, id);
+    if (stored && stored->value("op_uuid", Json()) == opUuid) return *stored;
+
+    Json record = stored.value_or(Json::object());
+    for (const auto& [key, value] : partial.items()) record[key] = value;
+    const std::int64_t version = stored ? storedVersion(*stored) + 1 : 1;
+    const Json storedCreation = stored ? stored->value("cree_le", Json()) : Json();
+    record["id"] = id;
+    record["op_uuid"] = opUuid;
+    record["version_enregistrement"] = version;
+    record["cree_le"] = storedCreation.is_string() ? storedCreation : Json(stamp);
+    record["modifie_le"] = stamp;
+    record["est_formation"] = training;
+    if (!record.contains("est_exemple")) record["est_exemple"] = false;
+    putRow(table, id, record);
+
+    if (!training) {
+      if (tombstones().contains(table, id)) {
+        TombstoneList list = tombstones();
+        list.remove(table, id);
+        storeTombstones(list);
+      }
+      appendJournalEntry(*database_, instant, user, stored ? "MODIFICATION" : "CREATION",
+                         std::string(table) + ":" + id, "version=" + std::to_string(version));
+    }
+    transaction.commit();
+    return record;
+  });
+}
+
+Result<int> RecordStore::remove(std::string_view table, const std::vector<std::string>& ids,
+                                std::string_view user) {
+  if (!core::isModuleTable(table)) return unknownTable(table);
+  if (ids.empty()) return 0;
+  return guarded([&]() -> Result<int> {
+    const core::TimePoint instant = now();
+    const std::string stamp = core::isoTimestamp(instant);
+    Transaction transaction(*database_);
+    TombstoneList list = tombstones();
+    for (const auto& id : ids) {
+      auto erase = database_->statement(deleteRowSql(table));
+      erase->bind(1, id);
+      erase->run();
+      list.set({std::string(table), id, stamp, std::string(user)});
+    }
+    list.cap();
+    storeTombstones(list);
+    appendJournalEntry(*database_, instant, user, "SUPPRESSION_GROUPEE", table,
+                       nbDetails(static_cast<std::int64_t>(ids.size())));
+    transaction.commit();
+    return static_cast<int>(ids.size());
+  });
+}
+
+Result<std::vector<Tombstone>> RecordStore::readTombstones() {
+  return guarded([&]() -> Result<std::vector<Tombstone>> { return tombstones().entries(); });
+}
+
+Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<Tombstone>& incoming) {
+  return guarded([&]() -> Result<std::vector<Tombstone>> {
+    Transaction transaction(*database_);
+    TombstoneList list = tombstones();
+    for (const auto& tombstone : incoming) list.set(tombstone);
+    list.cap();
+    storeTombstones(list);
+    transaction.commit();
+    return list.entries();
+  });
+}
+
+Result<int> RecordStore::applyRemoteTombstones(const std::vector<Tombstone>& incoming,
+                                               std::string_view user) {
+  if (incoming.empty()) return 0;
+  return guarded([&]() -> Result<int> {
+    Transaction transaction(*database_);
+    int deleted = 0;
+    for (const auto& tombstone : incoming) {
+      // Only the five module tables take deletions from elsewhere.
+      if (!core::isModuleTable(tombstone.table) || tombstone.id.empty()) continue;
+      auto erase = database_->statement(deleteRowSql(tombstone.table));
+      erase->bind(1, tombstone.id);
+      erase->run();
+      deleted += static_cast<int>(database_->changes());
+    }
+    TombstoneList list = tombstones();
+    for (const auto& tombstone : incoming) list.set(tombstone);
+    list.cap();
+    storeTombstones(list);
+    if (deleted > 0) {
+      appendJournalEntry(*database_, now(), user, "SYNC_TOMBSTONES", "sync_locale",
+                         nbDetails(deleted));
+    }
+    transaction.commit();
+    return deleted;
+  });
+}
+
+Result<int> RecordStore::loadExamples(std::string_view user) {
+  return guarded([&]() -> Result<int> {
+    const core::TimePoint instant = now();
+    const std::string stamp = core::isoTimestamp(instant);
+    Transaction transaction(*database_);
+    int created = 0;
+    for (const auto& module : core::modules()) {
+      for (std::size_t n = 0; n < module.exemples.size(); ++n) {
+        const std::string id = "ex-" + std::string(module.id) + "-" + std::to_string(n + 1);
+        if (selectRow(module.table, id)) continue;
+        Json record = module.exemples[n];
+        core::applyComputedFields(module, record);
+        record["id"] = id;
+        record["op_uuid"] = "op-" + id;
+        record["version_enregistrement"] = 1;
+        record["cree_le"] = stamp;
+        record["modifie_le"] = stamp;
+        record["est_exemple"] = true;
+        record["est_formation"] = false;
+        putRow(module.table, id, record);
+        ++created;
+      }
+    }
+    appendJournalEntry(*database_, instant, user, "GENERATION_EXEMPLES", "tous_modules",
+                       nbDetails(created));
+    transaction.commit();
+    return created;
+  });
+}
+
+Result<int> RecordStore::clearExamples(std::string_view user) {
+  return guarded([&]() -> Result<int> {
+    Transaction transaction(*database_);
+    std::int64_t deleted = 0;
+    for (const auto& module : core::modules()) {
+      // Exactly true: an edited example stored false is a real record now.
+      auto erase = database_->statement("DELETE FROM " + quoted(module.table) +
+                                        " WHERE json_type(donnees, '$.est_exemple') = 'true'");
+      erase->run();
+      deleted += database_->changes();
+    }
+    appendJournalEntry(*database_, now(), user, "EFFACEMENT_EXEMPLES", "tous_modules",
+                       nbDetails(deleted));
+    transaction.commit();
+    return static_cast<int>(deleted);
+  });
+}
+
+Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std::string_view user) {
+  if (!payload.is_object()) return Error{"Sauvegarde invalide : contenu inattendu."};
+  for (const auto& module : core::modules()) {
+    const auto rows = payload.find(module.table);
+    if (rows == payload.end() || !rows->is_array()) continue;
+    for (const auto& row : *rows) {
+      const auto id = row.is_object() ? row.find("id") : row.end();
+      if (!row.is_object() || id == row.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
+        return Error{"Sauvegarde invalide : une fiche de « " + std::string(module.table) +
+                     " » n'a pas d'identifiant."};
+      }
+    }
+  }
+  return guarded([&]() -> Result<RestoreSummary> {
+    RestoreSummary summary;
+    Transaction transaction(*database_);
+    for (const auto& module : core::modules()) {
+      const auto rows = payload.find(module.table);
+      if (rows == payload.end() || !rows->is_array()) continue;
+      database_->execute("DELETE FROM " + quoted(module.table));
+      for (const auto& row : *rows) {
+        putRow(module.table, row["id"].get_ref<const std::string&>(), row);
+        ++summary.rows;
+      }
+      ++summary.tables;
+    }
+    const auto structure = payload.find("structure");
+    if (structure != payload.end() && structure->is_object()) {
+      putRow("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
+      summary.structure = *structure;
+    }
+    appendJournalEntry(*database_, now(), user, "RESTAURATION_SAUVEGARDE", "base_locale",
+                       "tables=" + std::to_string(summary.tables) +
+                           ";lignes=" + std::to_string(summary.rows));
+    transaction.commit();
+    return summary;
+  });
+}
+
+Result<std::vector<Json>> RecordStore::readAll(std::string_view table) {
+  if (!isStoreTable(table)) return unknownTable(table);
+  return guarded([&]() -> Result<std::vector<Json>> {
+    std::vector<Json> rows;
+    auto query = database_->statement("SELECT donnees FROM " + quoted(table) + " ORDER BY cle");
+    while (query->step()) rows.push_back(Json::parse(query->columnText(0)));
+    return rows;
+  });
+}
+
+Result<std::optional<Json>> RecordStore::readOne(std::string_view table, std::string_view key) {
+  if (!isStoreTable(table)) return unknownTable(table);
+  return guarded([&]() -> Result<std::optional<Json>> { return selectRow(table, key); });
+}
+
+Result<std::optional<Json>> RecordStore::readValue(std::string_view table, std::string_view key) {
+  if (!isKeyValueTable(table)) return unknownTable(table);
+  return guarded([&]() -> Result<std::optional<Json>> {
+    const auto row = selectRow(table, key);
+    if (!row || !row->contains("valeur")) return std::optional<Json>();
+    return std::optional<Json>(row->at("valeur"));
+  });
+}
+
+Status RecordStore::writeValue(std::string_view table, std::string_view key, const Json& valeur,
+                               const std::optional<JournalNote>& entry) {
+  if (!isKeyValueTable(table)) return unknownTable(table);
+  // The tombstone list has its own operations, which keep its cache right.
+  if (key == kTombstonesKey) return Error{"Clé réservée : " + std::string(key) + "."};
+  return guarded([&]() -> Status {
+    Transaction transaction(*database_);
+    putRow(table, key, {{"cle", key}, {"valeur", valeur}});
+    if (entry) {
+      appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
+                         entry->details);
+    }
+    transaction.commit();
+    return Done{};
+  });
+}
+
+Result<std::vector<Json>> RecordStore::readJournal() {
+  return guarded([&]() -> Result<std::vector<Json>> {
+    std::vector<Json> entries;
+    auto query = database_->statement(
+        "SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle");
+    while (query->step()) entries.push_back(Json::parse(query->columnText(0)));
+    return entries;
+  });
+}
+
+Result<JournalEntry> RecordStore::appendJournal(std::string_view utilisateur,
+                                                std::string_view action, std::string_view cible,
+                                                std::string_view details) {
+  return guarded([&]() -> Result<JournalEntry> {
+    Transaction transaction(*database_);
+    JournalEntry entry = appendJournalEntry(*database_, now(), utilisateur, action, cible, details);
+    transaction.commit();
+    return entry;
+  });
+}
+
+Result<JournalVerification> RecordStore::verifyJournal() {
+  return guarded([&]() -> Result<JournalVerification> { return verifyJournalChain(*database_); });
+}
+
+}  // namespace lexora::store

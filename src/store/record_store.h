@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/result.h"
+#include "core/timestamps.h"
+#include "store/database.h"
+#include "store/journal.h"
+#include "store/tombstones.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexora::store {
+
+using Json = nlohmann::json;
+
+// What a restore wrote.
+struct RestoreSummary {
+  int tables = 0;
+  int rows = 0;
+  std::optional<Json> structure;
+};
+
+// The installation's single database: the module tables and the system tables
+// comptes, parametres, journal, meta and formation, in one SQLite file.
+//
+// Every write runs in one transaction with its journal entry and tombstone
+// change, so it is stored whole or not at all. One mutex serialises the
+// operations of this process; BEGIN IMMEDIATE serialises processes.
+class RecordStore {
+ public:
+  // talmor_com_talmor_lexora.sqlite3: the store's name and the SQLite suffix.
+  static std::string fileName();
+
+  // Opens or creates the store in `dataDir` (created owner-only when missing).
+  static Result<std::unique_ptr<RecordStore>> open(const std::filesystem::path& dataDir,
+                                                   core::Clock clock = core::systemNow);
+
+  RecordStore(std::unique_ptr<Database> database, core::Clock clock);
+
+  // Saves a partial record over the stored one; a replayed op_uuid returns the
+  // stored record untouched.
+  Result<Json> save(std::string_view table, const Json& partial, std::string_view user,
+                    bool training = false);
+  // Deletes records and tombstones every id given; returns how many were given.
+  Result<int> remove(std::string_view table, const std::vector<std::string>& ids,
+                     std::string_view user);
+
+  Result<std::vector<Tombstone>> readTombstones();
+  Result<std::vector<Tombstone>> mergeTombstones(const std::vector<Tombstone>& incoming);
+  Result<int> applyRemoteTombstones(const std::vector<Tombstone>& incoming, std::string_view user);
+
+  Result<int> loadExamples(std::string_view user);
+  Result<int> clearExamples(std::string_view user);
+  // Replaces the module tables present in a backup payload, all or nothing.
+  Result<RestoreSummary> replaceModuleTables(const Json& payload, std::string_view user);
+
+  // Plain reads of any store table.
+  Result<std::vector<Json>> readAll(std::string_view table);
+  Result<std::optional<Json>> readOne(std::string_view table, std::string_view key);
+  // The `valeur` stored under `cle` in parametres or meta.
+  Result<std::optional<Json>> readValue(std::string_view table, std::string_view key);
+  // Stores a `valeur` in parametres or meta, with a journal entry in the same
+  // transaction when `entry` is given.
+  struct JournalNote {
+    std::string utilisateur, action, cible, details;
+  };
+  Status writeValue(std::string_view table, std::string_view key, const Json& valeur,
+                    const std::optional<JournalNote>& entry = std::nullopt);
+
+  // Journal entries in chain order.
+  Result<std::vector<Json>> readJournal();
+  Result<JournalEntry> appendJournal(std::string_view utilisateur, std::string_view action,
+                                     std::string_view cible, std::string_view details);
+  Result<JournalVerification> verifyJournal();
+
+ private:
+  // Runs `work` under the mutex and turns a database failure into a message.
+  template <class Work>
+  auto guarded(Work&& work) -> decltype(work());
+
+  core::TimePoint now() const { return clock_(); }
+  void createSchema();
+  // The tombstone list, read again only when another connection wrote.
+  const TombstoneList& tombstones();
+  void storeTombstones(const TombstoneList& list);
+  std::optional<Json> selectRow(std::string_view table, std::string_view key);
+  void putRow(std::string_view table, std::string_view key, const Json& row);
+
+  std::unique_ptr<Database> database_;
+  core::Clock clock_;
+  std::mutex mutex_;
+  std::optional<TombstoneList> tombstoneCache_;
+  std::int64_t cacheDataVersion_ = 0;
+};
+
+}  // namespace lexora::store

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/result.h"
+#include "store/record_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+namespace lexora::store {
+
+// The organisation record as stored, laid over the defaults.
+Result<nlohmann::json> readStructure(RecordStore& store);
+
+// Stores the organisation record with its MAJ_PARAMETRES journal entry.
+Status saveStructure(RecordStore& store, const nlohmann::json& structure, std::string_view user);
+
+}  // namespace lexora::store
