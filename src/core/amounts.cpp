@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace lexora::core {
 
@@ -49,8 +48,7 @@ std::string valueText(const nlohmann::json& value) {
 
 std::string formatAmount(const nlohmann::json& value, std::string_view currency) {
   const double number = value.is_number() ? value.get<double>() : 0.0;
-  const double rounded = std::isfinite(number) ? roundHalfUp(number) : 0.0;
-  std::string text = groupWholeNumber(rounded);
+  std::string text = groupWholeNumber(roundHalfUp(number));
   text.append(" ").append(currency);
   return text;
 }

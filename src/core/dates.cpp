@@ -68,7 +68,7 @@ std::string businessDate(std::chrono::system_clock::time_point instant) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(instant);
   std::tm local{};
   localtime_r(&seconds, &local);
-  std::array<char, 16> buffer{};
+  std::array<char, 48> buffer{};
   std::snprintf(buffer.data(), buffer.size(), "%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1,
                 local.tm_year + 1900);
   return buffer.data();

@@ -32,9 +32,9 @@ std::string removeDigitGroupBlanks(std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Position of the decimal point relative to the first significant digit of a
-// plain decimal text that overflowed or underflowed a double: positive means
-// overflow, otherwise the value is a zero.
+// For a plain decimal text that a double cannot hold: whether it is too large
+// (rather than too small, which reads as 0), from the decimal exponent of its
+// first significant digit.
 bool overflows(std::string_view mantissa, long long exponent) {
   long long position = 0;
   bool seenSignificant = false;

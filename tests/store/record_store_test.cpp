@@ -1,0 +1,335 @@
+#include "store_fixture.h"
+
+#include "core/schema.h"
+
+#include <regex>
+#include <thread>
+
+namespace lexora::store {
+namespace {
+
+const std::regex kUuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+
+using RecordStoreTest = StoreTest;
+
+TEST_F(RecordStoreTest, SaveWithoutIdCreatesVersionOne) {
+  const Json saved =
+      store->save("dossiers_cabinet", {{"client_nom", "Mme Test"}}, "maitre").value();
+  const std::string id = saved["id"];
+  EXPECT_TRUE(std::regex_match(id, kUuid));
+  EXPECT_TRUE(std::regex_match(saved["op_uuid"].get<std::string>(), kUuid));
+  EXPECT_EQ(saved["version_enregistrement"], 1);
+  EXPECT_EQ(saved["cree_le"], "2026-12-01T20:55:32.520Z");
+  EXPECT_EQ(saved["modifie_le"], saved["cree_le"]);
+  EXPECT_EQ(saved["est_exemple"], false);
+  EXPECT_EQ(saved["est_formation"], false);
+  EXPECT_EQ(store->readOne("dossiers_cabinet", id).value(), saved);
+
+  const auto entries = journal();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["action"], "CREATION");
+  EXPECT_EQ(entries[0]["cible"], "dossiers_cabinet:" + id);
+  EXPECT_EQ(entries[0]["details"], "version=1");
+  EXPECT_EQ(entries[0]["utilisateur"], "maitre");
+}
+
+TEST_F(RecordStoreTest, ReplayedOperationIsIgnored) {
+  const Json partial = {{"id", "r1"}, {"op_uuid", "op-1"}, {"client_nom", "A"}};
+  const Json first = store->save("dossiers_cabinet", partial, "maitre").value();
+  advance(5000);
+  Json again = partial;
+  again["client_nom"] = "B";
+  EXPECT_EQ(store->save("dossiers_cabinet", again, "maitre").value(), first);
+  EXPECT_EQ(store->readOne("dossiers_cabinet", "r1").value()->at("client_nom"), "A");
+  EXPECT_EQ(journal().size(), 1u);
+}
+
+TEST_F(RecordStoreTest, EditsCountVersionsKeepCreationAndOverlay) {
+  store->save("conventions_honoraires", {{"id", "c1"}, {"client_dossier", "X"}, {"montant_verse", 10}},
+              "maitre");
+  for (int edit = 0; edit < 3; ++edit) {
+    advance(1000);
+    // The incoming version is not trusted: the store counts saves itself.
+    store->save("conventions_honoraires",
+                {{"id", "c1"}, {"montant_verse", 20 + edit}, {"version_enregistrement", 99},
+                 {"cree_le", "1999-01-01T00:00:00.000Z"}},
+                "maitre");
+  }
+  const Json stored = store->readOne("conventions_honoraires", "c1").value().value();
+  EXPECT_EQ(stored["version_enregistrement"], 4);
+  EXPECT_EQ(stored["cree_le"], "2026-12-01T20:55:32.520Z");
+  EXPECT_EQ(stored["modifie_le"], "2026-12-01T20:55:35.520Z");
+  EXPECT_EQ(stored["client_dossier"], "X");
+  EXPECT_EQ(stored["montant_verse"], 22);
+  const auto entries = journal();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[3]["action"], "MODIFICATION");
+  EXPECT_EQ(entries[3]["details"], "version=4");
+}
+
+TEST_F(RecordStoreTest, RefusesTablesOtherThanTheModulesAndWritesNothing) {
+  for (const char* table : {"comptes", "journal", "meta", "parametres", "formation", "inconnue",
+                            "dossiers_cabinet; DROP TABLE journal"}) {
+    const auto saved = store->save(table, {{"id", "x"}}, "maitre");
+    ASSERT_FALSE(saved.ok()) << table;
+    EXPECT_EQ(saved.error(), "Table inconnue : " + std::string(table) + ".");
+    EXPECT_FALSE(store->remove(table, {"x"}, "maitre").ok()) << table;
+  }
+  EXPECT_TRUE(journal().empty());
+  EXPECT_TRUE(store->readTombstones().value().empty());
+  EXPECT_TRUE(store->readAll("comptes").value().empty());
+}
+
+TEST_F(RecordStoreTest, RefusesMalformedPartialRecords) {
+  EXPECT_FALSE(store->save("dossiers_cabinet", Json::array(), "maitre").ok());
+  EXPECT_FALSE(store->save("dossiers_cabinet", {{"id", 12}}, "maitre").ok());
+  EXPECT_FALSE(store->save("dossiers_cabinet", {{"op_uuid", true}}, "maitre").ok());
+  EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(RecordStoreTest, DeleteTombstonesEveryGivenId) {
+  store->save("actes_pieces_dossier", {{"id", "a1"}}, "maitre");
+  EXPECT_EQ(store->remove("actes_pieces_dossier", {"a1", "absent"}, "greffier").value(), 2);
+  EXPECT_FALSE(store->readOne("actes_pieces_dossier", "a1").value().has_value());
+  const auto tombstones = store->readTombstones().value();
+  ASSERT_EQ(tombstones.size(), 2u);
+  EXPECT_EQ(tombstones[0], (Tombstone{"actes_pieces_dossier", "a1", "2026-12-01T20:55:32.520Z",
+                                      "greffier"}));
+  EXPECT_EQ(tombstones[1].id, "absent");
+  const auto entries = journal();
+  EXPECT_EQ(entries.back()["action"], "SUPPRESSION_GROUPEE");
+  EXPECT_EQ(entries.back()["cible"], "actes_pieces_dossier");
+  EXPECT_EQ(entries.back()["details"], "nb=2");
+
+  EXPECT_EQ(store->remove("actes_pieces_dossier", {}, "greffier").value(), 0);
+  EXPECT_EQ(journal().size(), entries.size());
+}
+
+TEST_F(RecordStoreTest, DeletingAgainKeepsThePlaceAndTakesTheNewDate) {
+  store->remove("dossiers_cabinet", {"d1"}, "maitre");
+  store->remove("dossiers_cabinet", {"d2"}, "maitre");
+  advance(60'000);
+  store->remove("dossiers_cabinet", {"d1"}, "collaborateur");
+  const auto tombstones = store->readTombstones().value();
+  ASSERT_EQ(tombstones.size(), 2u);
+  EXPECT_EQ(tombstones[0].id, "d1");
+  EXPECT_EQ(tombstones[0].deleted_at, "2026-12-01T20:56:32.520Z");
+  EXPECT_EQ(tombstones[0].deleted_by, "collaborateur");
+}
+
+TEST_F(RecordStoreTest, TombstoneListKeepsTheLastTwoThousand) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2000; ++i) ids.push_back("id-" + std::to_string(i));
+  store->remove("dossiers_cabinet", ids, "maitre");
+  store->remove("audiences_avocat", {"dernier"}, "maitre");
+  const auto tombstones = store->readTombstones().value();
+  ASSERT_EQ(tombstones.size(), 2000u);
+  EXPECT_EQ(tombstones.front().id, "id-1");
+  EXPECT_EQ(tombstones.back().id, "dernier");
+  // What is stored is what the store reads back after a restart.
+  store = openStore();
+  EXPECT_EQ(store->readTombstones().value(), tombstones);
+}
+
+TEST_F(RecordStoreTest, SavingADeletedRecordLiftsItsTombstoneExceptInTraining) {
+  store->remove("dossiers_cabinet", {"d1", "d2"}, "maitre");
+  const auto before = journal().size();
+  const Json training = store->save("dossiers_cabinet", {{"id", "d2"}}, "maitre", true).value();
+  EXPECT_EQ(training["est_formation"], true);
+  EXPECT_EQ(journal().size(), before);
+  EXPECT_EQ(store->readTombstones().value().size(), 2u);
+
+  store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre");
+  const auto tombstones = store->readTombstones().value();
+  ASSERT_EQ(tombstones.size(), 1u);
+  EXPECT_EQ(tombstones[0].id, "d2");
+}
+
+TEST_F(RecordStoreTest, SeesTombstonesWrittenByAnotherConnection) {
+  EXPECT_TRUE(store->readTombstones().value().empty());
+  auto other = openStore();
+  other->remove("dossiers_cabinet", {"d1"}, "autre");
+  EXPECT_EQ(store->readTombstones().value().size(), 1u);
+  store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre");
+  EXPECT_TRUE(other->readTombstones().value().empty());
+}
+
+TEST_F(RecordStoreTest, FailedSaveLeavesRecordTombstonesAndJournalUntouched) {
+  store->remove("dossiers_cabinet", {"d1"}, "maitre");
+  const auto entriesBefore = journal();
+  rawDatabase()->execute(
+      "CREATE TRIGGER panne BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+
+  const auto saved = store->save("dossiers_cabinet", {{"id", "d1"}, {"client_nom", "X"}}, "maitre");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("disque plein"), std::string::npos);
+  EXPECT_FALSE(store->remove("dossiers_cabinet", {"d9"}, "maitre").ok());
+  EXPECT_FALSE(store->loadExamples("maitre").ok());
+
+  rawDatabase()->execute("DROP TRIGGER panne");
+  EXPECT_FALSE(store->readOne("dossiers_cabinet", "d1").value().has_value());
+  const auto tombstones = store->readTombstones().value();
+  ASSERT_EQ(tombstones.size(), 1u);
+  EXPECT_EQ(tombstones[0].id, "d1");
+  EXPECT_EQ(journal(), entriesBefore);
+  for (const auto& module : core::modules()) {
+    EXPECT_TRUE(store->readAll(module.table).value().empty()) << module.table;
+  }
+}
+
+TEST_F(RecordStoreTest, ExamplesLoadOnceWithTheirSystemFields) {
+  EXPECT_EQ(store->loadExamples("maitre").value(), 15);
+  EXPECT_EQ(store->loadExamples("maitre").value(), 0);
+  const auto entries = journal();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["action"], "GENERATION_EXEMPLES");
+  EXPECT_EQ(entries[0]["cible"], "tous_modules");
+  EXPECT_EQ(entries[0]["details"], "nb=15");
+  EXPECT_EQ(entries[1]["details"], "nb=0");
+
+  for (const auto& module : core::modules()) {
+    const auto rows = store->readAll(module.table).value();
+    ASSERT_EQ(rows.size(), 3u) << module.table;
+    for (int n = 1; n <= 3; ++n) {
+      const std::string id = "ex-" + std::string(module.id) + "-" + std::to_string(n);
+      const Json row = store->readOne(module.table, id).value().value();
+      EXPECT_EQ(row["op_uuid"], "op-" + id);
+      EXPECT_EQ(row["version_enregistrement"], 1);
+      EXPECT_EQ(row["cree_le"], "2026-12-01T20:55:32.520Z");
+      EXPECT_EQ(row["modifie_le"], row["cree_le"]);
+      EXPECT_EQ(row["est_exemple"], true);
+      EXPECT_EQ(row["est_formation"], false);
+    }
+  }
+  const auto fees = store->readAll("conventions_honoraires").value();
+  std::vector<Json> rest;
+  for (const auto& row : fees) rest.push_back(row["reste_a_payer"]);
+  EXPECT_EQ(rest, (std::vector<Json>{150000, 100000, 0}));
+  EXPECT_TRUE(store->readTombstones().value().empty());
+}
+
+TEST_F(RecordStoreTest, ClearingExamplesKeepsEditedAndTrainingRecords) {
+  store->loadExamples("maitre");
+  store->save("dossiers_cabinet", {{"id", "ex-module1-1"}, {"est_exemple", false}}, "maitre");
+  store->save("dossiers_cabinet", {{"id", "entrainement"}}, "maitre", true);
+  EXPECT_EQ(store->clearExamples("maitre").value(), 14);
+  EXPECT_EQ(journal().back()["action"], "EFFACEMENT_EXEMPLES");
+  EXPECT_EQ(journal().back()["details"], "nb=14");
+  const auto files = store->readAll("dossiers_cabinet").value();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0]["id"], "entrainement");
+  EXPECT_EQ(files[1]["id"], "ex-module1-1");
+  EXPECT_TRUE(store->readTombstones().value().empty());
+  EXPECT_EQ(store->loadExamples("maitre").value(), 14);
+}
+
+TEST_F(RecordStoreTest, DeletedExampleComesBackWhileItsTombstoneStays) {
+  store->loadExamples("maitre");
+  store->remove("audiences_avocat", {"ex-module2-2"}, "maitre");
+  EXPECT_EQ(store->loadExamples("maitre").value(), 1);
+  EXPECT_TRUE(store->readOne("audiences_avocat", "ex-module2-2").value().has_value());
+  EXPECT_EQ(store->readTombstones().value().size(), 1u);
+}
+
+TEST_F(RecordStoreTest, RemoteTombstonesDeleteOnlyModuleRecords) {
+  store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre");
+  const auto before = journal().size();
+  EXPECT_EQ(store->applyRemoteTombstones({{"comptes", "d1", "2026-12-02T00:00:00.000Z", "x"}}, "sync")
+                .value(),
+            0);
+  EXPECT_EQ(journal().size(), before);
+  EXPECT_EQ(store->readTombstones().value().size(), 1u);
+
+  const std::vector<Tombstone> incoming = {
+      {"dossiers_cabinet", "d1", "2026-12-02T00:00:00.000Z", "autre"},
+      {"dossiers_cabinet", "absent", "2026-12-02T00:00:00.000Z", "autre"},
+      {"dossiers_cabinet", "", "2026-12-02T00:00:00.000Z", "autre"}};
+  EXPECT_EQ(store->applyRemoteTombstones(incoming, "sync").value(), 1);
+  EXPECT_FALSE(store->readOne("dossiers_cabinet", "d1").value().has_value());
+  EXPECT_EQ(journal().back()["action"], "SYNC_TOMBSTONES");
+  EXPECT_EQ(journal().back()["cible"], "sync_locale");
+  EXPECT_EQ(journal().back()["details"], "nb=1");
+  EXPECT_EQ(store->readTombstones().value().size(), 4u);
+  EXPECT_EQ(store->applyRemoteTombstones({}, "sync").value(), 0);
+}
+
+TEST_F(RecordStoreTest, MergeReplacesInPlaceAndAppendsNewOnes) {
+  store->remove("dossiers_cabinet", {"a", "b"}, "maitre");
+  const auto merged = store->mergeTombstones({{"dossiers_cabinet", "b", "2027-01-01T00:00:00.000Z", "p"},
+                                              {"audiences_avocat", "c", "2027-01-01T00:00:00.000Z", "p"}})
+                          .value();
+  ASSERT_EQ(merged.size(), 3u);
+  EXPECT_EQ(merged[1].id, "b");
+  EXPECT_EQ(merged[1].deleted_by, "p");
+  EXPECT_EQ(merged[2].id, "c");
+  EXPECT_EQ(store->readTombstones().value(), merged);
+}
+
+TEST_F(RecordStoreTest, MalformedTombstoneListReadsAsEmpty) {
+  rawDatabase()->execute(
+      "INSERT INTO meta (cle, donnees) VALUES ('tombstones_sync', '{\"cle\":\"tombstones_sync\",\"valeur\":\"abimé\"}')");
+  EXPECT_TRUE(store->readTombstones().value().empty());
+  store->remove("dossiers_cabinet", {"d1"}, "maitre");
+  EXPECT_EQ(store->readTombstones().value().size(), 1u);
+}
+
+TEST_F(RecordStoreTest, RestoreReplacesOnlyTheTablesGiven) {
+  store->save("dossiers_cabinet", {{"id", "local"}}, "maitre");
+  store->save("audiences_avocat", {{"id", "ancienne"}}, "maitre");
+  const Json payload = {
+      {"audiences_avocat", {{{"id", "restauree"}, {"version_enregistrement", 7}, {"reste", "tel quel"}}}},
+      {"conventions_honoraires", Json::array()},
+      {"structure", {{"nomOrganisme", "Cabinet Restauré"}}}};
+  const auto summary = store->replaceModuleTables(payload, "maitre").value();
+  EXPECT_EQ(summary.tables, 2);
+  EXPECT_EQ(summary.rows, 1);
+  EXPECT_EQ(summary.structure.value()["nomOrganisme"], "Cabinet Restauré");
+  EXPECT_TRUE(store->readOne("dossiers_cabinet", "local").value().has_value());
+  const auto hearings = store->readAll("audiences_avocat").value();
+  ASSERT_EQ(hearings.size(), 1u);
+  EXPECT_EQ(hearings[0], payload["audiences_avocat"][0]);
+  EXPECT_EQ(store->readValue("parametres", "structure").value().value()["nomOrganisme"],
+            "Cabinet Restauré");
+  EXPECT_EQ(journal().back()["action"], "RESTAURATION_SAUVEGARDE");
+  EXPECT_EQ(journal().back()["cible"], "base_locale");
+  EXPECT_EQ(journal().back()["details"], "tables=2;lignes=1");
+}
+
+TEST_F(RecordStoreTest, RestoreIsAllOrNothing) {
+  store->save("dossiers_cabinet", {{"id", "local"}}, "maitre");
+  const auto before = journal().size();
+  const Json payload = {{"dossiers_cabinet", Json::array()},
+                        {"audiences_avocat", {{{"id", "ok"}}, {{"sans", "identifiant"}}}}};
+  const auto summary = store->replaceModuleTables(payload, "maitre");
+  ASSERT_FALSE(summary.ok());
+  EXPECT_EQ(summary.error(),
+            "Sauvegarde invalide : une fiche de « audiences_avocat » n'a pas d'identifiant.");
+  EXPECT_TRUE(store->readOne("dossiers_cabinet", "local").value().has_value());
+  EXPECT_EQ(journal().size(), before);
+}
+
+TEST_F(RecordStoreTest, ConcurrentSavesKeepTheChainIntact) {
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 2; ++w) {
+    writers.emplace_back([this, w] {
+      for (int i = 0; i < 25; ++i) {
+        store->save("consultations_juridiques", {{"id", std::to_string(w) + "-" + std::to_string(i)}},
+                    "maitre");
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  const auto verification = store->verifyJournal().value();
+  EXPECT_TRUE(verification.intact);
+  EXPECT_EQ(verification.total, 50);
+}
+
+TEST_F(RecordStoreTest, DataSurvivesReopening) {
+  store->loadExamples("maitre");
+  store = openStore();
+  EXPECT_EQ(store->readAll("actes_pieces_dossier").value().size(), 3u);
+  EXPECT_EQ(store->loadExamples("maitre").value(), 0);
+}
+
+}  // namespace
+}  // namespace lexora::store
