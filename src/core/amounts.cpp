@@ -1,6 +1,7 @@
 #include "core/amounts.h"
 
 #include "core/numbers.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,7 @@
 #include "core/dates.h"
 
 #include "core/numbers.h"
+#include "core/text.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "core/text.h"
 
 #include <array>
 #include <charconv>
@@ -176,27 +177,6 @@ std::string numberToText(double value) {
     out += (n - 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(n - 1));
   }
   return out;
-}
-
-std::string_view trimText(std::string_view text) {
-  static constexpr auto kWhiteSpace = std::to_array<std::string_view>(
-      {"\t", "\n", "\v", "\f", "\r", " ", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-       "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
-       "\uFEFF"});
-  const auto strip = [&](bool front) {
-    for (std::string_view space : kWhiteSpace) {
-      if (front ? text.starts_with(space) : text.ends_with(space)) {
-        front ? text.remove_prefix(space.size()) : text.remove_suffix(space.size());
-        return true;
-      }
-    }
-    return false;
-  };
-  while (strip(true)) {
-  }
-  while (strip(false)) {
-  }
-  return text;
 }
 
 }  // namespace lexora::core

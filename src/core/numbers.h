@@ -30,8 +30,4 @@ std::string groupWholeNumber(double value);
 // shortest digits, no trailing ".0", exponent form only below 1e-6 and from 1e21.
 std::string numberToText(double value);
 
-// The text without leading and trailing white space (ASCII controls \t..\r,
-// blanks and the Unicode space separators, as browsers trim).
-std::string_view trimText(std::string_view text);
-
 }  // namespace lexora::core

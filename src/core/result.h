@@ -6,9 +6,20 @@
 
 namespace lexora {
 
+// What kind of failure, so that an edge (HTTP, command line) can answer it
+// the right way.
+enum class ErrorKind {
+  Invalid,       // the input was refused
+  Unauthorized,  // no valid credentials or session
+  Forbidden,     // the role lacks the right
+  Conflict,      // the state does not allow it (already done, version changed)
+  Failure,       // the system failed (disk, database)
+};
+
 // A failure reported to the user: a French message, ready to show.
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Invalid;
 };
 
 // The outcome of an operation that can fail at the edges of the system.
@@ -28,6 +39,8 @@ class Result {
   const T* operator->() const { return &value(); }
 
   const std::string& error() const { return std::get<Error>(state_).message; }
+  ErrorKind errorKind() const { return std::get<Error>(state_).kind; }
+  const Error& failure() const { return std::get<Error>(state_); }
 
  private:
   std::variant<T, Error> state_;

@@ -32,6 +32,11 @@ Error unknownTable(std::string_view table) {
 
 bool isKeyValueTable(std::string_view table) { return table == "parametres" || table == "meta"; }
 
+// Tables written whole rows at a time by their own subsystems.
+bool isSystemTable(std::string_view table) {
+  return table == "comptes" || table == "formation" || isKeyValueTable(table);
+}
+
 // A member that must be a text when present; empty when absent.
 Result<std::string> optionalText(const Json& object, const char* key) {
   const auto found = object.find(key);
@@ -70,12 +75,13 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
     }
   }
   auto database = Database::open(dataDir / fileName());
-  if (!database) return Error{database.error()};
+  if (!database) return database.failure();
   auto store = std::make_unique<RecordStore>(std::move(database).value(), std::move(clock));
   try {
     store->createSchema();
   } catch (const DatabaseError& error) {
-    return Error{"Impossible de préparer la base locale : " + std::string(error.what())};
+    return Error{"Impossible de préparer la base locale : " + std::string(error.what()),
+                 ErrorKind::Failure};
   }
   return store;
 }
@@ -91,10 +97,11 @@ auto RecordStore::guarded(Work&& work) -> decltype(work()) {
   } catch (const DatabaseError& error) {
     // The transaction was rolled back: the cached list may hold its changes.
     tombstoneCache_.reset();
-    return Error{"Erreur de la base locale : " + std::string(error.what())};
+    return Error{"Erreur de la base locale : " + std::string(error.what()), ErrorKind::Failure};
   } catch (const nlohmann::json::exception& error) {
     tombstoneCache_.reset();
-    return Error{"Donnée illisible dans la base locale : " + std::string(error.what())};
+    return Error{"Donnée illisible dans la base locale : " + std::string(error.what()),
+                 ErrorKind::Failure};
   }
 }
 
@@ -360,11 +367,31 @@ Result<std::optional<Json>> RecordStore::readValue(std::string_view table, std::
 Status RecordStore::writeValue(std::string_view table, std::string_view key, const Json& valeur,
                                const std::optional<JournalNote>& entry) {
   if (!isKeyValueTable(table)) return unknownTable(table);
-  // The tombstone list has its own operations, which keep its cache right.
-  if (key == kTombstonesKey) return Error{"Clé réservée : " + std::string(key) + "."};
+  return writeSystemRows({{std::string(table), std::string(key), {{"cle", key}, {"valeur", valeur}}}},
+                         entry);
+}
+
+Status RecordStore::writeSystemRows(const std::vector<SystemRow>& rows,
+                                    const std::optional<JournalNote>& entry,
+                                    std::string_view onlyIfEmpty) {
+  for (const auto& row : rows) {
+    if (!isSystemTable(row.table)) return unknownTable(row.table);
+    // The tombstone list has its own operations, which keep its cache right.
+    if (row.table == "meta" && row.key == kTombstonesKey) {
+      return Error{"Clé réservée : " + row.key + "."};
+    }
+  }
+  if (!onlyIfEmpty.empty() && !isSystemTable(onlyIfEmpty)) return unknownTable(onlyIfEmpty);
   return guarded([&]() -> Status {
     Transaction transaction(*database_);
-    putRow(table, key, {{"cle", key}, {"valeur", valeur}});
+    if (!onlyIfEmpty.empty()) {
+      auto any = database_->statement("SELECT 1 FROM " + quoted(onlyIfEmpty) + " LIMIT 1");
+      if (any->step()) {
+        return Error{"La table « " + std::string(onlyIfEmpty) + " » n'est pas vide.",
+                     ErrorKind::Conflict};
+      }
+    }
+    for (const auto& row : rows) putRow(row.table, row.key, row.donnees);
     if (entry) {
       appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
                          entry->details);

@@ -66,13 +66,26 @@ class RecordStore {
   Result<std::optional<Json>> readOne(std::string_view table, std::string_view key);
   // The `valeur` stored under `cle` in parametres or meta.
   Result<std::optional<Json>> readValue(std::string_view table, std::string_view key);
-  // Stores a `valeur` in parametres or meta, with a journal entry in the same
-  // transaction when `entry` is given.
   struct JournalNote {
     std::string utilisateur, action, cible, details;
   };
+  // Stores a `valeur` in parametres or meta, with a journal entry in the same
+  // transaction when `entry` is given.
   Status writeValue(std::string_view table, std::string_view key, const Json& valeur,
                     const std::optional<JournalNote>& entry = std::nullopt);
+
+  // One row of comptes, parametres, meta or formation, stored as given.
+  struct SystemRow {
+    std::string table;
+    std::string key;
+    Json donnees;
+  };
+  // Writes the rows and the journal entry in one transaction. With
+  // `onlyIfEmpty` naming a table, nothing is written (a Conflict) when that
+  // table already holds a row.
+  Status writeSystemRows(const std::vector<SystemRow>& rows,
+                         const std::optional<JournalNote>& entry = std::nullopt,
+                         std::string_view onlyIfEmpty = {});
 
   // Journal entries in chain order.
   Result<std::vector<Json>> readJournal();

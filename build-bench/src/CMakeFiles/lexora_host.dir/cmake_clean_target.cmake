@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "liblexora_host.a"
+)

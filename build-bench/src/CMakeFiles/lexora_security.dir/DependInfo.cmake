@@ -1,0 +1,21 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/src/security/hashing.cpp" "src/CMakeFiles/lexora_security.dir/security/hashing.cpp.o" "gcc" "src/CMakeFiles/lexora_security.dir/security/hashing.cpp.o.d"
+  "/work/main/src/security/permissions.cpp" "src/CMakeFiles/lexora_security.dir/security/permissions.cpp.o" "gcc" "src/CMakeFiles/lexora_security.dir/security/permissions.cpp.o.d"
+  "/work/main/src/security/random.cpp" "src/CMakeFiles/lexora_security.dir/security/random.cpp.o" "gcc" "src/CMakeFiles/lexora_security.dir/security/random.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

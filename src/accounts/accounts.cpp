@@ -1,0 +1,98 @@
+#include "accounts/accounts.h"
+
+#include "core/text.h"
+#include "core/timestamps.h"
+#include "security/hashing.h"
+#include "security/random.h"
+
+#include <algorithm>
+
+namespace lexora::accounts {
+
+namespace {
+
+std::string textOf(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+Json publicAccount(const Json& account) {
+  return {{"id", textOf(account, "id")},
+          {"identifiant", textOf(account, "identifiant")},
+          {"nom_complet", textOf(account, "nom_complet")},
+          {"role", textOf(account, "role")},
+          {"actif", account.value("actif", false) == true}};
+}
+
+Json permissionsJson(const security::RolePermissions& permissions) {
+  return {{"peutEcrire", permissions.peutEcrire},
+          {"peutSupprimer", permissions.peutSupprimer},
+          {"peutGererEquipe", permissions.peutGererEquipe},
+          {"peutGererParametres", permissions.peutGererParametres},
+          {"peutVoirAudit", permissions.peutVoirAudit}};
+}
+
+Result<std::vector<Json>> readAccounts(store::RecordStore& store) { return store.readAll("comptes"); }
+
+bool isValidPin(std::string_view pin) {
+  return pin.size() == 6 && std::all_of(pin.begin(), pin.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Result<Json> createOwnerAccount(store::RecordStore& store, std::string_view identifiant,
+                                std::string_view pin, const Json& structure) {
+  const std::string name(core::trimText(identifiant));
+  if (name.empty()) return Error{"L'identifiant Propriétaire est obligatoire."};
+  if (!isValidPin(pin)) return Error{"Le code PIN doit comporter exactement 6 chiffres."};
+  if (!structure.is_object()) return Error{"Paramètres invalides : un objet est attendu."};
+
+  const std::string salt = security::newSaltHex();
+  const std::string signatory = textOf(structure, "signataireNom");
+  const Json account = {{"id", security::randomUuid()},
+                        {"identifiant", name},
+                        {"nom_affiche", name},
+                        {"nom_complet", signatory.empty() ? name : signatory},
+                        {"role", "proprietaire"},
+                        {"sel_hex", salt},
+                        {"pin_hash_hex", security::hashSecret(pin, salt)},
+                        {"actif", true},
+                        {"cree_le", core::isoTimestamp(core::systemNow())}};
+  const auto written = store.writeSystemRows(
+      {{"comptes", account["id"], account},
+       {"parametres", "structure", {{"cle", "structure"}, {"valeur", structure}}}},
+      store::RecordStore::JournalNote{name, "INITIALISATION", "appareil_maitre",
+                                      textOf(structure, "nomOrganisme")},
+      "comptes");
+  if (!written) {
+    if (written.errorKind() == ErrorKind::Conflict) {
+      return Error{"Un compte existe déjà sur cet appareil.", ErrorKind::Conflict};
+    }
+    return written.failure();
+  }
+  return account;
+}
+
+Result<Json> checkPinUnlock(store::RecordStore& store, std::string_view identifiant,
+                            std::string_view pin) {
+  const std::string wanted = core::lowerCase(core::trimText(identifiant));
+  if (wanted.empty()) return Error{"Sélectionnez ou saisissez votre identifiant."};
+  if (!isValidPin(pin)) return Error{"Saisissez votre code PIN personnel à 6 chiffres."};
+  auto accounts = readAccounts(store);
+  if (!accounts) return accounts.failure();
+  const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
+    return core::lowerCase(textOf(account, "identifiant")) == wanted;
+  });
+  if (found == accounts->end()) {
+    return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
+  }
+  if (found->value("actif", false) != true) {
+    return Error{"Ce compte a été révoqué par le Propriétaire.", ErrorKind::Forbidden};
+  }
+  if (security::hashSecret(pin, textOf(*found, "sel_hex")) != textOf(*found, "pin_hash_hex")) {
+    return Error{"Code PIN incorrect. Veuillez réessayer.", ErrorKind::Unauthorized};
+  }
+  return *found;
+}
+
+}  // namespace lexora::accounts

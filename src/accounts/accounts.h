@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/result.h"
+#include "security/permissions.h"
+#include "store/record_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace lexora::accounts {
+
+using Json = nlohmann::json;
+
+// An account as the interface may see it: no salt, no hash.
+Json publicAccount(const Json& account);
+Json permissionsJson(const security::RolePermissions& permissions);
+
+Result<std::vector<Json>> readAccounts(store::RecordStore& store);
+
+// Creates the single owner with the organisation settings and the
+// INITIALISATION journal entry, all in one transaction; refused (Conflict)
+// once any account exists. Returns the stored account.
+Result<Json> createOwnerAccount(store::RecordStore& store, std::string_view identifiant,
+                                std::string_view pin, const Json& structure);
+
+// Finds the account named by `identifiant` (trimmed, case ignored) and checks
+// its PIN; the failures carry the lock screen's messages. Runs one PBKDF2
+// derivation: keep it off any event loop.
+Result<Json> checkPinUnlock(store::RecordStore& store, std::string_view identifiant,
+                            std::string_view pin);
+
+// True for exactly six ASCII digits.
+bool isValidPin(std::string_view pin);
+
+}  // namespace lexora::accounts

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lexora::core {
+
+// Lower case for ASCII and the Latin letters of French and neighbouring
+// languages (Latin-1 and Latin Extended-A); other characters are kept.
+std::string lowerCase(std::string_view utf8);
+
+// The text without leading and trailing white space (ASCII controls \t..\r,
+// blanks and the Unicode space separators, as browsers trim).
+std::string_view trimText(std::string_view text);
+
+}  // namespace lexora::core
