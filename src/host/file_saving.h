@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/result.h"
+#include "host/platform_paths.h"
+#include "host/process_launcher.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexora::host {
+
+// Every character other than an ASCII letter, digit, blank, "_", "-" or "."
+// becomes "_", then blanks and dots are taken off both ends, the fallback
+// standing in for an empty result: no path
+// separator survives, so a saved file always lands in its folder.
+std::string sanitizeFileName(std::string_view name, std::string_view fallback);
+
+// Standard Base64; white space is skipped and decoding stops at the first
+// "=". Any other character outside the alphabet: "Caractère base64 invalide".
+Result<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
+
+// Where saved files go: LEXORA_DOCUMENTS_DIR, else the XDG documents folder
+// (XDG_DOCUMENTS_DIR or user-dirs.dirs), else ~/Documents.
+std::filesystem::path documentsDirectory(const EnvironmentLookup& environment);
+
+struct SaveRequest {
+  std::string dossierApp;
+  std::string nomFichier;
+  std::string contenuBase64;
+  bool ouvrirApres = false;
+};
+
+// Writes the file into <documents>/<dossierApp>/<nomFichier>, replacing any
+// file of that name, opens it with xdg-open when asked, and returns its path.
+Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesystem::path& documents,
+                                  const ProcessLauncher& launcher);
+
+}  // namespace lexora::host

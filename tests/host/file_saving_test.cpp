@@ -1,0 +1,179 @@
+#include "host/external_links.h"
+#include "host/file_saving.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace lexora::host {
+namespace {
+
+// Records what would have been started instead of starting it.
+struct RecordingLauncher {
+  std::vector<std::vector<std::string>> started;
+  bool fails = false;
+
+  ProcessLauncher launcher() {
+    return [this](const std::vector<std::string>& arguments) -> Status {
+      if (fails) return Error{"No such file or directory"};
+      started.push_back(arguments);
+      return Done{};
+    };
+  }
+};
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+TEST(SanitizeFileName, KeepsOnlySafeCharacters) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"../Rapport: été.pdf", "_Rapport_ _t_.pdf"},
+      {"...", "document-talmor.pdf"},
+      {"", "document-talmor.pdf"},
+      {" . . ", "document-talmor.pdf"},
+      {"  Synthese-lex-portrait.pdf  ", "Synthese-lex-portrait.pdf"},
+      {"a/b\\c.csv", "a_b_c.csv"},
+      {"Reçu n°1.pdf", "Re_u n_1.pdf"},
+      {"Ω😀.txt", "__.txt"},
+      {".cache.", "cache"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sanitizeFileName(c.name, "document-talmor.pdf"), c.expected) << c.name;
+}
+
+TEST(DecodeBase64, FollowsTheStandardAlphabet) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"QUJD", "ABC"},
+      {"QUI=", "AB"},
+      {"QQ==", "A"},
+      {"QUJD\r\nREVG\r\n", "ABCDEF"},
+      {" Q U J D ", "ABC"},
+      {"QUJ", "AB"},
+      {"QQ", "A"},
+      {"QQ==!!!", "A"},
+      {"", ""},
+      {"QUJD!", std::nullopt},
+      {"QU-D", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto decoded = decodeBase64(c.text);
+    if (!c.expected) {
+      ASSERT_FALSE(decoded.ok()) << c.text;
+      EXPECT_EQ(decoded.error(), "Caractère base64 invalide");
+      continue;
+    }
+    ASSERT_TRUE(decoded.ok()) << c.text;
+    EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *c.expected) << c.text;
+  }
+}
+
+TEST(SaveLocalFile, WritesReplacesAndOpensOnRequest) {
+  testing::TempDir documents;
+  RecordingLauncher recorder;
+  const auto first = saveLocalFile({"TALMOR Lexora Pro", "rapport.pdf", "QUJD", false},
+                                   documents.path(), recorder.launcher());
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(*first, (documents.path() / "TALMOR Lexora Pro" / "rapport.pdf").string());
+  EXPECT_TRUE(recorder.started.empty());
+
+  const auto second = saveLocalFile({"TALMOR Lexora Pro", "rapport.pdf", "QQ==", true},
+                                    documents.path(), recorder.launcher());
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, *first);
+  EXPECT_EQ(readFile(*second), "A");
+  ASSERT_EQ(recorder.started.size(), 1u);
+  EXPECT_EQ(recorder.started[0], (std::vector<std::string>{"xdg-open", *second}));
+}
+
+TEST(SaveLocalFile, FallsBackOnEmptyNamesAndIgnoresAViewerThatCannotStart) {
+  testing::TempDir documents;
+  RecordingLauncher recorder;
+  recorder.fails = true;
+  const auto saved = saveLocalFile({"", " .. ", "QUJD", true}, documents.path(), recorder.launcher());
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(*saved, (documents.path() / "TALMOR" / "document-talmor.pdf").string());
+}
+
+TEST(SaveLocalFile, BadBase64WritesNothing) {
+  testing::TempDir documents;
+  RecordingLauncher recorder;
+  const auto saved = saveLocalFile({"TALMOR", "x.pdf", "QUJD!", false}, documents.path(), recorder.launcher());
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "Caractère base64 invalide");
+  EXPECT_FALSE(std::filesystem::exists(documents.path() / "TALMOR"));
+}
+
+TEST(SaveLocalFile, ReportsAFolderThatCannotBeCreated) {
+  testing::TempDir documents;
+  std::ofstream(documents.path() / "TALMOR") << "un fichier, pas un dossier";
+  RecordingLauncher recorder;
+  const auto saved = saveLocalFile({"TALMOR", "x.pdf", "QUJD", false}, documents.path(), recorder.launcher());
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().starts_with("Création dossier impossible : ")) << saved.error();
+}
+
+TEST(DocumentsDirectory, PrefersTheSettingThenXdg) {
+  testing::TempDir home;
+  std::filesystem::create_directories(home.path() / ".config");
+  std::ofstream(home.path() / ".config" / "user-dirs.dirs")
+      << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n";
+  const auto lookup = [&](std::map<std::string, std::string> values) -> EnvironmentLookup {
+    return [values](const std::string& name) -> std::optional<std::string> {
+      const auto found = values.find(name);
+      return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+  };
+  const std::string h = home.path().string();
+  EXPECT_EQ(documentsDirectory(lookup({{"LEXORA_DOCUMENTS_DIR", "/d"}, {"HOME", h}})), "/d");
+  EXPECT_EQ(documentsDirectory(lookup({{"XDG_DOCUMENTS_DIR", "/x"}, {"HOME", h}})), "/x");
+  EXPECT_EQ(documentsDirectory(lookup({{"HOME", h}})), home.path() / "Mes documents");
+  EXPECT_EQ(documentsDirectory(lookup({{"HOME", "/nulle-part"}})), "/nulle-part/Documents");
+}
+
+TEST(ExternalLinks, OpensOnlyTheAllowList) {
+  RecordingLauncher recorder;
+  const char* allowed[] = {"https://wa.me/242061234567?text=Bonjour", "https://www.talmor.com/lexora"};
+  for (const char* url : allowed) EXPECT_TRUE(openExternalLink(url, recorder.launcher()).ok()) << url;
+  const char* refused[] = {"http://wa.me/242061234567", "HTTPS://wa.me/242061234567",
+                           "https://wa.me.evil.example/", "https://example.com/",
+                           "https://talmor.com/", "file:///etc/passwd", "https://wa.me"};
+  for (const char* url : refused) {
+    const auto opened = openExternalLink(url, recorder.launcher());
+    ASSERT_FALSE(opened.ok()) << url;
+    EXPECT_EQ(opened.errorKind(), ErrorKind::Forbidden);
+  }
+  ASSERT_EQ(recorder.started.size(), 2u);
+  EXPECT_EQ(recorder.started[0], (std::vector<std::string>{"xdg-open", allowed[0]}));
+}
+
+TEST(ExternalLinks, ReportsALauncherFailure) {
+  RecordingLauncher recorder;
+  recorder.fails = true;
+  const auto opened = openExternalLink("https://wa.me/1", recorder.launcher());
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error(), "Ouverture externe impossible : No such file or directory");
+}
+
+TEST(ProcessLauncher, StartsARealProgramAndReportsAMissingOne) {
+  EXPECT_TRUE(launchDetached({"true"}).ok());
+  const auto missing = launchDetached({"programme-qui-n-existe-pas"});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_FALSE(missing.error().empty());
+}
+
+}  // namespace
+}  // namespace lexora::host
