@@ -1,2 +1,0 @@
-# Empty dependencies file for lexora_security.
-# This may be replaced when dependencies are built.
