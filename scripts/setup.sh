@@ -5,9 +5,15 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  nlohmann-json3-dev libsqlite3-dev libssl-dev
+  nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev
+  libwebkit2gtk-4.1-dev
   libgtest-dev libbenchmark-dev
+  fonts-roboto-unhinted
 )
+# The interface is built with npm; a Node.js already on the machine will do.
+if ! command -v node >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #include "host/cli.h"
 
 #include "core/profile.h"
+#include "host/serve_mode.h"
+#include "host/window.h"
 #include "store/record_store.h"
 
 #include <optional>
@@ -17,10 +19,20 @@ constexpr int kExitUsage = 2;
 void printUsage(std::ostream& out) {
   const auto& profile = core::appProfile();
   out << profile.nom << " " << profile.version << "\n"
-      << "Utilisation : lexora [--donnees DOSSIER] COMMANDE\n"
+      << "Utilisation : lexora [--donnees DOSSIER] [--serve | COMMANDE]\n"
+      << "  sans commande      ouvre l'application\n"
+      << "  --serve            sert l'application sur cette machine et affiche son adresse\n"
       << "  charger-exemples   charge les fiches d'exemple des cinq modules\n"
       << "  verifier-journal   vérifie la chaîne SHA-256 du journal d'audit\n"
       << "  --version          affiche la version\n";
+}
+
+// The window when the display takes it, else the printed address.
+InterfaceFront windowOrAddress(std::ostream& out) {
+  return [&out](const std::string& address) -> Status {
+    if (runWindow(address)) return Done{};
+    return printAddressAndWait(out)(address);
+  };
 }
 
 int loadExamples(store::RecordStore& records, std::ostream& out, std::ostream& err) {
@@ -50,9 +62,11 @@ int verifyJournal(store::RecordStore& records, std::ostream& out, std::ostream& 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
-                   std::ostream& err, const EnvironmentLookup& environment) {
+                   std::ostream& err, const EnvironmentLookup& environment,
+                   lan::ResourceTable interface) {
   std::optional<std::string> dataArgument;
   std::optional<std::string> command;
+  bool serve = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--donnees") {
@@ -68,6 +82,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     } else if (argument == "--aide" || argument == "--help") {
       printUsage(out);
       return 0;
+    } else if (argument == "--serve") {
+      serve = true;
     } else if (!command) {
       command = argument;
     } else {
@@ -75,9 +91,14 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
       return kExitUsage;
     }
   }
+  if (serve && command) {
+    err << "Argument inattendu : " << *command << "\n";
+    return kExitUsage;
+  }
   if (!command) {
-    printUsage(out);
-    return 0;
+    const bool window = !serve && displayAvailable(environment);
+    return runInterface(dataDirectory(dataArgument, environment), interface, environment,
+                        window ? windowOrAddress(out) : printAddressAndWait(out), err);
   }
   if (*command != "charger-exemples" && *command != "verifier-journal") {
     err << "Commande inconnue : " << *command << "\n";

@@ -1,4 +1,5 @@
 #include "host/cli.h"
+#include "host/embedded_interface.h"
 
 #include <iostream>
 #include <string>
@@ -7,5 +8,6 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return lexora::host::runCommandLine(arguments, std::cout, std::cerr,
-                                      lexora::host::systemEnvironment);
+                                      lexora::host::systemEnvironment,
+                                      lexora::host::embeddedInterface());
 }

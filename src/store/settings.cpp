@@ -6,7 +6,7 @@ namespace lexora::store {
 
 Result<nlohmann::json> readStructure(RecordStore& store) {
   auto stored = store.readValue("parametres", "structure");
-  if (!stored) return Error{stored.error()};
+  if (!stored) return stored.failure();
   return core::structureWithDefaults(stored->value_or(nlohmann::json()));
 }
 

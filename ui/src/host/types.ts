@@ -121,8 +121,20 @@ export interface HostContext {
   structure: Structure;
   comptes: PublicAccount[];
   // The open session of this window, when its id is still alive in the host.
-  session: Omit<SessionInfo, 'session'> | null;
+  session: HostSession | null;
   serveurWifi: ServerStatus;
 }
 
 export type RecordCounts = Record<string, number>;
+
+// The open session as `lire_contexte` reports it (its id stays in sessionStorage).
+export type HostSession = Omit<SessionInfo, 'session'>;
+
+export interface ExamplesLoaded {
+  crees: number;
+}
+
+// Every host call settles to one of these; failures are values, never thrown.
+export type HostResult<T> =
+  | { ok: true; resultat: T }
+  | { ok: false; erreur: string; statut: number };

@@ -1,0 +1,123 @@
+#include "host/host_api.h"
+
+#include "host/host_commands.h"
+#include "security/permissions.h"
+
+#include <algorithm>
+
+namespace lexora::host {
+
+namespace {
+
+constexpr std::string_view kLockedSession = "Session verrouillée : saisissez votre code PIN.";
+
+const CommandSpec* findCommand(std::string_view name) {
+  const auto& table = commandTable();
+  const auto found = std::find_if(table.begin(), table.end(),
+                                  [&](const CommandSpec& spec) { return spec.name == name; });
+  return found == table.end() ? nullptr : &*found;
+}
+
+bool hasType(const Json& value, ArgumentType type) {
+  switch (type) {
+    case ArgumentType::Text:
+      return value.is_string();
+    case ArgumentType::Boolean:
+      return value.is_boolean();
+    case ArgumentType::Object:
+      return value.is_object();
+  }
+  return false;
+}
+
+std::string_view expectedType(ArgumentType type) {
+  switch (type) {
+    case ArgumentType::Text:
+      return "texte attendu";
+    case ArgumentType::Boolean:
+      return "booléen attendu";
+    case ArgumentType::Object:
+      return "objet attendu";
+  }
+  return "";
+}
+
+// The first argument missing or of another JSON type, as a refusal.
+std::optional<Error> argumentRefusal(const CommandSpec& spec, const Json& arguments) {
+  for (const auto& argument : spec.arguments) {
+    const auto found = arguments.find(argument.name);
+    if (found == arguments.end() || !hasType(*found, argument.type)) {
+      return Error{"Argument manquant ou invalide : " + std::string(argument.name) + " (" +
+                   std::string(expectedType(argument.type)) + ")."};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string roleOf(const Json& account) {
+  const auto role = account.find("role");
+  return role != account.end() && role->is_string() ? role->get<std::string>() : std::string();
+}
+
+bool isActive(const Json& account) {
+  const auto active = account.find("actif");
+  return active != account.end() && *active == true;
+}
+
+}  // namespace
+
+PreparedCommand::PreparedCommand(const CommandSpec& spec, HostServices& services, Json arguments,
+                                 std::optional<Json> account, std::string session)
+    : spec_(&spec),
+      services_(&services),
+      arguments_(std::move(arguments)),
+      account_(std::move(account)),
+      session_(std::move(session)) {}
+
+bool PreparedCommand::derivesKey() const { return spec_->derivesKey; }
+
+Result<Json> PreparedCommand::run() const {
+  return spec_->run(CommandCall{*services_, arguments_, account_, session_});
+}
+
+HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher)
+    : services_{store, sessions_, std::move(documents), std::move(launcher)} {}
+
+bool HostApi::knows(std::string_view command) const { return findCommand(command) != nullptr; }
+
+Result<PreparedCommand> HostApi::prepare(std::string_view command, std::string_view body,
+                                         std::string_view session) {
+  const CommandSpec* spec = findCommand(command);
+  if (spec == nullptr) return Error{"Commande inconnue : " + std::string(command) + "."};
+
+  Json arguments = Json::parse(body, nullptr, false);
+  if (!arguments.is_object()) {
+    return Error{"Corps de requête invalide : un objet JSON est attendu."};
+  }
+  if (auto refusal = argumentRefusal(*spec, arguments)) return *refusal;
+
+  auto account = sessionAccount(session);
+  if (!account) return account.failure();
+  if (spec->needsSession && !*account) return Error{std::string(kLockedSession), ErrorKind::Unauthorized};
+  if (spec->right != nullptr && !(security::permissionsForRole(roleOf(**account)).*(spec->right))) {
+    return Error{std::string(spec->refusal), ErrorKind::Forbidden};
+  }
+  return PreparedCommand(*spec, services_, std::move(arguments), std::move(account).value(),
+                         std::string(session));
+}
+
+Result<std::optional<Json>> HostApi::sessionAccount(std::string_view session) {
+  if (session.empty()) return std::optional<Json>();
+  const auto accountId = sessions_.accountOf(session);
+  if (!accountId) return std::optional<Json>();
+  auto stored = services_.store.readOne("comptes", *accountId);
+  if (!stored) return stored.failure();
+  const auto& account = stored.value();
+  if (!account || !isActive(*account)) {
+    sessions_.close(session);
+    return std::optional<Json>();
+  }
+  return account;
+}
+
+}  // namespace lexora::host

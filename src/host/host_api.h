@@ -1,0 +1,75 @@
+#pragma once
+
+#include "accounts/ui_sessions.h"
+#include "core/result.h"
+#include "host/process_launcher.h"
+#include "store/record_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lexora::host {
+
+using Json = nlohmann::json;
+
+// What the host commands work with.
+struct HostServices {
+  store::RecordStore& store;
+  accounts::UiSessions& sessions;
+  std::filesystem::path documents;  // where saved files go
+  ProcessLauncher launcher;
+};
+
+struct CommandSpec;
+
+// A command whose body, arguments, session and rights were checked: running
+// it is all that is left.
+class PreparedCommand {
+ public:
+  PreparedCommand(const CommandSpec& spec, HostServices& services, Json arguments,
+                  std::optional<Json> account, std::string session);
+
+  // True for the commands that derive a PIN hash (PBKDF2, a fraction of a
+  // second): they must not run on a thread that serves other requests.
+  bool derivesKey() const;
+  Result<Json> run() const;
+
+ private:
+  const CommandSpec* spec_;
+  HostServices* services_;
+  Json arguments_;
+  std::optional<Json> account_;
+  std::string session_;
+};
+
+// The command table of the interface: what POST /api/hote/<commande> runs.
+// Knows nothing of HTTP; refusals carry their French message and ErrorKind.
+class HostApi {
+ public:
+  HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher);
+  HostApi(const HostApi&) = delete;
+  HostApi& operator=(const HostApi&) = delete;
+
+  bool knows(std::string_view command) const;
+
+  // Checks, in this order, before anything runs: the body is a JSON object,
+  // each argument is there with its type, the session is unlocked and its
+  // account still active (for session commands), the account's role has the
+  // command's right. `session` is the X-Lexora-Session value, empty if none.
+  Result<PreparedCommand> prepare(std::string_view command, std::string_view body,
+                                  std::string_view session);
+
+ private:
+  // The account of a live session, or nullopt; a session whose account was
+  // removed or revoked is closed on the way.
+  Result<std::optional<Json>> sessionAccount(std::string_view session);
+
+  accounts::UiSessions sessions_;
+  HostServices services_;
+};
+
+}  // namespace lexora::host

@@ -1,0 +1,154 @@
+#include "host/host_commands.h"
+
+#include "accounts/accounts.h"
+#include "core/schema.h"
+#include "host/external_links.h"
+#include "host/file_saving.h"
+#include "host/public_data.h"
+#include "store/settings.h"
+
+#include <algorithm>
+
+namespace lexora::host {
+
+namespace {
+
+const std::string& text(const CommandCall& call, const char* name) {
+  return call.arguments.at(name).get_ref<const std::string&>();
+}
+
+std::string accountText(const Json& account, const char* key) {
+  const auto found = account.find(key);
+  return found != account.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The local-sharing server as the interface sees it while it is stopped.
+Json inactiveServerStatus() {
+  return {{"actif", false}, {"ip", "127.0.0.1"},     {"port", 47820},
+          {"url_base", ""}, {"sessions", Json::array()}, {"revision", 0}};
+}
+
+// SessionInfo without its id: the account as shown and its role's rights.
+Json sessionView(const Json& account) {
+  return {{"compte", accounts::publicAccount(account)},
+          {"permissions",
+           accounts::permissionsJson(security::permissionsForRole(accountText(account, "role")))}};
+}
+
+Json openSession(HostServices& services, const Json& account) {
+  Json info = sessionView(account);
+  info["session"] = services.sessions.open(accountText(account, "id"));
+  return info;
+}
+
+Result<Json> readContext(const CommandCall& call) {
+  auto structure = store::readStructure(call.services.store);
+  if (!structure) return structure.failure();
+  auto stored = accounts::readAccounts(call.services.store);
+  if (!stored) return stored.failure();
+  Json shown = Json::array();
+  for (const auto& account : *stored) shown.push_back(accounts::publicAccount(account));
+  return Json{{"profil", profileJson()},
+              {"modules", modulesJson()},
+              {"pays", countriesJson()},
+              {"structure", std::move(structure).value()},
+              {"comptes", std::move(shown)},
+              {"session", call.account ? sessionView(*call.account) : Json()},
+              {"serveurWifi", inactiveServerStatus()}};
+}
+
+Result<Json> createOwner(const CommandCall& call) {
+  auto owner = accounts::createOwnerAccount(call.services.store, text(call, "identifiant"),
+                                            text(call, "pin"), call.arguments.at("structure"));
+  if (!owner) return owner.failure();
+  return openSession(call.services, *owner);
+}
+
+Result<Json> unlock(const CommandCall& call) {
+  auto account =
+      accounts::checkPinUnlock(call.services.store, text(call, "identifiant"), text(call, "pin"));
+  if (!account) return account.failure();
+  return openSession(call.services, *account);
+}
+
+Result<Json> lock(const CommandCall& call) {
+  call.services.sessions.close(call.session);
+  return Json();
+}
+
+bool isTrainingRecord(const Json& record) {
+  const auto flag = record.find("est_formation");
+  return flag != record.end() && *flag == true;
+}
+
+Result<Json> countRecords(const CommandCall& call) {
+  Json counts = Json::object();
+  for (const auto& module : core::modules()) {
+    auto records = call.services.store.readAll(module.table);
+    if (!records) return records.failure();
+    counts[std::string(module.id)] = std::count_if(records->begin(), records->end(),
+                                                   [](const Json& record) { return !isTrainingRecord(record); });
+  }
+  return counts;
+}
+
+Result<Json> loadExamples(const CommandCall& call) {
+  auto created = call.services.store.loadExamples(accountText(*call.account, "identifiant"));
+  if (!created) return created.failure();
+  return Json{{"crees", *created}};
+}
+
+Result<Json> wifiServerState(const CommandCall&) { return Json(inactiveServerStatus().dump()); }
+
+Result<Json> saveFile(const CommandCall& call) {
+  const SaveRequest request{.dossierApp = text(call, "dossierApp"),
+                            .nomFichier = text(call, "nomFichier"),
+                            .contenuBase64 = text(call, "contenuBase64"),
+                            .ouvrirApres = call.arguments.at("ouvrirApres").get<bool>()};
+  auto path = saveLocalFile(request, call.services.documents, call.services.launcher);
+  if (!path) return path.failure();
+  return Json(std::move(path).value());
+}
+
+Result<Json> openLink(const CommandCall& call) {
+  const auto opened = openExternalLink(text(call, "url"), call.services.launcher);
+  if (!opened) return opened.failure();
+  return Json();
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& commandTable() {
+  using enum ArgumentType;
+  static const std::vector<CommandSpec> table = {
+      {.name = "lire_contexte", .run = readContext},
+      {.name = "creer_proprietaire",
+       .arguments = {{"identifiant", Text}, {"pin", Text}, {"structure", Object}},
+       .derivesKey = true,
+       .run = createOwner},
+      {.name = "deverrouiller",
+       .arguments = {{"identifiant", Text}, {"pin", Text}},
+       .derivesKey = true,
+       .run = unlock},
+      {.name = "verrouiller", .needsSession = true, .run = lock},
+      {.name = "compter_enregistrements", .needsSession = true, .run = countRecords},
+      {.name = "charger_exemples",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutEcrire,
+       .refusal = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
+       .run = loadExamples},
+      {.name = "etat_serveur_wifi", .run = wifiServerState},
+      {.name = "enregistrer_fichier_local",
+       .arguments = {{"dossierApp", Text}, {"nomFichier", Text}, {"contenuBase64", Text},
+                     {"ouvrirApres", Boolean}},
+       .needsSession = true,
+       .run = saveFile},
+      {.name = "ouvrir_url_externe",
+       .arguments = {{"url", Text}},
+       .needsSession = true,
+       .run = openLink},
+  };
+  return table;
+}
+
+}  // namespace lexora::host

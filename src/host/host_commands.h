@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/host_api.h"
+#include "security/permissions.h"
+
+#include <string_view>
+#include <vector>
+
+namespace lexora::host {
+
+enum class ArgumentType { Text, Boolean, Object };
+
+struct ArgumentSpec {
+  std::string_view name;
+  ArgumentType type;
+};
+
+// What a command body receives; the arguments were checked against the
+// command's table row.
+struct CommandCall {
+  HostServices& services;
+  const Json& arguments;
+  const std::optional<Json>& account;  // the unlocked session's account
+  const std::string& session;          // its id, when one was presented
+};
+
+// One row of the command table.
+struct CommandSpec {
+  std::string_view name;
+  std::vector<ArgumentSpec> arguments;
+  bool needsSession = false;
+  // The right the session's role must hold, with the refusal when it does not.
+  bool security::RolePermissions::*right = nullptr;
+  std::string_view refusal;
+  bool derivesKey = false;
+  Result<Json> (*run)(const CommandCall& call) = nullptr;
+};
+
+// The commands of the host API, by name.
+const std::vector<CommandSpec>& commandTable();
+
+}  // namespace lexora::host

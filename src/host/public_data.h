@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/schema.h"
+
+#include <nlohmann/json.hpp>
+
+namespace lexora::host {
+
+// What the interface needs before anyone signs in, as JSON: the constant
+// definitions of this edition, never a stored value.
+
+// {nom, finalite, identifiantPaquet, version, codeCourt}
+nlohmann::json profileJson();
+
+// A module without its examples: {id, nom, nomCourt, icone, table,
+// objetCentral, champs, colonnes, triDefaut, indicateurs, documents}.
+nlohmann::json moduleJson(const core::ModuleDefinition& module);
+
+// The five modules in their fixed order.
+nlohmann::json modulesJson();
+
+// {nom, code, indicatif, devise, deviseAffichee} in list order.
+nlohmann::json countriesJson();
+
+}  // namespace lexora::host

@@ -1,0 +1,51 @@
+#include "host/serve_mode.h"
+
+#include "host/app_server.h"
+#include "host/file_saving.h"
+#include "host/host_api.h"
+#include "host/launch_token.h"
+#include "store/record_store.h"
+
+#include <asio/io_context.hpp>
+#include <asio/signal_set.hpp>
+
+#include <csignal>
+
+namespace lexora::host {
+
+InterfaceFront printAddressAndWait(std::ostream& out) {
+  return [&out](const std::string& launchAddress) -> Status {
+    // Caught from before the address is printed: whoever reads it may stop
+    // the program at once, and still get a clean exit.
+    asio::io_context waiting;
+    asio::signal_set stopSignals(waiting, SIGINT, SIGTERM);
+    stopSignals.async_wait([](const std::error_code&, int) {});
+    out << launchAddress << "\n" << std::flush;
+    waiting.run();
+    return Done{};
+  };
+}
+
+int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interface,
+                 const EnvironmentLookup& environment, const InterfaceFront& front, std::ostream& err) {
+  auto records = store::RecordStore::open(dataDir);
+  if (!records) {
+    err << records.error() << "\n";
+    return 1;
+  }
+  HostApi api(**records, documentsDirectory(environment), launchDetached);
+  AppServer server(api, interface, newLaunchToken());
+  if (const auto started = server.start(); !started) {
+    err << "Impossible de démarrer le serveur de l'application : " << started.error() << "\n";
+    return 1;
+  }
+  const auto shown = front(server.launchAddress());
+  server.stop();
+  if (!shown) {
+    err << shown.error() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace lexora::host

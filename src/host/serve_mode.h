@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/result.h"
+#include "host/platform_paths.h"
+#include "lan/resource_table.h"
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace lexora::host {
+
+// Shows the interface at its launch address and returns when the user is
+// done with it.
+using InterfaceFront = std::function<Status(const std::string& launchAddress)>;
+
+// The front of --serve: prints the launch address as the first line of
+// `out`, then waits for SIGINT or SIGTERM.
+InterfaceFront printAddressAndWait(std::ostream& out);
+
+// Opens the store of the data folder, starts the app server on a loopback
+// port chosen by the system with a new launch token, hands the launch
+// address to `front`, and stops the server when it returns. Returns the
+// process exit code.
+int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interface,
+                 const EnvironmentLookup& environment, const InterfaceFront& front, std::ostream& err);
+
+}  // namespace lexora::host

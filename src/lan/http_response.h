@@ -1,0 +1,34 @@
+#pragma once
+
+#include "lan/http_request.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexora::lan {
+
+inline constexpr std::string_view kJsonType = "application/json; charset=utf-8";
+inline constexpr std::string_view kTextType = "text/plain";
+
+// A response, written in one piece on a connection that is then closed.
+struct HttpResponse {
+  int status = 200;
+  std::string contentType = std::string(kTextType);
+  std::string body;
+  std::string cacheControl = "no-store";
+  std::vector<HttpHeader> extraHeaders;  // names as they are to be written
+};
+
+// "OK", "Not Found", ...; "Internal Server Error" for a code not listed.
+std::string_view reasonPhrase(int status);
+
+// Status line, Content-Type, Content-Length, Cache-Control, the extra
+// headers, "Connection: close", an empty line and the body, lines ending
+// with CR LF.
+std::string serializeResponse(const HttpResponse& response);
+
+// A plain-text answer whose body is the reason phrase ("Not Found").
+HttpResponse plainStatus(int status);
+
+}  // namespace lexora::lan

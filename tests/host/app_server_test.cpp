@@ -1,0 +1,412 @@
+#include "host/app_server.h"
+#include "host/host_api.h"
+#include "security/hashing.h"
+#include "security/random.h"
+#include "store/record_store.h"
+#include "support/http_client.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace lexora::host {
+namespace {
+
+using lexora::testing::HttpReply;
+using lexora::testing::RawConnection;
+using namespace std::chrono_literals;
+
+const std::string kToken(64, 'a');
+constexpr std::string_view kOwnerPin = "123456";
+constexpr std::string_view kLocked = "Session verrouillée : saisissez votre code PIN.";
+
+const lan::Resource kInterface[] = {
+    {"/index.html", "<!doctype html><title>Accueil</title>"},
+    {"/assets/app-1234.js", "console.log(1);"},
+};
+
+// One HTTP exchange with the app server, every part of it open to change.
+struct Request {
+  std::string method = "POST";
+  std::string path;
+  std::string body = "{}";
+  std::optional<std::string> token = kToken;
+  std::optional<std::string> host;  // the server's own address when not set
+  std::string session;
+
+  std::string wire(std::uint16_t port) const {
+    std::string text = method + " " + path + " HTTP/1.1\r\n";
+    text += "Host: " + host.value_or("127.0.0.1:" + std::to_string(port)) + "\r\n";
+    if (token) text += "X-Lexora-Jeton: " + *token + "\r\n";
+    if (!session.empty()) text += "X-Lexora-Session: " + session + "\r\n";
+    text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body;
+    return text;
+  }
+};
+
+class AppServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = store::RecordStore::open(folder.path() / "donnees");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    store = std::move(opened).value();
+    api = std::make_unique<HostApi>(*store, documents(), [this](const std::vector<std::string>& arguments) -> Status {
+      std::lock_guard lock(launchedMutex);
+      launched.push_back(arguments);
+      return Done{};
+    });
+    server = std::make_unique<AppServer>(*api, kInterface, kToken);
+    const auto started = server->start();
+    ASSERT_TRUE(started.ok()) << started.error();
+  }
+
+  std::filesystem::path documents() const { return folder.path() / "Documents"; }
+
+  HttpReply send(const Request& request) {
+    return lexora::testing::exchange(server->port(), request.wire(server->port()));
+  }
+
+  HttpReply command(const std::string& name, const std::string& body = "{}",
+                    const std::string& session = "") {
+    return send({.path = "/api/hote/" + name, .body = body, .session = session});
+  }
+
+  HttpReply get(const std::string& path) { return send({.method = "GET", .path = path, .body = ""}); }
+
+  static Json json(const HttpReply& reply) { return Json::parse(reply.body); }
+
+  static void expectRefusal(const HttpReply& reply, int status, std::string_view message) {
+    EXPECT_EQ(reply.status, status) << reply.body;
+    EXPECT_EQ(reply.header("content-type"), "application/json; charset=utf-8");
+    const Json body = Json::parse(reply.body, nullptr, false);
+    EXPECT_EQ(body, Json({{"ok", false}, {"erreur", message}})) << reply.body;
+  }
+
+  // Creates the owner "Maître" and returns the id of its session.
+  std::string createOwner() {
+    const auto reply = command("creer_proprietaire",
+                               R"({"identifiant":"Maître","pin":"123456","structure":{"nomOrganisme":"Cabinet"}})");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return json(reply)["resultat"]["session"].get<std::string>();
+  }
+
+  // Stores an active account of that role whose PIN is 654321.
+  Json storeAccount(const std::string& identifiant, const std::string& role) {
+    const std::string salt = security::newSaltHex();
+    const Json account = {{"id", security::randomUuid()},      {"identifiant", identifiant},
+                          {"nom_complet", identifiant},        {"role", role},
+                          {"sel_hex", salt},                   {"pin_hash_hex", security::hashSecret("654321", salt)},
+                          {"actif", true}};
+    EXPECT_TRUE(store->writeSystemRows({{"comptes", account["id"], account}}).ok());
+    return account;
+  }
+
+  std::vector<std::vector<std::string>> launchedPrograms() {
+    std::lock_guard lock(launchedMutex);
+    return launched;
+  }
+
+  lexora::testing::TempDir folder;
+  std::unique_ptr<store::RecordStore> store;
+  std::mutex launchedMutex;
+  std::vector<std::vector<std::string>> launched;
+  std::unique_ptr<HostApi> api;
+  std::unique_ptr<AppServer> server;
+};
+
+TEST_F(AppServerTest, CommandsNeedTheLaunchToken) {
+  const std::optional<std::string> tokens[] = {std::nullopt, "", std::string(64, 'b'), kToken.substr(1),
+                                               kToken + "a"};
+  for (const auto& token : tokens) {
+    expectRefusal(send({.path = "/api/hote/lire_contexte", .token = token}), 401,
+                  "Jeton de lancement absent ou invalide.");
+  }
+  EXPECT_EQ(command("lire_contexte").status, 200);
+}
+
+TEST_F(AppServerTest, OnlyItsOwnAddressIsServed) {
+  const std::string port = std::to_string(server->port());
+  const std::string other = std::to_string(server->port() == 65535 ? 1 : server->port() + 1);
+  for (const std::string& host : std::vector<std::string>{"evil.example", "evil.example:" + port, "127.0.0.1:" + other,
+                                 "127.0.0.1", "", "localhost.evil.example:" + port, "[::1]:" + port}) {
+    expectRefusal(send({.path = "/api/hote/lire_contexte", .host = host}), 403,
+                  "Adresse refusée : l'application ne répond qu'à 127.0.0.1 et localhost.");
+    EXPECT_EQ(send({.method = "GET", .path = "/", .host = host}).status, 403) << host;
+  }
+  for (const std::string& host : std::vector<std::string>{"127.0.0.1:" + port, "localhost:" + port, "LocalHost:" + port}) {
+    EXPECT_EQ(send({.path = "/api/hote/lire_contexte", .host = host}).status, 200) << host;
+  }
+}
+
+TEST_F(AppServerTest, RoutesMethodsAndCommandNames) {
+  for (const std::string& path : std::vector<std::string>{"/api/hote", "/api/hote/lire_contexte"}) {
+    const auto reply = send({.method = "GET", .path = path});
+    expectRefusal(reply, 405, "Méthode non autorisée : les commandes de l'hôte s'appellent en POST.");
+    EXPECT_EQ(reply.header("allow"), "POST");
+  }
+  expectRefusal(command("effacer_tout"), 404, "Commande inconnue : effacer_tout.");
+  expectRefusal(command("lire_contexte/plus"), 404, "Commande inconnue : lire_contexte/plus.");
+  expectRefusal(send({.path = "/api/hote"}), 404, "Commande inconnue : .");
+  EXPECT_EQ(send({.method = "PUT", .path = "/index.html"}).status, 405);
+}
+
+TEST_F(AppServerTest, BodyAndArgumentsAreCheckedBeforeAnythingRuns) {
+  struct Case {
+    std::string command;
+    std::string body;
+    std::string message;
+  };
+  const std::string saveArguments = R"("dossierApp":"TALMOR","nomFichier":"a.txt","contenuBase64":"QUJD")";
+  const Case cases[] = {
+      {"lire_contexte", "", "Corps de requête invalide : un objet JSON est attendu."},
+      {"lire_contexte", "[]", "Corps de requête invalide : un objet JSON est attendu."},
+      {"lire_contexte", "{", "Corps de requête invalide : un objet JSON est attendu."},
+      {"deverrouiller", R"({"identifiant":"Maître","pin":123456})",
+       "Argument manquant ou invalide : pin (texte attendu)."},
+      {"deverrouiller", R"({"pin":"123456"})", "Argument manquant ou invalide : identifiant (texte attendu)."},
+      {"creer_proprietaire", R"({"identifiant":"Maître","pin":"123456"})",
+       "Argument manquant ou invalide : structure (objet attendu)."},
+      {"creer_proprietaire", R"({"identifiant":"Maître","pin":"123456","structure":[]})",
+       "Argument manquant ou invalide : structure (objet attendu)."},
+      {"enregistrer_fichier_local", "{" + saveArguments + R"(,"ouvrirApres":"oui"})",
+       "Argument manquant ou invalide : ouvrirApres (booléen attendu)."},
+      {"enregistrer_fichier_local", "{" + saveArguments + "}",
+       "Argument manquant ou invalide : ouvrirApres (booléen attendu)."},
+      {"ouvrir_url_externe", R"({"url":null})", "Argument manquant ou invalide : url (texte attendu)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.body);
+    expectRefusal(command(c.command, c.body), 400, c.message);
+  }
+  EXPECT_TRUE(json(command("lire_contexte"))["resultat"]["comptes"].empty());
+  EXPECT_FALSE(std::filesystem::exists(documents()));
+  EXPECT_TRUE(launchedPrograms().empty());
+}
+
+TEST_F(AppServerTest, DataCommandsNeedAnUnlockedSession) {
+  const std::pair<std::string, std::string> calls[] = {
+      {"verrouiller", "{}"},
+      {"compter_enregistrements", "{}"},
+      {"charger_exemples", "{}"},
+      {"enregistrer_fichier_local",
+       R"({"dossierApp":"TALMOR","nomFichier":"a.txt","contenuBase64":"QUJD","ouvrirApres":false})"},
+      {"ouvrir_url_externe", R"({"url":"https://wa.me/242060000000"})"},
+  };
+  for (const auto& [name, body] : calls) {
+    SCOPED_TRACE(name);
+    expectRefusal(command(name, body), 401, kLocked);
+    expectRefusal(command(name, body, std::string(64, 'f')), 401, kLocked);
+  }
+  EXPECT_FALSE(std::filesystem::exists(documents()));
+  EXPECT_TRUE(launchedPrograms().empty());
+}
+
+TEST_F(AppServerTest, OwnerIsCreatedOnceAndItsSessionLocks) {
+  expectRefusal(command("creer_proprietaire", R"({"identifiant":"Maître","pin":"12a456","structure":{}})"),
+                400, "Le code PIN doit comporter exactement 6 chiffres.");
+
+  const auto created = command("creer_proprietaire",
+                               R"({"identifiant":"Maître","pin":"123456","structure":{"nomOrganisme":"Cabinet"}})");
+  ASSERT_EQ(created.status, 200) << created.body;
+  const Json info = json(created)["resultat"];
+  const std::string session = info["session"];
+  EXPECT_EQ(session.size(), 64u);
+  EXPECT_EQ(info["compte"]["identifiant"], "Maître");
+  EXPECT_EQ(info["compte"]["role"], "proprietaire");
+  EXPECT_EQ(info["permissions"], Json({{"peutEcrire", true},
+                                       {"peutSupprimer", true},
+                                       {"peutGererEquipe", true},
+                                       {"peutGererParametres", true},
+                                       {"peutVoirAudit", true}}));
+
+  expectRefusal(command("creer_proprietaire", R"({"identifiant":"Autre","pin":"654321","structure":{}})"), 409,
+                "Un compte existe déjà sur cet appareil.");
+
+  const auto counted = command("compter_enregistrements", "{}", session);
+  ASSERT_EQ(counted.status, 200) << counted.body;
+  EXPECT_EQ(json(counted)["resultat"],
+            Json({{"module1", 0}, {"module2", 0}, {"module3", 0}, {"module4", 0}, {"module5", 0}}));
+
+  EXPECT_EQ(json(command("verrouiller", "{}", session)), Json({{"ok", true}, {"resultat", nullptr}}));
+  expectRefusal(command("compter_enregistrements", "{}", session), 401, kLocked);
+}
+
+TEST_F(AppServerTest, UnlockFindsTheAccountAndRefusesWrongPins) {
+  createOwner();
+  const auto unlocked = command("deverrouiller", R"({"identifiant":"  MAÎTRE ","pin":"123456"})");
+  ASSERT_EQ(unlocked.status, 200) << unlocked.body;
+  EXPECT_EQ(json(unlocked)["resultat"]["compte"]["identifiant"], "Maître");
+  EXPECT_EQ(command("compter_enregistrements", "{}", json(unlocked)["resultat"]["session"]).status, 200);
+
+  expectRefusal(command("deverrouiller", R"({"identifiant":"Maître","pin":"000000"})"), 401,
+                "Code PIN incorrect. Veuillez réessayer.");
+  expectRefusal(command("deverrouiller", R"({"identifiant":"Inconnu","pin":"123456"})"), 401,
+                "Identifiant introuvable sur cet appareil.");
+  expectRefusal(command("deverrouiller", R"({"identifiant":"Maître","pin":"12"})"), 400,
+                "Saisissez votre code PIN personnel à 6 chiffres.");
+}
+
+TEST_F(AppServerTest, ReaderCannotLoadExamplesButTheOwnerCan) {
+  const std::string owner = createOwner();
+  storeAccount("Lecteur", "lecteur");
+  const auto unlocked = command("deverrouiller", R"({"identifiant":"lecteur","pin":"654321"})");
+  ASSERT_EQ(unlocked.status, 200) << unlocked.body;
+  const Json reader = json(unlocked)["resultat"];
+  EXPECT_EQ(reader["permissions"]["peutEcrire"], false);
+
+  expectRefusal(command("charger_exemples", "{}", reader["session"]), 403,
+                "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.");
+  EXPECT_EQ(json(command("compter_enregistrements", "{}", reader["session"]))["resultat"]["module1"], 0);
+
+  EXPECT_EQ(json(command("charger_exemples", "{}", owner))["resultat"], Json({{"crees", 15}}));
+  const Json counts = json(command("compter_enregistrements", "{}", owner))["resultat"];
+  int total = 0;
+  for (const auto& [module, count] : counts.items()) total += count.get<int>();
+  EXPECT_EQ(total, 15);
+}
+
+TEST_F(AppServerTest, SessionEndsWithItsAccount) {
+  const std::string session = createOwner();
+  Json owner = store->readAll("comptes").value().front();
+  owner["actif"] = false;
+  ASSERT_TRUE(store->writeSystemRows({{"comptes", owner["id"], owner}}).ok());
+
+  expectRefusal(command("compter_enregistrements", "{}", session), 401, kLocked);
+  EXPECT_TRUE(json(command("lire_contexte", "{}", session))["resultat"]["session"].is_null());
+}
+
+TEST_F(AppServerTest, ContextShowsAccountsWithoutTheirSecrets) {
+  const std::string session = createOwner();
+  const Json stored = store->readAll("comptes").value().front();
+
+  const auto anonymous = command("lire_contexte");
+  const auto signedIn = command("lire_contexte", "{}", session);
+  for (const auto* reply : {&anonymous, &signedIn}) {
+    ASSERT_EQ(reply->status, 200);
+    EXPECT_TRUE(reply->body.starts_with(R"({"ok":true,"resultat":{"comptes":[{"actif":true,"id":)"))
+        << "keys in ascending byte order: " << reply->body.substr(0, 80);
+    for (const std::string& secret : std::vector<std::string>{"sel_hex", "pin_hash_hex", stored["sel_hex"].get<std::string>(),
+                                     stored["pin_hash_hex"].get<std::string>()}) {
+      EXPECT_EQ(reply->body.find(secret), std::string::npos) << secret;
+    }
+  }
+
+  const Json context = json(anonymous)["resultat"];
+  EXPECT_EQ(context["comptes"].size(), 1u);
+  EXPECT_EQ(context["comptes"][0].size(), 5u);
+  EXPECT_TRUE(context["session"].is_null());
+  EXPECT_EQ(context["profil"]["nom"], "TALMOR Lexora Pro");
+  EXPECT_EQ(context["profil"]["codeCourt"], "LEX");
+  ASSERT_EQ(context["modules"].size(), 5u);
+  EXPECT_EQ(context["modules"][0]["id"], "module1");
+  EXPECT_FALSE(context["modules"][0].contains("exemples"));
+  EXPECT_EQ(context["modules"][0]["champs"][0],
+            Json({{"cle", "code_dossier"}, {"libelle", "Réf. dossier"}, {"type", "texte"}, {"obligatoire", true},
+                  {"court", true}, {"options", Json::array()}, {"auto", {{"code", "DOS"}}}}));
+  EXPECT_EQ(context["modules"][0]["champs"][1]["auto"], "aujourdhui");
+  EXPECT_EQ(context["pays"][2], Json({{"nom", "République du Congo"}, {"code", "CG"}, {"indicatif", "+242"},
+                                      {"devise", "XAF"}, {"deviseAffichee", "FCFA"}}));
+  EXPECT_EQ(context["structure"]["nomOrganisme"], "Cabinet");
+  EXPECT_EQ(context["serveurWifi"]["actif"], false);
+
+  const Json view = json(signedIn)["resultat"]["session"];
+  EXPECT_EQ(view["compte"]["identifiant"], "Maître");
+  EXPECT_FALSE(view.contains("session")) << "the session id is not repeated";
+}
+
+TEST_F(AppServerTest, WifiStateIsTheInactiveStatusAsText) {
+  EXPECT_EQ(json(command("etat_serveur_wifi"))["resultat"],
+            R"({"actif":false,"ip":"127.0.0.1","port":47820,"revision":0,"sessions":[],"url_base":""})");
+}
+
+TEST_F(AppServerTest, SavesFilesAndOpensAllowedLinks) {
+  const std::string session = createOwner();
+  const auto saved = command("enregistrer_fichier_local",
+                             R"({"dossierApp":"TALMOR","nomFichier":"note.txt","contenuBase64":"QUJD","ouvrirApres":true})",
+                             session);
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  const auto path = documents() / "TALMOR" / "note.txt";
+  EXPECT_EQ(json(saved)["resultat"], path.string());
+  std::ifstream file(path);
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str(), "ABC");
+
+  expectRefusal(command("enregistrer_fichier_local",
+                        R"({"dossierApp":"TALMOR","nomFichier":"b.txt","contenuBase64":"QUJD!","ouvrirApres":false})",
+                        session),
+                400, "Caractère base64 invalide");
+
+  EXPECT_EQ(command("ouvrir_url_externe", R"({"url":"https://wa.me/242060000000"})", session).status, 200);
+  const auto refused = command("ouvrir_url_externe", R"({"url":"http://wa.me/242060000000"})", session);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(launchedPrograms(), (std::vector<std::vector<std::string>>{
+                                    {"xdg-open", path.string()}, {"xdg-open", "https://wa.me/242060000000"}}));
+}
+
+TEST_F(AppServerTest, ServesTheInterfaceWithItsSecurityHeaders) {
+  struct Case {
+    std::string path;
+    std::string body;
+    std::string type;
+    std::string cache;
+  };
+  const std::string page = "<!doctype html><title>Accueil</title>";
+  const Case cases[] = {
+      {"/", page, "text/html; charset=utf-8", "no-cache"},
+      {"/index.html", page, "text/html; charset=utf-8", "no-cache"},
+      {"/dossiers/42?vue=fiche", page, "text/html; charset=utf-8", "no-cache"},
+      {"/assets/absent.js", page, "text/html; charset=utf-8", "no-cache"},
+      {"/assets/app-1234.js", "console.log(1);", "application/javascript; charset=utf-8",
+       "public, max-age=31536000, immutable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto reply = get(c.path);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, c.body);
+    EXPECT_EQ(reply.header("content-type"), c.type);
+    EXPECT_EQ(reply.header("cache-control"), c.cache);
+  }
+  EXPECT_EQ(send({.method = "HEAD", .path = "/", .body = ""}).status, 200);
+
+  const auto page1 = get("/");
+  const std::string policy = page1.header("content-security-policy");
+  for (const std::string& directive : std::vector<std::string>{"default-src 'self'", "style-src 'self' 'unsafe-inline'",
+                                      "img-src 'self' data: blob:", "connect-src 'self'"}) {
+    EXPECT_NE(policy.find(directive), std::string::npos) << directive;
+  }
+  EXPECT_EQ(page1.header("x-content-type-options"), "nosniff");
+  for (const auto& reply : {page1, command("lire_contexte"), command("inconnue")}) {
+    for (const auto& [name, value] : reply.headers) {
+      EXPECT_FALSE(name.starts_with("access-control-")) << name;
+    }
+  }
+}
+
+TEST_F(AppServerTest, PinChecksDoNotHoldOtherRequests) {
+  createOwner();
+  // Two checks at once: had they run on the I/O threads, both would be busy.
+  const std::string unlock = Request{.path = "/api/hote/deverrouiller",
+                                     .body = R"({"identifiant":"Maître","pin":"123456"})"}
+                                 .wire(server->port());
+  RawConnection first(server->port());
+  RawConnection second(server->port());
+  first.send(unlock);
+  second.send(unlock);
+  std::this_thread::sleep_for(50ms);
+
+  EXPECT_EQ(command("lire_contexte").status, 200);
+  EXPECT_FALSE(first.hasReplied()) << "answered before the PIN checks finished";
+  EXPECT_FALSE(second.hasReplied());
+  EXPECT_EQ(lexora::testing::parseReply(first.receiveAll()).status, 200);
+  EXPECT_EQ(lexora::testing::parseReply(second.receiveAll()).status, 200);
+}
+
+}  // namespace
+}  // namespace lexora::host

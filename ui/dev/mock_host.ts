@@ -1,0 +1,156 @@
+// A stand-in for the host API for `vite --mode maquette`: in-memory accounts,
+// one session and record counts, enough to click through the interface
+// without the native program. Never part of a build.
+import type { IncomingMessage, ServerResponse } from 'node:http';
+import type { Plugin } from 'vite';
+import type { HostContext, ModuleDefinition, PublicAccount, RolePermissions, Structure } from '../src/host/types';
+
+const OWNER_RIGHTS: RolePermissions = {
+  peutEcrire: true,
+  peutSupprimer: true,
+  peutGererEquipe: true,
+  peutGererParametres: true,
+  peutVoirAudit: true,
+};
+
+function module(id: string, nom: string, nomCourt: string, icone: string, objetCentral: string): ModuleDefinition {
+  return {
+    id,
+    nom,
+    nomCourt,
+    icone,
+    table: id,
+    objetCentral,
+    champs: [],
+    colonnes: [],
+    triDefaut: { colonne: '', sens: 'desc' },
+    indicateurs: [],
+    documents: [],
+  };
+}
+
+const MODULES = [
+  module('module1', 'Dossiers juridiques & Contentieux', 'Dossiers', 'dossier', 'Dossier juridique'),
+  module('module2', 'Audiences, Rôles & Délais', 'Audiences', 'calendrier', 'Audience'),
+  module('module3', 'Consultations juridiques', 'Consultations', 'client', 'Consultation juridique'),
+  module('module4', "Conventions d'honoraires & Provisions", 'Honoraires', 'banque', "Convention d'honoraires"),
+  module('module5', 'Actes, Conclusions & Pièces', 'Actes & Pièces', 'certificat', 'Acte ou pièce'),
+];
+
+const DEFAULT_STRUCTURE: Structure = {
+  nomOrganisme: 'Mon Entreprise',
+  niveaux: [],
+  paysCode: 'CG',
+  devise: 'FCFA',
+  mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)',
+  villeSignature: 'Brazzaville',
+  signataireTitre: '',
+  signataireNom: '',
+  signataireFonction: 'Le Responsable',
+  afficherLogo: false,
+  apposerSignature: false,
+  apposerCachet: false,
+};
+
+interface MockState {
+  comptes: (PublicAccount & { pin: string })[];
+  sessions: Map<string, string>;
+  structure: Structure;
+  comptages: Record<string, number>;
+}
+
+function publicAccount({ pin: _pin, ...account }: PublicAccount & { pin: string }): PublicAccount {
+  return account;
+}
+
+function answer(res: ServerResponse, status: number, body: unknown) {
+  res.statusCode = status;
+  res.setHeader('Content-Type', 'application/json; charset=utf-8');
+  res.end(JSON.stringify(body));
+}
+
+async function readBody(req: IncomingMessage): Promise<Record<string, unknown>> {
+  let text = '';
+  for await (const chunk of req) text += String(chunk);
+  return text === '' ? {} : (JSON.parse(text) as Record<string, unknown>);
+}
+
+export function mockHost(): Plugin {
+  const state: MockState = {
+    comptes: process.env['MAQUETTE_VIDE'] === '1'
+      ? []
+      : [{ id: 'c1', identifiant: 'avocat', nom_complet: 'Maître Serge Mabiala', role: 'proprietaire', actif: true, pin: '123456' }],
+    sessions: new Map(),
+    structure: { ...DEFAULT_STRUCTURE, nomOrganisme: 'Cabinet Mabiala' },
+    comptages: Object.fromEntries(MODULES.map((m) => [m.id, 0])),
+  };
+
+  const open = (res: ServerResponse, account: MockState['comptes'][number]) => {
+    const session = `s-${Math.random().toString(16).slice(2)}`;
+    state.sessions.set(session, account.id);
+    answer(res, 200, { ok: true, resultat: { session, compte: publicAccount(account), permissions: OWNER_RIGHTS } });
+  };
+
+  return {
+    name: 'lexora-hote-maquette',
+    configureServer(server) {
+      server.middlewares.use('/api/hote', (req, res) => {
+        void (async () => {
+          const command = (req.url ?? '').replace(/^\//, '');
+          const args = await readBody(req);
+          const sessionId = req.headers['x-lexora-session'];
+          const accountId = typeof sessionId === 'string' ? state.sessions.get(sessionId) : undefined;
+          const account = state.comptes.find((c) => c.id === accountId);
+          switch (command) {
+            case 'lire_contexte': {
+              const context: HostContext = {
+                profil: { nom: 'TALMOR Lexora Pro', finalite: '', identifiantPaquet: 'com.talmor.lexora', version: '2.1.0', codeCourt: 'LEX' },
+                modules: MODULES,
+                pays: [
+                  { nom: 'Cameroun', code: 'CM', indicatif: '+237', devise: 'XAF', deviseAffichee: 'FCFA' },
+                  { nom: 'République du Congo', code: 'CG', indicatif: '+242', devise: 'XAF', deviseAffichee: 'FCFA' },
+                  { nom: 'République démocratique du Congo', code: 'CD', indicatif: '+243', devise: 'CDF', deviseAffichee: 'CDF' },
+                ],
+                structure: state.structure,
+                comptes: state.comptes.map(publicAccount),
+                session: account === undefined ? null : { compte: publicAccount(account), permissions: OWNER_RIGHTS },
+                serveurWifi: { actif: false, ip: '127.0.0.1', port: 47820, url_base: '', sessions: [], revision: 0 },
+              };
+              return answer(res, 200, { ok: true, resultat: context });
+            }
+            case 'creer_proprietaire': {
+              if (state.comptes.length > 0) return answer(res, 409, { ok: false, erreur: 'Un compte existe déjà sur cet appareil.' });
+              const owner = { id: 'c1', identifiant: String(args['identifiant']), nom_complet: 'Propriétaire', role: 'proprietaire', actif: true, pin: String(args['pin']) };
+              state.comptes.push(owner);
+              state.structure = args['structure'] as Structure;
+              return open(res, owner);
+            }
+            case 'deverrouiller': {
+              const found = state.comptes.find((c) => c.identifiant === String(args['identifiant']).trim().toLowerCase());
+              if (found === undefined) return answer(res, 400, { ok: false, erreur: 'Identifiant introuvable sur cet appareil.' });
+              if (found.pin !== args['pin']) return answer(res, 401, { ok: false, erreur: 'Code PIN incorrect. Veuillez réessayer.' });
+              return open(res, found);
+            }
+            case 'verrouiller':
+              if (typeof sessionId === 'string') state.sessions.delete(sessionId);
+              return answer(res, 200, { ok: true, resultat: null });
+            case 'compter_enregistrements':
+              if (account === undefined) return answer(res, 401, { ok: false, erreur: 'Session verrouillée.' });
+              return answer(res, 200, { ok: true, resultat: state.comptages });
+            case 'charger_exemples': {
+              if (account === undefined) return answer(res, 401, { ok: false, erreur: 'Session verrouillée.' });
+              let crees = 0;
+              for (const m of MODULES) {
+                crees += 3;
+                state.comptages[m.id] = (state.comptages[m.id] ?? 0) + 3;
+              }
+              return answer(res, 200, { ok: true, resultat: { crees } });
+            }
+            default:
+              return answer(res, 404, { ok: false, erreur: `Commande inconnue : ${command}` });
+          }
+        })();
+      });
+    },
+  };
+}

@@ -1,0 +1,42 @@
+import type { HostResult } from './types';
+import { HOST_SESSION_KEY, LAUNCH_TOKEN_KEY, readWindowValue } from './window_session';
+
+const UNREACHABLE_MESSAGE = "L'application hôte ne répond pas.";
+
+// Calls one host command. The launch token goes with every call, the UI
+// session with every call once one is open: the host decides which need it.
+export async function callHost<T>(commande: string, args: object = {}): Promise<HostResult<T>> {
+  const headers: Record<string, string> = { 'Content-Type': 'application/json' };
+  const token = readWindowValue(LAUNCH_TOKEN_KEY);
+  if (token !== null) headers['X-Lexora-Jeton'] = token;
+  const session = readWindowValue(HOST_SESSION_KEY);
+  if (session !== null) headers['X-Lexora-Session'] = session;
+
+  let response: Response;
+  try {
+    response = await fetch(`/api/hote/${encodeURIComponent(commande)}`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify(args),
+      cache: 'no-store',
+    });
+  } catch {
+    return { ok: false, erreur: UNREACHABLE_MESSAGE, statut: 0 };
+  }
+  return readAnswer<T>(response);
+}
+
+async function readAnswer<T>(response: Response): Promise<HostResult<T>> {
+  let body: unknown;
+  try {
+    body = await response.json();
+  } catch {
+    return { ok: false, erreur: `Réponse illisible de l'application hôte (HTTP ${response.status}).`, statut: response.status };
+  }
+  if (typeof body === 'object' && body !== null) {
+    const answer = body as { ok?: unknown; resultat?: unknown; erreur?: unknown };
+    if (answer.ok === true && response.ok) return { ok: true, resultat: answer.resultat as T };
+    if (typeof answer.erreur === 'string') return { ok: false, erreur: answer.erreur, statut: response.status };
+  }
+  return { ok: false, erreur: `Réponse inattendue de l'application hôte (HTTP ${response.status}).`, statut: response.status };
+}

@@ -1,0 +1,99 @@
+import { useState } from 'preact/hooks';
+import { chargerExemples } from '../../host/commands';
+import { countryByCode } from '../../lib/countries';
+import { roleLabel } from '../../lib/roles';
+import { Icon } from '../../shell/icon';
+import { useShell } from '../../shell/shell_context';
+import './home_screen.css';
+
+export function HomeScreen() {
+  const shell = useShell();
+  const { contexte, compte, permissions, comptages, viewport } = shell;
+  const { structure, modules } = contexte;
+  const [chargement, setChargement] = useState(false);
+  const [erreur, setErreur] = useState<string | null>(null);
+
+  const total = comptages === null ? null : modules.reduce((sum, module) => sum + (comptages[module.id] ?? 0), 0);
+  const pays = countryByCode(contexte.pays, structure.paysCode);
+  const session = `${compte.nom_complet} (${roleLabel(compte.role)})`;
+
+  const loadExamples = async () => {
+    setChargement(true);
+    setErreur(null);
+    const answer = await chargerExemples();
+    setChargement(false);
+    if (answer.ok) {
+      await shell.refreshCounts();
+    } else if (answer.statut === 401) {
+      shell.sessionLost();
+    } else {
+      setErreur(answer.erreur);
+    }
+  };
+
+  return (
+    <div class="accueil">
+      <section class="accueil-entete" aria-labelledby="accueil-titre">
+        <h1 id="accueil-titre">Tableau de bord — {structure.nomOrganisme}</h1>
+        {viewport.phone ? (
+          <ul class="accueil-puces" aria-label="Contexte">
+            <li>{pays.nom}</li>
+            <li>{structure.devise}</li>
+            <li>Session : {session}</li>
+          </ul>
+        ) : (
+          <p class="accueil-contexte">
+            <span>{pays.nom}</span>
+            <span>{structure.devise}</span>
+            <span>Session : {session}</span>
+          </p>
+        )}
+        {total === 0 && permissions.peutEcrire && (
+          <div class="accueil-actions">
+            <button type="button" class="bouton bouton-principal" disabled={chargement} onClick={loadExamples}>
+              <Icon name="charger" />
+              Charger des exemples (5 modules)
+            </button>
+          </div>
+        )}
+        {erreur !== null && (
+          <p class="accueil-erreur" role="alert">
+            {erreur}
+          </p>
+        )}
+      </section>
+
+      <section class="accueil-indicateurs" aria-label="Indicateurs">
+        <div class="carte-indicateur">
+          <span class="carte-libelle">Total enregistrements</span>
+          <span class="carte-valeur">{total ?? '…'}</span>
+        </div>
+        <div class="carte-indicateur">
+          <span class="carte-libelle">Modules intégrés</span>
+          <span class="carte-valeur">{modules.length}</span>
+        </div>
+      </section>
+
+      <section class="accueil-modules" aria-labelledby="accueil-modules-titre">
+        <h2 id="accueil-modules-titre">Accès rapide aux cinq modules</h2>
+        <ul>
+          {modules.map((module) => {
+            const count = comptages?.[module.id];
+            return (
+              <li key={module.id}>
+                <button type="button" class="acces-module" onClick={() => shell.openModule(module.id)}>
+                  <span class="acces-icone">
+                    <Icon name={module.icone} />
+                  </span>
+                  <span class="acces-nom">{viewport.phone ? module.nomCourt : module.nom}</span>
+                  <span class="pastille">{count ?? '…'}</span>
+                  <span class="visuellement-cache"> enregistrement(s)</span>
+                </button>
+              </li>
+            );
+          })}
+        </ul>
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,163 @@
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { creerProprietaire, deverrouiller, lireContexte, verrouiller } from '../host/commands';
+import type { HostContext, HostResult, HostSession, SessionInfo, Structure } from '../host/types';
+import {
+  HOST_SESSION_KEY,
+  readWindowValue,
+  removeWindowValue,
+  SESSION_UID_KEY,
+  writeWindowValue,
+} from '../host/window_session';
+import { preferencesStore } from '../lib/preferences';
+import { OwnerSetupAssistant } from '../screens/assistant/owner_setup_assistant';
+import { LockScreen } from '../screens/lock/lock_screen';
+import { applyFormDisplay, readFormDisplay } from './form_display';
+import { type ExpiryKind, useSessionGuard } from './session_guard';
+import { useSystemBack } from './system_back';
+import { otherTheme, readTheme, saveTheme, type Theme } from './theme';
+import { useViewport } from './viewport';
+import { WorkingApp } from './working_app';
+import './shell.css';
+
+// Shown before the host has said anything, the profile's name afterwards.
+const APP_NAME = 'TALMOR Lexora Pro';
+const IDLE_LIMIT_MS = 900_000;
+const PIN_PROMPT = 'Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.';
+const MANUAL_LOCK_REASON = 'Session verrouillée manuellement.';
+const EXPIRY_REASONS: Record<ExpiryKind, string> = {
+  inactivite: "Verrouillage automatique après 15 minutes d'inactivité.",
+  'arriere-plan': 'Verrouillage automatique après 15 minutes en arrière-plan.',
+};
+
+export function App() {
+  const store = preferencesStore();
+  const viewport = useViewport();
+  const [contexte, setContexte] = useState<HostContext | null>(null);
+  const [erreurDemarrage, setErreurDemarrage] = useState<string | null>(null);
+  const [session, setSession] = useState<HostSession | null>(null);
+  const [verrouille, setVerrouille] = useState(true);
+  const [raison, setRaison] = useState(PIN_PROMPT);
+  const [theme, setTheme] = useState<Theme>(() => readTheme(store, null));
+  // Training mode is never stored: every start begins in operational mode.
+  const [formation, setFormation] = useState(false);
+  const actionRetour = useRef<(() => void) | null>(null);
+
+  const compteOuvert = session !== null && !verrouille ? session.compte.id : null;
+
+  const openSession = useCallback((opened: HostSession) => {
+    setSession(opened);
+    setVerrouille(false);
+    setRaison('');
+    setTheme(readTheme(preferencesStore(), opened.compte.id));
+  }, []);
+
+  // Start-up: the host's context, then the surviving session of this window if any.
+  useEffect(() => {
+    void (async () => {
+      const answer = await lireContexte();
+      if (!answer.ok) {
+        setErreurDemarrage(answer.erreur);
+        return;
+      }
+      const loaded = answer.resultat;
+      setContexte(loaded);
+      const alive = loaded.session;
+      if (alive !== null && alive.compte.actif && readWindowValue(SESSION_UID_KEY) === alive.compte.id) {
+        openSession(alive);
+      }
+    })();
+  }, [openSession]);
+
+  useSystemBack(() => actionRetour.current?.());
+
+  useEffect(() => {
+    document.documentElement.dataset['theme'] = theme;
+    saveTheme(store, theme, compteOuvert);
+  }, [theme, compteOuvert]);
+
+  useEffect(() => {
+    document.documentElement.classList.toggle('telephone', viewport.phone);
+    const prefs = readFormDisplay(store, viewport.phone, compteOuvert);
+    applyFormDisplay(store, prefs, viewport.phone, compteOuvert, document.documentElement);
+  }, [viewport.phone, compteOuvert]);
+
+  useEffect(() => {
+    if (compteOuvert === null) document.title = contexte?.profil.nom ?? APP_NAME;
+  }, [compteOuvert, contexte]);
+
+  const reloadContext = useCallback(async () => {
+    const answer = await lireContexte();
+    if (answer.ok) setContexte(answer.resultat);
+  }, []);
+
+  const lock = useCallback(
+    async (reason: string) => {
+      saveTheme(preferencesStore(), theme, compteOuvert);
+      removeWindowValue(SESSION_UID_KEY);
+      setRaison(reason);
+      setVerrouille(true);
+      await verrouiller();
+      removeWindowValue(HOST_SESSION_KEY);
+      // The account list may have changed while the session was open.
+      await reloadContext();
+    },
+    [theme, compteOuvert, reloadContext],
+  );
+
+  useSessionGuard({
+    armed: compteOuvert !== null,
+    limitMs: IDLE_LIMIT_MS,
+    onExpire: (kind) => void lock(EXPIRY_REASONS[kind]),
+  });
+
+  const startTraining = useCallback(() => setFormation(true), []);
+  const leaveTraining = useCallback(() => setFormation(false), []);
+  const sessionLost = useCallback(() => void lock(PIN_PROMPT), [lock]);
+
+  const keepSession = (answer: HostResult<SessionInfo>): string | null => {
+    if (!answer.ok) return answer.erreur;
+    const { session: id, ...opened } = answer.resultat;
+    writeWindowValue(HOST_SESSION_KEY, id);
+    writeWindowValue(SESSION_UID_KEY, opened.compte.id);
+    openSession(opened);
+    return null;
+  };
+
+  const createOwner = async (identifiant: string, pin: string, structure: Structure) => {
+    const error = keepSession(await creerProprietaire(identifiant, pin, structure));
+    if (error === null) await reloadContext();
+    return error;
+  };
+
+  const unlock = async (identifiant: string, pin: string) => keepSession(await deverrouiller(identifiant, pin));
+
+  if (contexte === null) {
+    return (
+      <div class="chargement" role="status">
+        <p>Chargement de {APP_NAME}...</p>
+        {erreurDemarrage !== null && <p class="chargement-erreur">{erreurDemarrage}</p>}
+      </div>
+    );
+  }
+  if (contexte.comptes.length === 0) {
+    return <OwnerSetupAssistant appName={contexte.profil.nom} countries={contexte.pays} onSubmit={createOwner} />;
+  }
+  if (session === null || verrouille) {
+    return <LockScreen appName={contexte.profil.nom} accounts={contexte.comptes} reason={raison} onUnlock={unlock} />;
+  }
+  return (
+    <WorkingApp
+      contexte={contexte}
+      session={session}
+      viewport={viewport}
+      theme={theme}
+      formation={formation}
+      actionRetour={actionRetour}
+      onToggleTheme={() => setTheme(otherTheme)}
+      onStartTraining={startTraining}
+      onLeaveTraining={leaveTraining}
+      onLock={() => void lock(MANUAL_LOCK_REASON)}
+      onSessionLost={sessionLost}
+    />
+  );
+}

@@ -1,0 +1,159 @@
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
+import type { ModuleDefinition } from '../host/types';
+import { keepFocusInside } from './focus';
+import { Icon } from './icon';
+import type { ScreenKey } from './screens';
+import { type Theme, themeEntryLabel } from './theme';
+
+interface DrawerFrameProps {
+  titre: string;
+  cote: 'gauche' | 'droite';
+  onBack(): void;
+  onClose(): void;
+  children: ComponentChildren;
+}
+
+// The common frame: a bar with "Retour", the title and "Fermer", over a veil
+// that closes it; Escape closes it too and focus comes back where it was.
+function DrawerFrame({ titre, cote, onBack, onClose, children }: DrawerFrameProps) {
+  const panel = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    panel.current?.querySelector<HTMLElement>('.tiroir-contenu button')?.focus();
+    return () => opener?.focus();
+  }, []);
+  const titleId = `tiroir-titre-${cote}`;
+  return (
+    <div class="voile" onClick={onClose}>
+      <div
+        ref={panel}
+        class={`tiroir tiroir-${cote}`}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        onClick={(event) => event.stopPropagation()}
+        onKeyDown={(event) => {
+          if (event.key === 'Escape') onClose();
+          else keepFocusInside(event, event.currentTarget);
+        }}
+      >
+        <div class="tiroir-barre">
+          <button type="button" class="bouton-barre" onClick={onBack}>
+            <Icon name="retour" />
+            Retour
+          </button>
+          <h2 id={titleId}>{titre}</h2>
+          <button type="button" class="bouton-barre" onClick={onClose}>
+            <Icon name="fermer" />
+            Fermer
+          </button>
+        </div>
+        <div class="tiroir-contenu">{children}</div>
+      </div>
+    </div>
+  );
+}
+
+function Section({ titre, children }: { titre: string; children: ComponentChildren }) {
+  return (
+    <section class="tiroir-section">
+      <h3>{titre}</h3>
+      <ul>{children}</ul>
+    </section>
+  );
+}
+
+interface EntryProps {
+  icone: string;
+  libelle: string;
+  actif?: boolean;
+  onSelect(): void;
+}
+
+function Entry({ icone, libelle, actif = false, onSelect }: EntryProps) {
+  return (
+    <li>
+      <button
+        type="button"
+        class={actif ? 'tiroir-entree actif' : 'tiroir-entree'}
+        aria-current={actif ? 'page' : undefined}
+        onClick={onSelect}
+      >
+        <Icon name={icone} />
+        <span>{libelle}</span>
+      </button>
+    </li>
+  );
+}
+
+export interface DrawerProps {
+  modules: ModuleDefinition[];
+  ecran: ScreenKey;
+  moduleId: string;
+  theme: Theme;
+  onBack(): void;
+  onClose(): void;
+  goHome(): void;
+  openModule(moduleId: string): void;
+  toggleTheme(): void;
+  lock(): void;
+}
+
+function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
+  return (
+    <>
+      {modules.map((module) => (
+        <Entry
+          key={module.id}
+          icone={module.icone}
+          libelle={module.nom}
+          actif={ecran === 'module' && moduleId === module.id}
+          onSelect={() => openModule(module.id)}
+        />
+      ))}
+    </>
+  );
+}
+
+export function ModulesDrawer(props: DrawerProps) {
+  return (
+    <DrawerFrame titre="Modules" cote="gauche" onBack={props.onBack} onClose={props.onClose}>
+      <Section titre="Navigation">
+        <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
+      </Section>
+      <Section titre="Modules métier">
+        <ModuleEntries {...props} />
+      </Section>
+      <Section titre="Session & Affichage">
+        <Entry
+          icone={props.theme === 'clair' ? 'lune' : 'soleil'}
+          libelle={themeEntryLabel(props.theme)}
+          onSelect={props.toggleTheme}
+        />
+        <Entry icone="cadenas" libelle="Verrouiller la session" onSelect={props.lock} />
+      </Section>
+    </DrawerFrame>
+  );
+}
+
+export function PlusDrawer(props: DrawerProps) {
+  return (
+    <DrawerFrame titre="Plus" cote="droite" onBack={props.onBack} onClose={props.onClose}>
+      <Section titre="Autres modules">
+        <ModuleEntries {...props} modules={props.modules.slice(3, 5)} />
+      </Section>
+      <Section titre="Compte, Outils & Administration">
+        <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
+      </Section>
+      <Section titre="Affichage & Session">
+        <Entry
+          icone={props.theme === 'clair' ? 'lune' : 'soleil'}
+          libelle={themeEntryLabel(props.theme)}
+          onSelect={props.toggleTheme}
+        />
+        <Entry icone="cadenas" libelle="Verrouiller" onSelect={props.lock} />
+      </Section>
+    </DrawerFrame>
+  );
+}

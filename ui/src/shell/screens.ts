@@ -1,0 +1,25 @@
+// The screens the shell can show and what it reads from each entry.
+
+export type ScreenKey = 'accueil' | 'module';
+
+export interface ScreenEntry {
+  titreDefaut: string;
+  afficherBarreContextuelle: boolean;
+  afficherBarreInferieure: boolean;
+  afficherBoutonAccueil: boolean;
+}
+
+export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
+  accueil: {
+    titreDefaut: 'Tableau de bord',
+    afficherBarreContextuelle: false,
+    afficherBarreInferieure: true,
+    afficherBoutonAccueil: false,
+  },
+  module: {
+    titreDefaut: 'Module métier',
+    afficherBarreContextuelle: false,
+    afficherBarreInferieure: true,
+    afficherBoutonAccueil: true,
+  },
+};

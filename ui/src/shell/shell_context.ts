@@ -1,0 +1,38 @@
+import { createContext } from 'preact';
+import { useContext } from 'preact/hooks';
+import type { HostContext, ModuleDefinition, PublicAccount, RecordCounts, RolePermissions } from '../host/types';
+import type { ModuleView } from './navigation';
+import type { ScreenKey } from './screens';
+import type { Viewport } from './viewport';
+
+// What the shell gives the screens it hosts.
+export interface ShellApi {
+  contexte: HostContext;
+  compte: PublicAccount;
+  permissions: RolePermissions;
+  viewport: Viewport;
+  // Per-module record counts (training records left out); null until known.
+  comptages: RecordCounts | null;
+  moduleSelectionne: ModuleDefinition;
+  // Training mode: records written meanwhile are fictitious and kept apart.
+  formation: boolean;
+  goToScreen(ecran: ScreenKey, reset?: boolean): void;
+  openModule(moduleId: string): void;
+  refreshCounts(): Promise<void>;
+  // Opens the module and switches training mode on ("s'entraîner sur ce formulaire").
+  startTraining(moduleId: string): void;
+  // The workspace reports its view and whether a form holds unsaved changes
+  // (the leave guard asks before any navigation drops them).
+  reportModuleView(vue: ModuleView): void;
+  reportUnsavedChanges(nonEnregistrees: boolean): void;
+  // A host answer of 401 on a session command: the host no longer knows this window.
+  sessionLost(): void;
+}
+
+export const ShellContext = createContext<ShellApi | null>(null);
+
+export function useShell(): ShellApi {
+  const shell = useContext(ShellContext);
+  if (shell === null) throw new Error('useShell outside the working application');
+  return shell;
+}
