@@ -9,6 +9,7 @@ packages=(
   libwebkit2gtk-4.1-dev
   libgtest-dev libbenchmark-dev
   fonts-roboto-unhinted
+  chromium
 )
 # The interface is built with npm; a Node.js already on the machine will do.
 if ! command -v node >/dev/null 2>&1; then

@@ -1,5 +1,5 @@
 import type { TargetedInputEvent } from 'preact';
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import type { Country, Structure } from '../../host/types';
 import { countryByCode, countryOptionLabel } from '../../lib/countries';
 import { isSixDigitPin } from '../lock/pin';
@@ -22,6 +22,7 @@ export function OwnerSetupAssistant({ appName, countries, onSubmit }: OwnerSetup
   const [pin, setPin] = useState('');
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  const pending = useRef(false);
 
   // Every visible change except the PIN goes to storage at once, so a reload
   // brings the assistant back where it was.
@@ -45,7 +46,8 @@ export function OwnerSetupAssistant({ appName, countries, onSubmit }: OwnerSetup
 
   const submit = async (event: Event) => {
     event.preventDefault();
-    if (busy) return;
+    // A ref, not the state: a second Enter can come before the re-render.
+    if (pending.current) return;
     const identifiant = draft.identifiant.trim();
     if (!identifiant) {
       setError("L'identifiant Propriétaire est obligatoire.");
@@ -56,13 +58,15 @@ export function OwnerSetupAssistant({ appName, countries, onSubmit }: OwnerSetup
       return;
     }
     setError('');
+    pending.current = true;
     setBusy(true);
     let failure: string | null;
     try {
       failure = await onSubmit(identifiant, pin, buildStructure(draft, countryByCode(countries, draft.paysCode)));
-    } catch (reason) {
-      failure = reason instanceof Error ? reason.message : String(reason);
+    } catch (thrown) {
+      failure = thrown instanceof Error ? thrown.message : String(thrown);
     }
+    pending.current = false;
     setBusy(false);
     if (failure) {
       setError(failure);

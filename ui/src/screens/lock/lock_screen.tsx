@@ -30,6 +30,7 @@ export function LockScreen({ appName, accounts, reason, onUnlock }: LockScreenPr
   const [failed, setFailed] = useState(false);
   const [error, setError] = useState('');
   const pinField = useRef<HTMLInputElement>(null);
+  const pending = useRef(false);
 
   // With a mouse and a keyboard the PIN can be typed straight away; on touch
   // screens the keypad is there and a focused field would pop the keyboard up.
@@ -51,20 +52,23 @@ export function LockScreen({ appName, accounts, reason, onUnlock }: LockScreenPr
   };
 
   const attempt = async () => {
-    if (checking) return;
+    // A ref, not the state: two Enter presses can come before a re-render.
+    if (pending.current) return;
     const inputError = unlockInputError(identifiant, pin);
     if (inputError) {
       setError(inputError);
       return;
     }
     setError('');
+    pending.current = true;
     setChecking(true);
     let failure: string | null;
     try {
       failure = await onUnlock(identifiant.trim(), pin);
-    } catch (reason) {
-      failure = reason instanceof Error ? reason.message : String(reason);
+    } catch (thrown) {
+      failure = thrown instanceof Error ? thrown.message : String(thrown);
     }
+    pending.current = false;
     setChecking(false);
     if (!failure) return;
     setError(failure);

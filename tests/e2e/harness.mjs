@@ -1,0 +1,102 @@
+// Starts a real `lexora --serve` on a throw-away data folder and drives it
+// through Debian's Chromium.
+import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+export const LEXORA_BINARY = process.env.LEXORA_BINARY ?? path.resolve(here, '../../build/src/lexora');
+
+const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+const ADDRESS_TIMEOUT_MS = 20_000;
+const STOP_TIMEOUT_MS = 5_000;
+
+export function freshDataDir() {
+  return mkdtemp(path.join(tmpdir(), 'lexora-e2e-'));
+}
+
+export function removeDir(dir) {
+  return rm(dir, { recursive: true, force: true });
+}
+
+// Resolves once lexora printed its address; `url` carries the launch token.
+export async function startLexora(dataDir) {
+  const child = spawn(LEXORA_BINARY, ['--serve', '--donnees', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.setEncoding('utf8');
+  child.stderr.on('data', (chunk) => {
+    stderr += chunk;
+  });
+  // The reader stays open so later output never fills the pipe.
+  const lines = createInterface({ input: child.stdout });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+
+  const firstLine = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`lexora printed no address within ${ADDRESS_TIMEOUT_MS} ms`)), ADDRESS_TIMEOUT_MS);
+    lines.once('line', (line) => {
+      clearTimeout(timer);
+      resolve(line.trim());
+    });
+    child.once('error', (error) => {
+      clearTimeout(timer);
+      reject(error);
+    });
+    exited.then((code) => {
+      clearTimeout(timer);
+      reject(new Error(`lexora exited (code ${code}) before printing its address: ${stderr}`));
+    });
+  });
+
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      child.kill('SIGTERM');
+      const timer = setTimeout(() => child.kill('SIGKILL'), STOP_TIMEOUT_MS);
+      await exited;
+      clearTimeout(timer);
+    }
+    lines.close();
+  };
+
+  let url;
+  try {
+    url = await firstLine;
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  if (!/^http:\/\/127\.0\.0\.1:\d+\/#jeton=[0-9a-f]+$/.test(url)) {
+    await stop();
+    throw new Error(`unexpected first line: ${url}`);
+  }
+  return { url, stop, stderr: () => stderr };
+}
+
+// Playwright gives Chromium a fresh temporary --user-data-dir of its own and
+// removes it on close.
+export function launchBrowser() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+}
+
+// Screenshots for a person to look at, written only when E2E_SCREENSHOTS
+// names a folder.
+export async function snapshot(page, name) {
+  const folder = process.env.E2E_SCREENSHOTS;
+  if (!folder) return;
+  await mkdir(folder, { recursive: true });
+  await page.screenshot({ path: path.join(folder, `${name}.png`), fullPage: true });
+}
