@@ -5,8 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace lexora::bench {
 
@@ -15,10 +19,11 @@ namespace {
 constexpr std::int64_t kRecords = 100'000;
 constexpr std::int64_t kJournalEntries = 1'000'000;
 constexpr std::string_view kUser = "bench";
-// Durable commits cost a WAL fsync each: a fixed count keeps the run short,
-// repetitions interleaved by run.sh spread disk latency drifts evenly.
-constexpr benchmark::IterationCount kDurableWrites = 1'000;
-constexpr int kDurableRepetitions = 5;
+// Durable commits cost a WAL fsync each: a fixed count keeps the run short.
+// Many short repetitions, interleaved by run.sh, share disk latency drifts
+// out evenly; each still spans a few WAL checkpoints.
+constexpr benchmark::IterationCount kDurableWrites = 200;
+constexpr int kDurableRepetitions = 10;
 constexpr benchmark::IterationCount kJournalWalks = 3;
 
 template <class T, class Make>
@@ -27,6 +32,8 @@ Result<T*> madeOnce(std::unique_ptr<T>& slot, Make&& make) {
     auto made = make();
     if (!made) return Error{made.error()};
     slot = std::move(made).value();
+    // The fill's writes reach the disk now, not during timed commits.
+    ::sync();
   }
   return slot.get();
 }
@@ -59,44 +66,64 @@ class Fixtures {
   std::unique_ptr<store::RecordStore> journal_;
 };
 
-// One new record per iteration; the record's fields are made before timing.
+// Rows as a save of moduleFields(kRecords + i) stores them, for i < count.
+std::vector<BareDatabase::Row> bareRows(benchmark::IterationCount count) {
+  const std::string stamp = core::isoTimestamp(core::systemNow());
+  std::vector<BareDatabase::Row> rows;
+  for (benchmark::IterationCount i = 0; i < count; ++i) {
+    const Json record = newStoredRecord(moduleFields(kRecords + i), stamp);
+    rows.push_back({record["id"].get<std::string>(), record.dump()});
+  }
+  return rows;
+}
+
+// One new record per iteration, its fields made before timing. Each save is
+// followed, untimed, by the same row committed to the bare database: the
+// `bare_us` counter then meets the same disk conditions as the saves, so the
+// ratio holds even while other programs load the disk.
 void saveRecord(benchmark::State& state, Fixtures& fixtures) {
   const auto store = fixtures.saveStore(state.range(0));
-  if (!store) {
-    state.SkipWithError(store.error().c_str());
+  const auto bare = fixtures.bareDatabase();
+  if (!store || !bare) {
+    state.SkipWithError((store ? bare.error() : store.error()).c_str());
     return;
   }
   std::vector<Json> inputs;
   for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
     inputs.push_back(moduleFields(kRecords + i));
   }
+  const std::vector<BareDatabase::Row> rows = bareRows(state.max_iterations);
   const std::string table(benchModule().table);
-  auto input = inputs.begin();
+  auto input = inputs.cbegin();
+  auto row = rows.cbegin();
+  std::chrono::duration<double, std::micro> bareTime{0};
   for (auto _ : state) {
     const auto saved = store.value()->save(table, *input++, kUser);
-    if (!saved) {
-      state.SkipWithError(saved.error().c_str());
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const auto inserted = bare.value()->insert({row++, 1});
+    bareTime += std::chrono::steady_clock::now() - start;
+    state.ResumeTiming();
+    if (!saved || !inserted) {
+      state.SkipWithError((saved ? inserted.error() : saved.error()).c_str());
       break;
     }
   }
+  state.counters["bare_us"] =
+      benchmark::Counter(bareTime.count(), benchmark::Counter::kAvgIterations);
 }
 
-// The same rows as saveRecord stores, each in its own durable transaction.
+// The bare commits alone, each row in its own durable transaction.
 void bareTransaction(benchmark::State& state, Fixtures& fixtures) {
   const auto database = fixtures.bareDatabase();
   if (!database) {
     state.SkipWithError(database.error().c_str());
     return;
   }
-  const std::string stamp = core::isoTimestamp(core::systemNow());
-  std::vector<BareDatabase::Row> rows;
-  for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
-    const Json record = newStoredRecord(moduleFields(kRecords + i), stamp);
-    rows.push_back({record["id"].get<std::string>(), record.dump()});
-  }
-  auto row = rows.begin();
+  const std::vector<BareDatabase::Row> rows = bareRows(state.max_iterations);
+  auto row = rows.cbegin();
   for (auto _ : state) {
-    const auto done = database.value()->insert(*row++);
+    const auto done = database.value()->insert({row++, 1});
     if (!done) {
       state.SkipWithError(done.error().c_str());
       break;

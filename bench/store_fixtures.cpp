@@ -12,6 +12,7 @@ namespace lexora::bench {
 namespace {
 
 constexpr std::string_view kUser = "bench";
+constexpr std::string_view kTruncatingCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
 
 std::string padded(std::int64_t number, std::size_t width) {
   std::string digits = std::to_string(number);
@@ -28,6 +29,10 @@ std::string date(std::int64_t n) {
   return padded(1 + n % 28, 2) + "/" + padded(1 + n / 28 % 12, 2) + "/" +
          std::to_string(2020 + n / 336 % 10);
 }
+
+// Shaped like a record id, so hashed texts keep their real length, but in
+// order: the fill then appends to the cible index instead of searching it.
+std::string sequentialUuid(std::int64_t n) { return "00000000-0000-4000-8000-" + padded(n, 12); }
 
 Json fieldValue(const core::FieldDefinition& field, std::int64_t n) {
   using core::FieldType;
@@ -58,7 +63,7 @@ Status checkpointStore(const std::filesystem::path& dataDir) {
   auto database = store::Database::open(dataDir / store::RecordStore::fileName());
   if (!database) return Error{database.error()};
   try {
-    database.value()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    database.value()->execute(kTruncatingCheckpoint);
   } catch (const store::DatabaseError& error) {
     return Error{error.what()};
   }
@@ -137,10 +142,10 @@ Result<std::unique_ptr<BareDatabase>> filledBareDatabase(const std::filesystem::
   }
   const BareDatabase::Row warm = std::move(rows.back());
   rows.pop_back();
-  if (auto done = database.fill(rows); !done) return Error{done.error()};
+  if (auto done = database.insert(rows); !done) return Error{done.error()};
   if (auto done = database.checkpoint(); !done) return Error{done.error()};
   // The first commit after the checkpoint, as for filledStore.
-  if (auto done = database.insert(warm); !done) return Error{done.error()};
+  if (auto done = database.insert({&warm, 1}); !done) return Error{done.error()};
   return std::move(opened).value();
 }
 
@@ -148,22 +153,24 @@ Result<std::unique_ptr<store::RecordStore>> journalStore(const std::filesystem::
                                                          std::int64_t entries) {
   auto opened = store::RecordStore::open(dataDir);
   if (!opened) return Error{opened.error()};
-  auto database = store::Database::open(dataDir / store::RecordStore::fileName());
-  if (!database) return Error{database.error()};
+  auto connection = store::Database::open(dataDir / store::RecordStore::fileName());
+  if (!connection) return Error{connection.error()};
+  store::Database& database = *connection.value();
   const std::string target = std::string(benchModule().table) + ":";
   try {
-    store::Transaction transaction(*database.value());
+    // Keeps the growing journal in memory until the commit: through the
+    // default 2 MB cache, appends keep re-reading the index pages they spilled.
+    database.execute("PRAGMA cache_size = -1048576");
+    store::Transaction transaction(database);
     // Entries made faster than the clock ticks are spaced one millisecond
     // apart by the journal itself.
     const core::TimePoint start = core::systemNow();
     for (std::int64_t n = 0; n < entries; ++n) {
-      store::appendJournalEntry(*database.value(), start, kUser,
-                                n % 4 == 0 ? "CREATION" : "MODIFICATION",
-                                target + security::randomUuid(),
-                                "version=" + std::to_string(1 + n % 4));
+      store::appendJournalEntry(database, start, kUser, n % 4 == 0 ? "CREATION" : "MODIFICATION",
+                                target + sequentialUuid(n), "version=" + std::to_string(1 + n % 4));
     }
     transaction.commit();
-    database.value()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    database.execute(kTruncatingCheckpoint);
   } catch (const store::DatabaseError& error) {
     return Error{error.what()};
   }
@@ -201,7 +208,7 @@ Result<std::unique_ptr<BareDatabase>> BareDatabase::open(const std::filesystem::
   return database;
 }
 
-Status BareDatabase::fill(const std::vector<Row>& rows) {
+Status BareDatabase::insert(std::span<const Row> rows) {
   if (auto done = runStatement(begin_.get()); !done) return done;
   for (const auto& row : rows) {
     if (auto done = insertRow(row); !done) {
@@ -212,16 +219,7 @@ Status BareDatabase::fill(const std::vector<Row>& rows) {
   return runStatement(commit_.get());
 }
 
-Status BareDatabase::insert(const Row& row) {
-  if (auto done = runStatement(begin_.get()); !done) return done;
-  if (auto done = insertRow(row); !done) {
-    execute("ROLLBACK");
-    return done;
-  }
-  return runStatement(commit_.get());
-}
-
-Status BareDatabase::checkpoint() { return execute("PRAGMA wal_checkpoint(TRUNCATE)"); }
+Status BareDatabase::checkpoint() { return execute(std::string(kTruncatingCheckpoint)); }
 
 Status BareDatabase::execute(const std::string& sql) {
   char* message = nullptr;

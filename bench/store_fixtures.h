@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lexora::bench {
 
@@ -26,26 +26,9 @@ Json moduleFields(std::int64_t n);
 // The row a save stores for a new record holding `fields`.
 Json newStoredRecord(Json fields, std::string_view stamp);
 
-// A store in `dataDir` whose module table holds `records` rows and whose
-// tombstone list holds `tombstones` entries, each left by deleting a record.
-Result<std::unique_ptr<store::RecordStore>> filledStore(const std::filesystem::path& dataDir,
-                                                        std::int64_t records,
-                                                        std::int64_t tombstones);
-
-class BareDatabase;
-
-// A bare database in `file` whose table holds `records` rows like those of
-// filledStore.
-Result<std::unique_ptr<BareDatabase>> filledBareDatabase(const std::filesystem::path& file,
-                                                         std::int64_t records);
-
-// A store in `dataDir` whose journal holds a chain of `entries` entries.
-Result<std::unique_ptr<store::RecordStore>> journalStore(const std::filesystem::path& dataDir,
-                                                         std::int64_t entries);
-
 // A plain SQLite file holding only the benchmark module's table, created by
-// the store's own statements, with the store's pragmas: what the store's
-// save costs at the least.
+// the store's own statements, with the store's pragmas: the least that
+// storing one row durably can cost.
 class BareDatabase {
  public:
   struct Row {
@@ -58,10 +41,8 @@ class BareDatabase {
 
   static Result<std::unique_ptr<BareDatabase>> open(const std::filesystem::path& file);
 
-  // Inserts all rows in one transaction.
-  Status fill(const std::vector<Row>& rows);
-  // BEGIN IMMEDIATE; INSERT OR REPLACE; COMMIT.
-  Status insert(const Row& row);
+  // BEGIN IMMEDIATE; one INSERT OR REPLACE per row; COMMIT.
+  Status insert(std::span<const Row> rows);
   // Moves the write-ahead log into the file and empties it.
   Status checkpoint();
 
@@ -85,5 +66,20 @@ class BareDatabase {
   StatementPtr insert_;
   StatementPtr commit_;
 };
+
+// A store in `dataDir` whose module table holds `records` rows and whose
+// tombstone list holds `tombstones` entries, each left by deleting a record.
+Result<std::unique_ptr<store::RecordStore>> filledStore(const std::filesystem::path& dataDir,
+                                                        std::int64_t records,
+                                                        std::int64_t tombstones);
+
+// A bare database in `file` whose table holds `records` rows like those of
+// filledStore.
+Result<std::unique_ptr<BareDatabase>> filledBareDatabase(const std::filesystem::path& file,
+                                                         std::int64_t records);
+
+// A store in `dataDir` whose journal holds a chain of `entries` entries.
+Result<std::unique_ptr<store::RecordStore>> journalStore(const std::filesystem::path& dataDir,
+                                                         std::int64_t entries);
 
 }  // namespace lexora::bench

@@ -14,6 +14,7 @@ set(LEXORA_UI_DIST ${LEXORA_UI_DIR}/dist)
 # Sets `out_var` to the generated source of the resource table.
 function(lexora_embedded_interface out_var)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_interface.cpp)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated)
   set(script ${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake)
 
   # Globbed, not tested with EXISTS, so that the build notices when the

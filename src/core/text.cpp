@@ -37,9 +37,10 @@ char32_t lowerLetter(char32_t code) {
   return code;
 }
 
-}  // namespace
-
-std::string lowerCase(std::string_view utf8) {
+// Decodes UTF-8 and hands every code point to `append`, which writes its
+// replacement; bytes that are not UTF-8 are kept as they are.
+template <typename Append>
+std::string mapCodePoints(std::string_view utf8, Append append) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
@@ -48,7 +49,6 @@ std::string lowerCase(std::string_view utf8) {
     const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
                                                                      : (lead >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || i + length > utf8.size()) {
-      // Not UTF-8: keep the byte as it is.
       out.push_back(utf8[i++]);
       continue;
     }
@@ -56,10 +56,37 @@ std::string lowerCase(std::string_view utf8) {
     for (std::size_t k = 1; k < length; ++k) {
       code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     }
-    appendUtf8(out, lowerLetter(code));
+    append(out, code);
     i += length;
   }
   return out;
+}
+
+// The base letter of each code point from U+00C0 to U+017F whose canonical
+// decomposition is a letter and combining marks; "-" where there is none.
+constexpr char32_t kFirstAccented = 0xC0;
+constexpr std::string_view kBaseLetters =
+    "AAAAAA-CEEEEIIII-NOOOOO--UUUUY--aaaaaa-ceeeeiiii-nooooo--uuuuy-y"
+    "AaAaAaCcCcCcCcDd--EeEeEeEeEeGgGgGgGgHh--IiIiIiIiI---JjKk-LlLlLl----NnNnNn---OoOoOo--RrRrRrSsSsSsSsTtTt--"
+    "UuUuUuUuUuUuWwYyYZzZzZz-";
+static_assert(kBaseLetters.size() == 0x180 - kFirstAccented);
+
+}  // namespace
+
+std::string lowerCase(std::string_view utf8) {
+  return mapCodePoints(utf8, [](std::string& out, char32_t code) { appendUtf8(out, lowerLetter(code)); });
+}
+
+std::string stripAccents(std::string_view utf8) {
+  return mapCodePoints(utf8, [](std::string& out, char32_t code) {
+    if (code >= 0x300 && code <= 0x36F) return;
+    if (code >= kFirstAccented && code < kFirstAccented + kBaseLetters.size() &&
+        kBaseLetters[code - kFirstAccented] != '-') {
+      out.push_back(kBaseLetters[code - kFirstAccented]);
+      return;
+    }
+    appendUtf8(out, code);
+  });
 }
 
 std::string_view trimText(std::string_view text) {
