@@ -19,9 +19,8 @@ namespace {
 constexpr std::int64_t kRecords = 100'000;
 constexpr std::int64_t kJournalEntries = 1'000'000;
 constexpr std::string_view kUser = "bench";
-// Durable commits cost a WAL fsync each: a fixed count keeps the run short.
-// Many short repetitions, interleaved by run.sh, share disk latency drifts
-// out evenly; each still spans a few WAL checkpoints.
+// Durable commits cost a WAL fsync each: a fixed count keeps the run short,
+// and each repetition still spans a few WAL checkpoints.
 constexpr benchmark::IterationCount kDurableWrites = 200;
 constexpr int kDurableRepetitions = 10;
 constexpr benchmark::IterationCount kJournalWalks = 3;

@@ -44,11 +44,32 @@ std::string toHex(std::span<const std::uint8_t> bytes) {
   return hex;
 }
 
-std::string sha256Hex(std::string_view bytes) {
+void Sha256::MdFree::operator()(EVP_MD* md) const { EVP_MD_free(md); }
+void Sha256::ContextFree::operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+
+Sha256::Sha256() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), context_(EVP_MD_CTX_new()) {
+  if (!md_ || !context_ || EVP_DigestInit_ex2(context_.get(), md_.get(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 unavailable");
+  }
+}
+
+Sha256& Sha256::add(std::string_view bytes) {
+  if (EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()) != 1) {
+    throw std::runtime_error("SHA-256 update failed");
+  }
+  return *this;
+}
+
+std::string Sha256::hexDigest() {
   std::array<std::uint8_t, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+  if (EVP_DigestFinal_ex(context_.get(), digest.data(), nullptr) != 1 ||
+      EVP_DigestInit_ex2(context_.get(), md_.get(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 final failed");
+  }
   return toHex(digest);
 }
+
+std::string sha256Hex(std::string_view bytes) { return Sha256().add(bytes).hexDigest(); }
 
 std::string hashSecret(std::string_view secret, std::string_view saltHex, int iterations) {
   const std::vector<std::uint8_t> salt = fromHex(saltHex);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <openssl/types.h>
+
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +14,28 @@ inline constexpr int kPbkdf2Iterations = 600'000;
 
 // SHA-256 of the bytes, as 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);
+
+// An SHA-256 computation fed piece by piece and reused: the digest is looked
+// up once, which matters when hashing a million journal entries.
+class Sha256 {
+ public:
+  Sha256();
+
+  Sha256& add(std::string_view bytes);
+  // The digest of everything added since the last call, in lower-case hex;
+  // the computation then starts afresh.
+  std::string hexDigest();
+
+ private:
+  struct MdFree {
+    void operator()(EVP_MD* md) const;
+  };
+  struct ContextFree {
+    void operator()(EVP_MD_CTX* context) const;
+  };
+  std::unique_ptr<EVP_MD, MdFree> md_;
+  std::unique_ptr<EVP_MD_CTX, ContextFree> context_;
+};
 
 // PBKDF2-HMAC-SHA-256 of the secret's UTF-8 bytes as typed, with the salt
 // given in hex, 32-byte result in lower-case hex. An ill-formed salt is a bug

@@ -56,9 +56,15 @@ void Statement::reset() {
 }
 
 std::string_view Statement::columnText(int index) const {
-  const auto* text = sqlite3_column_text(statement_.get(), index);
-  if (text == nullptr) return {};
-  return {reinterpret_cast<const char*>(text),
+  // Integers and reals still come back as their text; a blob read skips the
+  // copy SQLite makes to add a terminating NUL to text values.
+  const int type = sqlite3_column_type(statement_.get(), index);
+  if (type == SQLITE_NULL) return {};
+  const void* bytes = type == SQLITE_TEXT || type == SQLITE_BLOB
+                          ? sqlite3_column_blob(statement_.get(), index)
+                          : sqlite3_column_text(statement_.get(), index);
+  if (bytes == nullptr) return {};
+  return {static_cast<const char*>(bytes),
           static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), index))};
 }
 

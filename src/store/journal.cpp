@@ -20,6 +20,15 @@ const std::string kChain =
     "json_extract(donnees, '$.hash_courant') "
     "FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle";
 
+// hash_courant of the six chained values, fed without building the text.
+std::string chainedHash(security::Sha256& sha, std::string_view hashPrecedent,
+                        std::string_view horodatage, std::string_view utilisateur,
+                        std::string_view action, std::string_view cible, std::string_view details) {
+  sha.add(hashPrecedent).add("|").add(horodatage).add("|").add(utilisateur).add("|");
+  sha.add(action).add("|").add(cible).add("|").add(details);
+  return sha.hexDigest();
+}
+
 }  // namespace
 
 nlohmann::json JournalEntry::toJson() const {
@@ -31,17 +40,6 @@ nlohmann::json JournalEntry::toJson() const {
           {"details", details},
           {"hash_precedent", hash_precedent},
           {"hash_courant", hash_courant}};
-}
-
-std::string journalHashedText(std::string_view hashPrecedent, std::string_view horodatage,
-                              std::string_view utilisateur, std::string_view action,
-                              std::string_view cible, std::string_view details) {
-  std::string text;
-  text.reserve(hashPrecedent.size() + horodatage.size() + utilisateur.size() + action.size() +
-               cible.size() + details.size() + 5);
-  text.append(hashPrecedent).append("|").append(horodatage).append("|").append(utilisateur);
-  text.append("|").append(action).append("|").append(cible).append("|").append(details);
-  return text;
 }
 
 JournalEntry appendJournalEntry(Database& database, core::TimePoint now,
@@ -66,8 +64,9 @@ JournalEntry appendJournalEntry(Database& database, core::TimePoint now,
   entry.action = action;
   entry.cible = cible;
   entry.details = details;
-  entry.hash_courant = security::sha256Hex(journalHashedText(
-      entry.hash_precedent, entry.horodatage, utilisateur, action, cible, details));
+  security::Sha256 sha;
+  entry.hash_courant = chainedHash(sha, entry.hash_precedent, entry.horodatage, utilisateur,
+                                   action, cible, details);
 
   auto insert = database.statement(kInsertEntry);
   insert->bind(1, entry.id).bind(2, entry.toJson().dump());
@@ -78,15 +77,15 @@ JournalEntry appendJournalEntry(Database& database, core::TimePoint now,
 JournalVerification verifyJournalChain(Database& database) {
   JournalVerification result;
   std::string expectedPrevious(kGenesisHash);
+  security::Sha256 sha;
   auto chain = database.statement(kChain);
   while (chain->step()) {
     const std::string_view hashPrecedent = chain->columnText(0);
     const bool linked = hashPrecedent == expectedPrevious;
     const std::string_view hashCourant = chain->columnText(6);
-    if (!linked || security::sha256Hex(journalHashedText(
-                       hashPrecedent, chain->columnText(1), chain->columnText(2),
-                       chain->columnText(3), chain->columnText(4),
-                       chain->columnText(5))) != hashCourant) {
+    if (!linked || chainedHash(sha, hashPrecedent, chain->columnText(1), chain->columnText(2),
+                               chain->columnText(3), chain->columnText(4),
+                               chain->columnText(5)) != hashCourant) {
       result.intact = false;
       result.anomalieIndex = result.total;
       ++result.total;

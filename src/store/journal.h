@@ -34,11 +34,6 @@ struct JournalVerification {
   std::optional<std::int64_t> anomalieIndex;
 };
 
-// The six chained values joined by "|", as hashed into hash_courant.
-std::string journalHashedText(std::string_view hashPrecedent, std::string_view horodatage,
-                              std::string_view utilisateur, std::string_view action,
-                              std::string_view cible, std::string_view details);
-
 // Appends one entry; the caller holds the write transaction, so appends
 // never interleave. The entry's horodatage is `now`, or one millisecond after
 // the last entry's when the clock has not moved past it: chain order then

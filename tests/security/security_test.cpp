@@ -15,6 +15,13 @@ TEST(Sha256, MatchesFipsExamples) {
   EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
+TEST(Sha256, FedInPiecesEqualsOneShotAndStartsAfresh) {
+  Sha256 sha;
+  EXPECT_EQ(sha.add("a").add("").add("bc").hexDigest(), sha256Hex("abc"));
+  EXPECT_EQ(sha.hexDigest(), sha256Hex(""));
+  EXPECT_EQ(sha.add("abc").hexDigest(), sha256Hex("abc"));
+}
+
 struct Pbkdf2Vector {
   const char* secret;
   const char* saltHex;

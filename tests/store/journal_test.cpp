@@ -118,13 +118,11 @@ TEST_F(JournalTest, ChangingOnlyTheIdIsNotDetected) {
   EXPECT_TRUE(store->verifyJournal().value().intact);
 }
 
-TEST_F(JournalTest, HashedTextIsTheSixValuesJoined) {
-  EXPECT_EQ(journalHashedText(kGenesisHash, "2026-12-01T20:55:32.520Z", "u", "A", "c", "d"),
-            std::string(kGenesisHash) + "|2026-12-01T20:55:32.520Z|u|A|c|d");
+TEST_F(JournalTest, FirstEntryChainsFromTheGenesis) {
   const auto entry = store->appendJournal("u", "A", "c", "d").value();
   EXPECT_EQ(entry.hash_precedent, kGenesisHash);
   EXPECT_EQ(entry.hash_courant,
-            security::sha256Hex(journalHashedText(kGenesisHash, entry.horodatage, "u", "A", "c", "d")));
+            security::sha256Hex(std::string(kGenesisHash) + "|" + entry.horodatage + "|u|A|c|d"));
 }
 
 }  // namespace
