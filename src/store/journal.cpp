@@ -1,7 +1,10 @@
 #include "store/journal.h"
 
+#include "core/json_members.h"
 #include "security/hashing.h"
 #include "security/random.h"
+
+#include <array>
 
 namespace lexora::store {
 
@@ -14,11 +17,11 @@ const std::string kLastEntry =
 const std::string kInsertEntry = "INSERT INTO journal (cle, donnees) VALUES (?1, ?2)";
 
 const std::string kChain =
-    "SELECT json_extract(donnees, '$.hash_precedent'), json_extract(donnees, '$.horodatage'), "
-    "json_extract(donnees, '$.utilisateur'), json_extract(donnees, '$.action'), "
-    "json_extract(donnees, '$.cible'), json_extract(donnees, '$.details'), "
-    "json_extract(donnees, '$.hash_courant') "
-    "FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle";
+    "SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle";
+
+// The chained members of an entry, in hashing order, then its own hash.
+constexpr std::array<std::string_view, 7> kChainedMembers = {
+    "hash_precedent", "horodatage", "utilisateur", "action", "cible", "details", "hash_courant"};
 
 // hash_courant of the six chained values, fed without building the text.
 std::string chainedHash(security::Sha256& sha, std::string_view hashPrecedent,
@@ -78,14 +81,15 @@ JournalVerification verifyJournalChain(Database& database) {
   JournalVerification result;
   std::string expectedPrevious(kGenesisHash);
   security::Sha256 sha;
+  std::array<std::string, kChainedMembers.size()> member;
   auto chain = database.statement(kChain);
   while (chain->step()) {
-    const std::string_view hashPrecedent = chain->columnText(0);
-    const bool linked = hashPrecedent == expectedPrevious;
-    const std::string_view hashCourant = chain->columnText(6);
-    if (!linked || chainedHash(sha, hashPrecedent, chain->columnText(1), chain->columnText(2),
-                               chain->columnText(3), chain->columnText(4),
-                               chain->columnText(5)) != hashCourant) {
+    // A row that no longer reads as an object is as broken as a wrong hash.
+    const bool intact =
+        core::readJsonMembers(chain->columnText(0), kChainedMembers, member) &&
+        member[0] == expectedPrevious &&
+        chainedHash(sha, member[0], member[1], member[2], member[3], member[4], member[5]) == member[6];
+    if (!intact) {
       result.intact = false;
       result.anomalieIndex = result.total;
       ++result.total;
@@ -93,7 +97,7 @@ JournalVerification verifyJournalChain(Database& database) {
       while (chain->step()) ++result.total;
       return result;
     }
-    expectedPrevious.assign(hashCourant);
+    expectedPrevious = member[6];
     ++result.total;
   }
   return result;
