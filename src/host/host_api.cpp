@@ -26,6 +26,9 @@ bool hasType(const Json& value, ArgumentType type) {
       return value.is_boolean();
     case ArgumentType::Object:
       return value.is_object();
+    case ArgumentType::TextList:
+      return value.is_array() &&
+             std::all_of(value.begin(), value.end(), [](const Json& item) { return item.is_string(); });
   }
   return false;
 }
@@ -38,6 +41,8 @@ std::string_view expectedType(ArgumentType type) {
       return "booléen attendu";
     case ArgumentType::Object:
       return "objet attendu";
+    case ArgumentType::TextList:
+      return "liste de textes attendue";
   }
   return "";
 }

@@ -1,26 +1,18 @@
 #include "host/host_commands.h"
 
 #include "accounts/accounts.h"
-#include "core/schema.h"
 #include "host/external_links.h"
 #include "host/file_saving.h"
+#include "host/host_commands_records.h"
 #include "host/public_data.h"
 #include "store/settings.h"
-
-#include <algorithm>
 
 namespace lexora::host {
 
 namespace {
 
-const std::string& text(const CommandCall& call, const char* name) {
-  return call.arguments.at(name).get_ref<const std::string&>();
-}
-
-std::string accountText(const Json& account, const char* key) {
-  const auto found = account.find(key);
-  return found != account.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+// The refusal of an action whose screen the role does not offer.
+constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
 
 // The local-sharing server as the interface sees it while it is stopped.
 Json inactiveServerStatus() {
@@ -58,15 +50,15 @@ Result<Json> readContext(const CommandCall& call) {
 }
 
 Result<Json> createOwner(const CommandCall& call) {
-  auto owner = accounts::createOwnerAccount(call.services.store, text(call, "identifiant"),
-                                            text(call, "pin"), call.arguments.at("structure"));
+  auto owner = accounts::createOwnerAccount(call.services.store, textArgument(call, "identifiant"),
+                                            textArgument(call, "pin"), call.arguments.at("structure"));
   if (!owner) return owner.failure();
   return openSession(call.services, *owner);
 }
 
 Result<Json> unlock(const CommandCall& call) {
-  auto account =
-      accounts::checkPinUnlock(call.services.store, text(call, "identifiant"), text(call, "pin"));
+  auto account = accounts::checkPinUnlock(call.services.store, textArgument(call, "identifiant"),
+                                          textArgument(call, "pin"));
   if (!account) return account.failure();
   return openSession(call.services, *account);
 }
@@ -76,34 +68,12 @@ Result<Json> lock(const CommandCall& call) {
   return Json();
 }
 
-bool isTrainingRecord(const Json& record) {
-  const auto flag = record.find("est_formation");
-  return flag != record.end() && *flag == true;
-}
-
-Result<Json> countRecords(const CommandCall& call) {
-  Json counts = Json::object();
-  for (const auto& module : core::modules()) {
-    auto records = call.services.store.readAll(module.table);
-    if (!records) return records.failure();
-    counts[std::string(module.id)] = std::count_if(records->begin(), records->end(),
-                                                   [](const Json& record) { return !isTrainingRecord(record); });
-  }
-  return counts;
-}
-
-Result<Json> loadExamples(const CommandCall& call) {
-  auto created = call.services.store.loadExamples(accountText(*call.account, "identifiant"));
-  if (!created) return created.failure();
-  return Json{{"crees", *created}};
-}
-
 Result<Json> wifiServerState(const CommandCall&) { return Json(inactiveServerStatus().dump()); }
 
 Result<Json> saveFile(const CommandCall& call) {
-  const SaveRequest request{.dossierApp = text(call, "dossierApp"),
-                            .nomFichier = text(call, "nomFichier"),
-                            .contenuBase64 = text(call, "contenuBase64"),
+  const SaveRequest request{.dossierApp = textArgument(call, "dossierApp"),
+                            .nomFichier = textArgument(call, "nomFichier"),
+                            .contenuBase64 = textArgument(call, "contenuBase64"),
                             .ouvrirApres = call.arguments.at("ouvrirApres").get<bool>()};
   auto path = saveLocalFile(request, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
@@ -111,12 +81,21 @@ Result<Json> saveFile(const CommandCall& call) {
 }
 
 Result<Json> openLink(const CommandCall& call) {
-  const auto opened = openExternalLink(text(call, "url"), call.services.launcher);
+  const auto opened = openExternalLink(textArgument(call, "url"), call.services.launcher);
   if (!opened) return opened.failure();
   return Json();
 }
 
 }  // namespace
+
+const std::string& textArgument(const CommandCall& call, const char* name) {
+  return call.arguments.at(name).get_ref<const std::string&>();
+}
+
+std::string accountText(const Json& account, const char* key) {
+  const auto found = account.find(key);
+  return found != account.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
 
 const std::vector<CommandSpec>& commandTable() {
   using enum ArgumentType;
@@ -137,6 +116,37 @@ const std::vector<CommandSpec>& commandTable() {
        .right = &security::RolePermissions::peutEcrire,
        .refusal = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
        .run = loadExamples},
+      {.name = "lire_modele_formulaire",
+       .arguments = {{"moduleId", Text}},
+       .needsSession = true,
+       .run = readFormModel},
+      {.name = "lire_table",
+       .arguments = {{"moduleId", Text}, {"entrainement", Boolean}},
+       .needsSession = true,
+       .run = readTable},
+      {.name = "enregistrer_fiche",
+       .arguments = {{"moduleId", Text}, {"fiche", Object}, {"entrainement", Boolean}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutEcrire,
+       .refusal = "Rôle Lecteur : enregistrement refusé (lecture seule).",
+       .run = saveRecord},
+      {.name = "supprimer_fiches",
+       .arguments = {{"moduleId", Text}, {"ids", TextList}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutSupprimer,
+       .refusal = "Votre rôle ne permet pas la suppression d'enregistrements.",
+       .run = deleteRecords},
+      {.name = "enregistrer_parametres",
+       .arguments = {{"structure", Object}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererParametres,
+       .refusal = kRefusedForRole,
+       .run = saveSettings},
+      {.name = "effacer_exemples",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererParametres,
+       .refusal = kRefusedForRole,
+       .run = clearExamples},
       {.name = "etat_serveur_wifi", .run = wifiServerState},
       {.name = "enregistrer_fichier_local",
        .arguments = {{"dossierApp", Text}, {"nomFichier", Text}, {"contenuBase64", Text},

@@ -3,12 +3,13 @@
 #include "host/host_api.h"
 #include "security/permissions.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace lexora::host {
 
-enum class ArgumentType { Text, Boolean, Object };
+enum class ArgumentType { Text, Boolean, Object, TextList };
 
 struct ArgumentSpec {
   std::string_view name;
@@ -38,5 +39,11 @@ struct CommandSpec {
 
 // The commands of the host API, by name.
 const std::vector<CommandSpec>& commandTable();
+
+// For command bodies: the text argument `name`, which the table row made sure of.
+const std::string& textArgument(const CommandCall& call, const char* name);
+
+// A text member of an account, empty when missing or not a text.
+std::string accountText(const Json& account, const char* key);
 
 }  // namespace lexora::host

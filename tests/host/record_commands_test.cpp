@@ -1,0 +1,271 @@
+#include "host/app_server_fixture.h"
+
+#include <algorithm>
+
+namespace lexora::host {
+namespace {
+
+using lexora::testing::HttpReply;
+using lexora::testing::kLocked;
+
+constexpr std::string_view kSaveRefused = "Rôle Lecteur : enregistrement refusé (lecture seule).";
+constexpr std::string_view kDeleteRefused = "Votre rôle ne permet pas la suppression d'enregistrements.";
+constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
+
+// The record and settings commands, each call through the real app server,
+// with the owner "Maître" signed in.
+class RecordCommandsTest : public lexora::testing::AppServerTest {
+ protected:
+  void SetUp() override {
+    AppServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    owner = createOwner();
+  }
+
+  HttpReply call(const std::string& name, const Json& arguments, const std::string& session) {
+    return command(name, arguments.dump(), session);
+  }
+
+  // The result of a call expected to succeed.
+  Json resultOf(const std::string& name, const Json& arguments, const std::string& session) {
+    const auto reply = call(name, arguments, session);
+    EXPECT_EQ(reply.status, 200) << name << " " << reply.body;
+    return json(reply)["resultat"];
+  }
+
+  Json save(const std::string& module, const Json& fiche, bool training = false) {
+    return resultOf("enregistrer_fiche", {{"moduleId", module}, {"fiche", fiche}, {"entrainement", training}},
+                    owner);
+  }
+
+  Json table(const std::string& module, bool training) {
+    return resultOf("lire_table", {{"moduleId", module}, {"entrainement", training}}, owner);
+  }
+
+  // Stores an account of that role and returns the id of its unlocked session.
+  std::string sessionOf(const std::string& identifiant, const std::string& role) {
+    storeAccount(identifiant, role);
+    return resultOf("deverrouiller", {{"identifiant", identifiant}, {"pin", "654321"}}, "")["session"];
+  }
+
+  Json fieldOfModel(const Json& model, std::string_view key) {
+    for (const auto& field : model["champs"]) {
+      if (field["cle"] == key) return field;
+    }
+    ADD_FAILURE() << "no field " << key;
+    return Json();
+  }
+
+  std::string owner;
+};
+
+const Json kAgreement = {{"code_convention", "CON-2026-0001"},
+                         {"date_convention", "01/12/2026"},
+                         {"client_dossier", "M. Okemba"},
+                         {"mode_reglement", "Mobile Money"},
+                         {"frais_actes", 15000},
+                         {"montant_attendu", 300000},
+                         {"montant_verse", 120000},
+                         {"statut", "Provision reçue"}};
+
+TEST_F(RecordCommandsTest, RecordIsCreatedReadEditedAndDeleted) {
+  Json fiche = kAgreement;
+  fiche["reste_a_payer"] = 1;
+  fiche["est_exemple"] = true;
+  const Json created = save("module4", fiche);
+  ASSERT_TRUE(created.contains("id")) << created;
+  const std::string id = created["id"];
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(created["version_enregistrement"], 1);
+  EXPECT_EQ(created["reste_a_payer"], 180000) << "recomputed, whatever the form sent";
+  EXPECT_EQ(created["est_exemple"], false);
+  EXPECT_EQ(created["est_formation"], false);
+  EXPECT_EQ(table("module4", false), Json::array({created}));
+
+  // An edit names only what changed: the computed field still sees the
+  // stored agreed fee.
+  const Json edited = save("module4", {{"id", id}, {"montant_verse", 200000}});
+  EXPECT_EQ(edited["version_enregistrement"], 2);
+  EXPECT_EQ(edited["reste_a_payer"], 100000);
+  EXPECT_EQ(edited["client_dossier"], "M. Okemba");
+  EXPECT_EQ(edited["cree_le"], created["cree_le"]);
+  EXPECT_EQ(table("module4", false), Json::array({edited}));
+
+  EXPECT_EQ(resultOf("supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array({id})}}, owner),
+            Json({{"supprimes", 1}}));
+  EXPECT_EQ(table("module4", false), Json::array());
+  const auto tombstones = store->readTombstones().value();
+  ASSERT_EQ(tombstones.size(), 1u);
+  EXPECT_EQ(tombstones[0].table, "conventions_honoraires");
+  EXPECT_EQ(tombstones[0].id, id);
+  EXPECT_EQ(tombstones[0].deleted_by, "Maître");
+
+  std::vector<std::string> actions;
+  const auto journal = store->readJournal().value();
+  for (const auto& entry : journal) {
+    EXPECT_EQ(entry["utilisateur"], "Maître") << entry;
+    actions.push_back(entry["action"]);
+  }
+  EXPECT_EQ(actions, (std::vector<std::string>{"INITIALISATION", "CREATION", "MODIFICATION", "SUPPRESSION_GROUPEE"}));
+
+  EXPECT_EQ(resultOf("supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array()}}, owner),
+            Json({{"supprimes", 0}}));
+}
+
+TEST_F(RecordCommandsTest, TrainingRecordsStayInTrainingMode) {
+  const Json real = save("module4", kAgreement);
+  const Json practice = save("module4", kAgreement, true);
+  EXPECT_EQ(practice["est_formation"], true);
+  EXPECT_EQ(practice["reste_a_payer"], 180000);
+
+  EXPECT_EQ(table("module4", false), Json::array({real}));
+  EXPECT_EQ(table("module4", true), Json::array({practice}));
+  EXPECT_EQ(resultOf("compter_enregistrements", Json::object(), owner)["module4"], 1);
+}
+
+TEST_F(RecordCommandsTest, EditedExampleBecomesARealRecordAndOutlivesClearing) {
+  EXPECT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
+  const Json stored = store->readOne("conventions_honoraires", "ex-module4-1").value().value();
+  const Json edited = save("module4", {{"id", "ex-module4-1"}, {"montant_verse", 0}});
+  EXPECT_EQ(edited["est_exemple"], false);
+  EXPECT_EQ(edited["version_enregistrement"], 2);
+  EXPECT_EQ(edited["reste_a_payer"], stored["montant_attendu"]);
+
+  EXPECT_EQ(resultOf("effacer_exemples", Json::object(), owner), Json({{"supprimes", 14}}));
+  EXPECT_EQ(table("module4", false), Json::array({edited}));
+}
+
+TEST_F(RecordCommandsTest, RolesAreCheckedAgainInTheHost) {
+  const Json kept = save("module4", kAgreement);
+  const std::string operatorSession = sessionOf("Opérateur", "operateur");
+  const std::string readerSession = sessionOf("Lecteur", "lecteur");
+  const std::string managerSession = sessionOf("Gestionnaire", "gestionnaire");
+
+  const Json saveBody = {{"moduleId", "module4"}, {"fiche", kAgreement}, {"entrainement", false}};
+  const Json deleteBody = {{"moduleId", "module4"}, {"ids", Json::array({kept["id"]})}};
+  const Json settingsBody = {{"structure", {{"nomOrganisme", "Autre"}}}};
+  struct Case {
+    std::string session;
+    std::string command;
+    Json body;
+    std::string_view refusal;
+  };
+  const Case cases[] = {
+      {readerSession, "enregistrer_fiche", saveBody, kSaveRefused},
+      {readerSession, "supprimer_fiches", deleteBody, kDeleteRefused},
+      {operatorSession, "supprimer_fiches", deleteBody, kDeleteRefused},
+      {readerSession, "enregistrer_parametres", settingsBody, kRefusedForRole},
+      {operatorSession, "enregistrer_parametres", settingsBody, kRefusedForRole},
+      {managerSession, "enregistrer_parametres", settingsBody, kRefusedForRole},
+      {managerSession, "effacer_exemples", Json::object(), kRefusedForRole},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.session);
+    expectRefusal(call(c.command, c.body, c.session), 403, c.refusal);
+  }
+  EXPECT_EQ(table("module4", false), Json::array({kept}));
+  EXPECT_EQ(resultOf("lire_contexte", Json::object(), owner)["structure"]["nomOrganisme"], "Cabinet");
+
+  // What the reader may still do, and what the operator may.
+  EXPECT_EQ(resultOf("lire_table", {{"moduleId", "module4"}, {"entrainement", false}}, readerSession),
+            Json::array({kept}));
+  const Json byOperator = resultOf("enregistrer_fiche", saveBody, operatorSession);
+  EXPECT_EQ(byOperator["version_enregistrement"], 1);
+  EXPECT_EQ(store->readJournal().value().back()["utilisateur"], "Opérateur");
+  EXPECT_EQ(resultOf("supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array({byOperator["id"]})}}, managerSession),
+            Json({{"supprimes", 1}}));
+}
+
+TEST_F(RecordCommandsTest, ArgumentsAndModuleAreCheckedBeforeAnythingIsWritten) {
+  struct Case {
+    std::string command;
+    Json body;
+    std::string message;
+  };
+  const std::string idsRefused = "Argument manquant ou invalide : ids (liste de textes attendue).";
+  const Case cases[] = {
+      {"supprimer_fiches", {{"moduleId", "module4"}, {"ids", "ex-module4-1"}}, idsRefused},
+      {"supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array({"ex-module4-1", 2})}}, idsRefused},
+      {"supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array({"ex-module4-1", nullptr})}}, idsRefused},
+      {"supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array({Json::array({"ex-module4-1"})})}}, idsRefused},
+      {"supprimer_fiches", {{"moduleId", "module4"}}, idsRefused},
+      {"supprimer_fiches", {{"moduleId", 4}, {"ids", Json::array()}},
+       "Argument manquant ou invalide : moduleId (texte attendu)."},
+      {"lire_table", {{"moduleId", "module4"}, {"entrainement", "non"}},
+       "Argument manquant ou invalide : entrainement (booléen attendu)."},
+      {"enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", Json::array()}, {"entrainement", false}},
+       "Argument manquant ou invalide : fiche (objet attendu)."},
+      {"enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", kAgreement}},
+       "Argument manquant ou invalide : entrainement (booléen attendu)."},
+      {"enregistrer_parametres", {{"structure", "Cabinet"}},
+       "Argument manquant ou invalide : structure (objet attendu)."},
+      {"lire_modele_formulaire", Json::object(), "Argument manquant ou invalide : moduleId (texte attendu)."},
+      {"lire_modele_formulaire", {{"moduleId", "module9"}}, "Module inconnu : module9."},
+      {"lire_table", {{"moduleId", "dossiers_cabinet"}, {"entrainement", false}},
+       "Module inconnu : dossiers_cabinet."},
+      {"enregistrer_fiche", {{"moduleId", ""}, {"fiche", kAgreement}, {"entrainement", false}}, "Module inconnu : ."},
+      {"supprimer_fiches", {{"moduleId", "module9"}, {"ids", Json::array({"ex-module4-1"})}}, "Module inconnu : module9."},
+  };
+  ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.body.dump());
+    expectRefusal(call(c.command, c.body, owner), 400, c.message);
+  }
+  EXPECT_EQ(resultOf("compter_enregistrements", Json::object(), owner),
+            Json({{"module1", 3}, {"module2", 3}, {"module3", 3}, {"module4", 3}, {"module5", 3}}));
+  EXPECT_TRUE(store->readTombstones().value().empty());
+}
+
+TEST_F(RecordCommandsTest, EveryCommandNeedsAnUnlockedSession) {
+  const std::pair<std::string, Json> calls[] = {
+      {"lire_modele_formulaire", {{"moduleId", "module1"}}},
+      {"lire_table", {{"moduleId", "module1"}, {"entrainement", false}}},
+      {"enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", kAgreement}, {"entrainement", false}}},
+      {"supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array({"ex-module4-1"})}}},
+      {"enregistrer_parametres", {{"structure", {{"nomOrganisme", "Autre"}}}}},
+      {"effacer_exemples", Json::object()},
+  };
+  for (const auto& [name, body] : calls) {
+    SCOPED_TRACE(name);
+    expectRefusal(call(name, body, ""), 401, kLocked);
+    expectRefusal(call(name, body, std::string(64, 'f')), 401, kLocked);
+  }
+  EXPECT_EQ(table("module4", false), Json::array());
+}
+
+TEST_F(RecordCommandsTest, SettingsAreStoredOverTheDefaultsAndSetTheFormCurrency) {
+  const Json before = resultOf("lire_modele_formulaire", {{"moduleId", "module3"}}, owner);
+  EXPECT_EQ(fieldOfModel(before, "montant_verse")["label"], "Tarif encaissé (FCFA) *");
+
+  const Json stored = resultOf("enregistrer_parametres",
+                               {{"structure",
+                                 {{"nomOrganisme", "Cabinet Kinshasa"},
+                                  {"paysCode", "CD"},
+                                  {"devise", "CDF"},
+                                  {"mentionsDroite", "République démocratique du Congo\nDevise : CDF (CDF)"}}}},
+                               owner);
+  EXPECT_EQ(stored["devise"], "CDF");
+  EXPECT_EQ(stored["nomOrganisme"], "Cabinet Kinshasa");
+  EXPECT_EQ(stored["villeSignature"], "Brazzaville") << "laid over the defaults";
+  EXPECT_EQ(resultOf("lire_contexte", Json::object(), owner)["structure"], stored);
+  const Json last = store->readJournal().value().back();
+  EXPECT_EQ(last["action"], "MAJ_PARAMETRES");
+  EXPECT_EQ(last["utilisateur"], "Maître");
+
+  const Json model = resultOf("lire_modele_formulaire", {{"moduleId", "module3"}}, owner);
+  ASSERT_EQ(model.size(), 2u) << model;
+  EXPECT_EQ(fieldOfModel(model, "montant_verse")["label"], "Tarif encaissé (CDF) *");
+  EXPECT_EQ(fieldOfModel(model, "montant_verse")["labelComplet"], "Tarif encaissé");
+  std::vector<std::string> keys;
+  for (const auto& field : model["champs"]) keys.push_back(field["cle"]);
+  EXPECT_EQ(keys, (std::vector<std::string>{"code_consultation", "date_consultation", "consultant_nom",
+                                            "telephone_consultant", "domaine_question", "duree_minutes",
+                                            "montant_verse", "statut", "observations"}));
+  EXPECT_EQ(model["colonnesTelephone"],
+            Json::parse(R"([{"alignement":"left","cle":"code_consultation","libelleCourt":"Réf."},
+                            {"alignement":"right","cle":"montant_verse","libelleCourt":"Tarif"},
+                            {"alignement":"center","cle":"statut","libelleCourt":"Statut"}])"));
+}
+
+}  // namespace
+}  // namespace lexora::host
