@@ -29,8 +29,16 @@ Json autoRuleJson(const core::FieldDefinition& field) {
   return nullptr;
 }
 
+// The computed field's formula, so the form recomputes it as the user types.
+Json computedJson(const core::FieldDefinition& field) {
+  if (!field.calcule) return nullptr;
+  return {{"minuend", std::string(field.calcule->minuend)},
+          {"subtrahend", std::string(field.calcule->subtrahend)}};
+}
+
 Json fieldJson(const core::FieldDefinition& field) {
-  return {{"cle", std::string(field.cle)},
+  return {{"calcule", computedJson(field)},
+          {"cle", std::string(field.cle)},
           {"libelle", std::string(field.libelle)},
           {"type", std::string(core::fieldTypeName(field.type))},
           {"obligatoire", field.obligatoire},

@@ -203,8 +203,12 @@ TEST_F(AppServerTest, ContextShowsAccountsWithoutTheirSecrets) {
   EXPECT_FALSE(context["modules"][0].contains("exemples"));
   EXPECT_EQ(context["modules"][0]["champs"][0],
             Json({{"cle", "code_dossier"}, {"libelle", "Réf. dossier"}, {"type", "texte"}, {"obligatoire", true},
-                  {"court", true}, {"options", Json::array()}, {"auto", {{"code", "DOS"}}}}));
+                  {"court", true}, {"options", Json::array()}, {"auto", {{"code", "DOS"}}},
+                  {"calcule", nullptr}}));
   EXPECT_EQ(context["modules"][0]["champs"][1]["auto"], "aujourdhui");
+  EXPECT_EQ(context["modules"][3]["champs"][7]["cle"], "reste_a_payer");
+  EXPECT_EQ(context["modules"][3]["champs"][7]["calcule"],
+            Json({{"minuend", "montant_attendu"}, {"subtrahend", "montant_verse"}}));
   EXPECT_EQ(context["pays"][2], Json({{"nom", "République du Congo"}, {"code", "CG"}, {"indicatif", "+242"},
                                       {"devise", "XAF"}, {"deviseAffichee", "FCFA"}}));
   EXPECT_EQ(context["structure"]["nomOrganisme"], "Cabinet");
