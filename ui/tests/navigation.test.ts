@@ -6,6 +6,7 @@ import {
   navReducer,
   type NavState,
   pushEntry,
+  screenAllowed,
 } from '../src/shell/navigation';
 
 const run = (actions: NavAction[], state: NavState = initialNavState('module1')) => actions.reduce(navReducer, state);
@@ -111,5 +112,33 @@ describe('leave guard', () => {
     const state = run([home, { type: 'modifications', nonEnregistrees: true }, openModule('module2')]);
     expect(state.ecran).toBe('module');
     expect(state.enAttente).toBeNull();
+  });
+});
+
+describe('settings screen', () => {
+  const rights = {
+    peutEcrire: true,
+    peutSupprimer: true,
+    peutGererEquipe: false,
+    peutGererParametres: true,
+    peutVoirAudit: false,
+  };
+
+  it('is open only with the right to manage settings; other screens to everyone', () => {
+    expect(screenAllowed('parametres', rights)).toBe(true);
+    expect(screenAllowed('parametres', { ...rights, peutGererParametres: false })).toBe(false);
+    const noRights = { ...rights, peutEcrire: false, peutSupprimer: false, peutGererParametres: false };
+    expect(screenAllowed('accueil', noRights)).toBe(true);
+    expect(screenAllowed('module', noRights)).toBe(true);
+  });
+
+  it('home → module 2 → settings → back returns to module 2, then home, then stays', () => {
+    const settings: NavAction = { type: 'naviguer', demande: { type: 'ecran', ecran: 'parametres', reset: false } };
+    let state = run([openModule('module2'), settings]);
+    expect(state.ecran).toBe('parametres');
+    state = navReducer(state, back);
+    expect([state.ecran, state.moduleId]).toEqual(['module', 'module2']);
+    state = navReducer(navReducer(state, back), back);
+    expect(state.ecran).toBe('accueil');
   });
 });

@@ -1,6 +1,16 @@
 // One typed function per host command the interface uses (docs/host_api.md).
 import { callHost } from './client';
-import type { ExamplesLoaded, HostContext, HostResult, RecordCounts, SessionInfo, Structure } from './types';
+import type {
+  ExamplesLoaded,
+  Fiche,
+  FormModel,
+  HostContext,
+  HostResult,
+  RecordCounts,
+  RecordsDeleted,
+  SessionInfo,
+  Structure,
+} from './types';
 
 export function lireContexte(): Promise<HostResult<HostContext>> {
   return callHost<HostContext>('lire_contexte');
@@ -28,4 +38,31 @@ export function compterEnregistrements(): Promise<HostResult<RecordCounts>> {
 
 export function chargerExemples(): Promise<HostResult<ExamplesLoaded>> {
   return callHost<ExamplesLoaded>('charger_exemples');
+}
+
+// The module's records whose training flag equals `entrainement`.
+export function lireTable(moduleId: string, entrainement: boolean): Promise<HostResult<Fiche[]>> {
+  return callHost<Fiche[]>('lire_table', { moduleId, entrainement });
+}
+
+export function lireModeleFormulaire(moduleId: string): Promise<HostResult<FormModel>> {
+  return callHost<FormModel>('lire_modele_formulaire', { moduleId });
+}
+
+// Answers the stored record, computed fields recomputed.
+export function enregistrerFiche(moduleId: string, fiche: Fiche, entrainement: boolean): Promise<HostResult<Fiche>> {
+  return callHost<Fiche>('enregistrer_fiche', { moduleId, fiche, entrainement });
+}
+
+export function supprimerFiches(moduleId: string, ids: string[]): Promise<HostResult<RecordsDeleted>> {
+  return callHost<RecordsDeleted>('supprimer_fiches', { moduleId, ids });
+}
+
+// Answers the stored settings laid over the defaults.
+export function enregistrerParametres(structure: Structure): Promise<HostResult<Structure>> {
+  return callHost<Structure>('enregistrer_parametres', { structure });
+}
+
+export function effacerExemples(): Promise<HostResult<RecordsDeleted>> {
+  return callHost<RecordsDeleted>('effacer_exemples');
 }

@@ -53,6 +53,14 @@ export interface FieldDefinition {
   court: boolean;
   options: string[];
   auto: AutoRule;
+  // For `calcule` fields: the value is max(0, minuend - subtrahend), each
+  // operand a field of the same record read as a number (0 when it is not one).
+  calcule?: ComputedFormula | null;
+}
+
+export interface ComputedFormula {
+  minuend: string;
+  subtrahend: string;
 }
 
 export type IndicatorFormula =
@@ -132,6 +140,47 @@ export type HostSession = Omit<SessionInfo, 'session'>;
 
 export interface ExamplesLoaded {
   crees: number;
+}
+
+// A module record as stored: its business fields plus the system fields
+// (`id`, `op_uuid`, `version_enregistrement`, `cree_le`, `modifie_le`,
+// `est_exemple`, `est_formation`).
+export type Fiche = Record<string, unknown>;
+
+export type ColumnAlignment = 'left' | 'right' | 'center';
+
+// One field of the record form as the host lays it out for the current currency.
+export interface FormFieldModel {
+  cle: string;
+  label: string;
+  labelComplet: string;
+  placeholder: string;
+  hint: string;
+  tooltip: string;
+  largeurEmEstimee: number;
+  compatibleDemiColonne: boolean;
+  compatibleTiersColonne: boolean;
+  profil: string;
+  poidsBase: number;
+  ligneIndex: number;
+  pourcentage: number;
+  largeurTelephone: 'full' | 'half' | 'third';
+}
+
+// A column of the compact list on phones.
+export interface PhoneColumnModel {
+  cle: string;
+  libelleCourt: string;
+  alignement: ColumnAlignment;
+}
+
+export interface FormModel {
+  champs: FormFieldModel[];
+  colonnesTelephone: PhoneColumnModel[];
+}
+
+export interface RecordsDeleted {
+  supprimes: number;
 }
 
 // Every host call settles to one of these; failures are values, never thrown.

@@ -11,7 +11,7 @@ import {
 import { preferencesStore } from '../lib/preferences';
 import { OwnerSetupAssistant } from '../screens/assistant/owner_setup_assistant';
 import { LockScreen } from '../screens/lock/lock_screen';
-import { applyFormDisplay, readFormDisplay } from './form_display';
+import { applyFormDisplay, type FormDisplayPrefs, readFormDisplay } from './form_display';
 import { type ExpiryKind, useSessionGuard } from './session_guard';
 import { useSystemBack } from './system_back';
 import { otherTheme, readTheme, saveTheme, type Theme } from './theme';
@@ -40,6 +40,7 @@ export function App() {
   const [theme, setTheme] = useState<Theme>(() => readTheme(store, null));
   // Training mode is never stored: every start begins in operational mode.
   const [formation, setFormation] = useState(false);
+  const [affichage, setAffichage] = useState<FormDisplayPrefs>(() => readFormDisplay(store, viewport.phone, null));
   const actionRetour = useRef<(() => void) | null>(null);
 
   const compteOuvert = session !== null && !verrouille ? session.compte.id : null;
@@ -77,9 +78,14 @@ export function App() {
 
   useEffect(() => {
     document.documentElement.classList.toggle('telephone', viewport.phone);
-    const prefs = readFormDisplay(store, viewport.phone, compteOuvert);
-    applyFormDisplay(store, prefs, viewport.phone, compteOuvert, document.documentElement);
+    setAffichage(readFormDisplay(store, viewport.phone, compteOuvert));
   }, [viewport.phone, compteOuvert]);
+
+  // Runs in the render that follows a re-read, so the size and the account
+  // seen here are those the preferences were read for.
+  useEffect(() => {
+    applyFormDisplay(store, affichage, viewport.phone, compteOuvert, document.documentElement);
+  }, [affichage]);
 
   useEffect(() => {
     if (compteOuvert === null) document.title = contexte?.profil.nom ?? APP_NAME;
@@ -109,6 +115,13 @@ export function App() {
     limitMs: IDLE_LIMIT_MS,
     onExpire: (kind) => void lock(EXPIRY_REASONS[kind]),
   });
+
+  // The settings in force change as soon as the settings screen is typed in,
+  // before they are stored.
+  const setStructure = useCallback(
+    (structure: Structure) => setContexte((current) => (current === null ? null : { ...current, structure })),
+    [],
+  );
 
   const startTraining = useCallback(() => setFormation(true), []);
   const leaveTraining = useCallback(() => setFormation(false), []);
@@ -152,7 +165,10 @@ export function App() {
       viewport={viewport}
       theme={theme}
       formation={formation}
+      affichageFormulaires={affichage}
       actionRetour={actionRetour}
+      onStructureChange={setStructure}
+      onAffichageFormulairesChange={setAffichage}
       onToggleTheme={() => setTheme(otherTheme)}
       onStartTraining={startTraining}
       onLeaveTraining={leaveTraining}

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
-import type { ModuleDefinition } from '../host/types';
+import type { ModuleDefinition, RolePermissions } from '../host/types';
 import { keepFocusInside } from './focus';
 import { Icon } from './icon';
 import type { ScreenKey } from './screens';
@@ -92,9 +92,11 @@ export interface DrawerProps {
   ecran: ScreenKey;
   moduleId: string;
   theme: Theme;
+  permissions: RolePermissions;
   onBack(): void;
   onClose(): void;
   goHome(): void;
+  goToScreen(ecran: ScreenKey): void;
   openModule(moduleId: string): void;
   toggleTheme(): void;
   lock(): void;
@@ -116,6 +118,22 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
   );
 }
 
+// The administration entries both drawers share, each only with its right.
+function AdministrationEntries({ ecran, permissions, goToScreen }: DrawerProps) {
+  return (
+    <>
+      {permissions.peutGererParametres && (
+        <Entry
+          icone="parametres"
+          libelle="Paramètres"
+          actif={ecran === 'parametres'}
+          onSelect={() => goToScreen('parametres')}
+        />
+      )}
+    </>
+  );
+}
+
 export function ModulesDrawer(props: DrawerProps) {
   return (
     <DrawerFrame titre="Modules" cote="gauche" onBack={props.onBack} onClose={props.onClose}>
@@ -124,6 +142,9 @@ export function ModulesDrawer(props: DrawerProps) {
       </Section>
       <Section titre="Modules métier">
         <ModuleEntries {...props} />
+      </Section>
+      <Section titre="Compte, Outils & Administration">
+        <AdministrationEntries {...props} />
       </Section>
       <Section titre="Session & Affichage">
         <Entry
@@ -145,6 +166,7 @@ export function PlusDrawer(props: DrawerProps) {
       </Section>
       <Section titre="Compte, Outils & Administration">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
+        <AdministrationEntries {...props} />
       </Section>
       <Section titre="Affichage & Session">
         <Entry

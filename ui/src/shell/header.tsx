@@ -16,6 +16,8 @@ interface HeaderProps {
   onOpenModules(): void;
   onToggleSideBar(): void;
   onToggleTheme(): void;
+  // Given only to a user who may manage the settings.
+  onOpenSettings: (() => void) | undefined;
   onLock(): void;
 }
 
@@ -79,6 +81,18 @@ export function Header(props: HeaderProps) {
             onClick={props.onToggleTheme}
           >
             <Icon name={props.theme === 'clair' ? 'lune' : 'soleil'} />
+          </button>
+        )}
+        {viewport.band !== 'etroit' && props.onOpenSettings !== undefined && (
+          <button
+            type="button"
+            class="bouton-entete bouton-icone"
+            aria-label="Paramètres"
+            title="Paramètres"
+            aria-current={ecran === 'parametres' ? 'page' : undefined}
+            onClick={props.onOpenSettings}
+          >
+            <Icon name="parametres" />
           </button>
         )}
         <button

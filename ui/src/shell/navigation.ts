@@ -1,6 +1,7 @@
 // Navigation state of the working application: current screen, selected
 // module, back stack, drawers, the workspace's reports and the leave guard.
 // Pure: the component feeds actions in and performs the side effects.
+import type { RolePermissions } from '../host/types';
 import type { ScreenKey } from './screens';
 
 export const BACK_STACK_LIMIT = 40;
@@ -41,6 +42,16 @@ export type NavAction =
   | { type: 'vueModule'; vue: ModuleView }
   | { type: 'modifications'; nonEnregistrees: boolean }
   | { type: 'retour' };
+
+// Screens reserved to a right; going to one without it is refused silently.
+const REQUIRED_RIGHTS: Partial<Record<ScreenKey, keyof RolePermissions>> = {
+  parametres: 'peutGererParametres',
+};
+
+export function screenAllowed(ecran: ScreenKey, permissions: RolePermissions): boolean {
+  const right = REQUIRED_RIGHTS[ecran];
+  return right === undefined || permissions[right];
+}
 
 export function initialNavState(firstModuleId: string): NavState {
   return {

@@ -1,6 +1,6 @@
 // The screens the shell can show and what it reads from each entry.
 
-export type ScreenKey = 'accueil' | 'module';
+export type ScreenKey = 'accueil' | 'module' | 'parametres';
 
 export interface ScreenEntry {
   titreDefaut: string;
@@ -20,6 +20,12 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
     titreDefaut: 'Module métier',
     afficherBarreContextuelle: false,
     afficherBarreInferieure: true,
+    afficherBoutonAccueil: true,
+  },
+  parametres: {
+    titreDefaut: 'Paramètres',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
     afficherBoutonAccueil: true,
   },
 };

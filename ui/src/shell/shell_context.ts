@@ -1,6 +1,14 @@
 import { createContext } from 'preact';
 import { useContext } from 'preact/hooks';
-import type { HostContext, ModuleDefinition, PublicAccount, RecordCounts, RolePermissions } from '../host/types';
+import type {
+  HostContext,
+  ModuleDefinition,
+  PublicAccount,
+  RecordCounts,
+  RolePermissions,
+  Structure,
+} from '../host/types';
+import type { FormDisplayPrefs } from './form_display';
 import type { ModuleView } from './navigation';
 import type { ScreenKey } from './screens';
 import type { Viewport } from './viewport';
@@ -21,10 +29,19 @@ export interface ShellApi {
   refreshCounts(): Promise<void>;
   // Opens the module and switches training mode on ("s'entraîner sur ce formulaire").
   startTraining(moduleId: string): void;
-  // The workspace reports its view and whether a form holds unsaved changes
-  // (the leave guard asks before any navigation drops them).
-  reportModuleView(vue: ModuleView): void;
+  // The workspace reports its view with its title, and whether a form holds
+  // unsaved changes (the leave guard asks before any navigation drops them).
+  reportModuleView(vue: ModuleView, titre: string): void;
   reportUnsavedChanges(nonEnregistrees: boolean): void;
+  // The workspace's answer to the back action, tried after the shell's own
+  // dialog and drawers: true when it took the signal (null: none open).
+  setModuleBack(handler: (() => boolean) | null): void;
+  // Replaces the organisation settings in force (`contexte.structure`) for
+  // every screen at once, whether or not they are stored yet.
+  setStructure(structure: Structure): void;
+  // The form display preferences in force; setting them applies and stores them.
+  affichageFormulaires: FormDisplayPrefs;
+  setAffichageFormulaires(prefs: FormDisplayPrefs): void;
   // A host answer of 401 on a session command: the host no longer knows this window.
   sessionLost(): void;
 }

@@ -1,15 +1,18 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import type { RefObject } from 'preact';
 import { compterEnregistrements } from '../host/commands';
-import type { HostContext, HostSession, RecordCounts } from '../host/types';
+import type { HostContext, HostSession, RecordCounts, Structure } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
 import { ModuleScreen } from '../screens/module/module_screen';
+import { SettingsScreen } from '../screens/parametres/settings_screen';
 import { BottomBar } from './bottom_bar';
+import { CalendarBackContext, createCalendarBack } from './calendar_back';
 import { ContextBar } from './context_bar';
 import { type DrawerProps, ModulesDrawer, PlusDrawer } from './drawers';
+import type { FormDisplayPrefs } from './form_display';
 import { Header } from './header';
 import { LeaveGuardDialog } from './leave_guard';
-import { initialNavState, type ModuleView, navReducer } from './navigation';
+import { initialNavState, type ModuleView, navReducer, screenAllowed } from './navigation';
 import { SCREENS, type ScreenKey } from './screens';
 import { type ShellApi, ShellContext } from './shell_context';
 import { SideBar } from './side_bar';
@@ -23,8 +26,11 @@ interface WorkingAppProps {
   viewport: Viewport;
   theme: Theme;
   formation: boolean;
+  affichageFormulaires: FormDisplayPrefs;
   // Where the system back capture finds the current back action.
   actionRetour: RefObject<(() => void) | null>;
+  onStructureChange(structure: Structure): void;
+  onAffichageFormulairesChange(prefs: FormDisplayPrefs): void;
   onToggleTheme(): void;
   onStartTraining(): void;
   onLeaveTraining(): void;
@@ -48,14 +54,23 @@ export function WorkingApp(props: WorkingAppProps) {
   }, [onSessionLost]);
 
   const goToScreen = useCallback(
-    (ecran: ScreenKey, reset = false) => dispatch({ type: 'naviguer', demande: { type: 'ecran', ecran, reset } }),
-    [],
+    (ecran: ScreenKey, reset = false) => {
+      if (screenAllowed(ecran, session.permissions)) {
+        dispatch({ type: 'naviguer', demande: { type: 'ecran', ecran, reset } });
+      }
+    },
+    [session.permissions],
   );
   const openModule = useCallback(
     (moduleId: string) => dispatch({ type: 'naviguer', demande: { type: 'module', moduleId } }),
     [],
   );
-  const reportModuleView = useCallback((vue: ModuleView) => dispatch({ type: 'vueModule', vue }), []);
+  // The workspace's title names the content region while a module is shown.
+  const [titreModule, setTitreModule] = useState('');
+  const reportModuleView = useCallback((vue: ModuleView, titre: string) => {
+    dispatch({ type: 'vueModule', vue });
+    setTitreModule(titre);
+  }, []);
   const reportUnsavedChanges = useCallback(
     (nonEnregistrees: boolean) => dispatch({ type: 'modifications', nonEnregistrees }),
     [],
@@ -68,7 +83,23 @@ export function WorkingApp(props: WorkingAppProps) {
     },
     [onStartTraining, openModule],
   );
-  const back = useCallback(() => dispatch({ type: 'retour' }), []);
+  // An open date calendar takes the back action first and nothing else happens.
+  const calendriers = useMemo(createCalendarBack, []);
+  // The workspace's module back: after the shell's own dialog and drawers,
+  // before a pop, the open module closes its dialogs and sub-views first.
+  const retourModule = useRef<(() => boolean) | null>(null);
+  const setModuleBack = useCallback((handler: (() => boolean) | null) => {
+    retourModule.current = handler;
+  }, []);
+  const navActuelle = useRef(nav);
+  navActuelle.current = nav;
+  const back = useCallback(() => {
+    if (calendriers.raise()) return;
+    const { ecran, enAttente, tiroir } = navActuelle.current;
+    const moduleFirst = ecran === 'module' && enAttente === null && tiroir === 'aucun';
+    if (moduleFirst && retourModule.current?.() === true) return;
+    dispatch({ type: 'retour' });
+  }, [calendriers]);
   const goHome = useCallback(() => goToScreen('accueil', true), [goToScreen]);
 
   useEffect(() => {
@@ -113,6 +144,10 @@ export function WorkingApp(props: WorkingAppProps) {
             startTraining,
             reportModuleView,
             reportUnsavedChanges,
+            setModuleBack,
+            setStructure: props.onStructureChange,
+            affichageFormulaires: props.affichageFormulaires,
+            setAffichageFormulaires: props.onAffichageFormulairesChange,
             sessionLost: onSessionLost,
           },
     [
@@ -128,6 +163,10 @@ export function WorkingApp(props: WorkingAppProps) {
       startTraining,
       reportModuleView,
       reportUnsavedChanges,
+      setModuleBack,
+      props.onStructureChange,
+      props.affichageFormulaires,
+      props.onAffichageFormulairesChange,
       onSessionLost,
     ],
   );
@@ -146,9 +185,11 @@ export function WorkingApp(props: WorkingAppProps) {
     ecran: nav.ecran,
     moduleId: nav.moduleId,
     theme: props.theme,
+    permissions: session.permissions,
     onBack: back,
     onClose: () => dispatch({ type: 'fermerTiroirs' }),
     goHome,
+    goToScreen,
     openModule,
     toggleTheme: props.onToggleTheme,
     lock: props.onLock,
@@ -169,6 +210,9 @@ export function WorkingApp(props: WorkingAppProps) {
           onOpenModules={() => dispatch({ type: 'ouvrirTiroir', tiroir: 'modules' })}
           onToggleSideBar={() => setBarreLateraleMasquee((masquee) => !masquee)}
           onToggleTheme={props.onToggleTheme}
+          onOpenSettings={
+            screenAllowed('parametres', session.permissions) ? () => goToScreen('parametres') : undefined
+          }
           onLock={props.onLock}
         />
         <div class="corps">
@@ -182,9 +226,22 @@ export function WorkingApp(props: WorkingAppProps) {
               openModule={openModule}
             />
           )}
-          <main class="contenu" ref={contenu} tabIndex={-1}>
+          <main
+            class="contenu"
+            ref={contenu}
+            tabIndex={-1}
+            aria-label={nav.ecran === 'module' && titreModule !== '' ? titreModule : undefined}
+          >
             {entree.afficherBarreContextuelle && <ContextBar entree={entree} onBack={back} goHome={goHome} />}
-            {nav.ecran === 'accueil' ? <HomeScreen /> : <ModuleScreen key={nav.moduleId} />}
+            {nav.ecran === 'accueil' && <HomeScreen />}
+            {nav.ecran === 'module' && (
+              <CalendarBackContext.Provider value={calendriers}>
+                {/* Each opening and each switch of training mode starts the workspace afresh. */}
+                <ModuleScreen key={`${nav.arrivees}-${props.formation}`} />
+              </CalendarBackContext.Provider>
+            )}
+            {/* Each arrival starts afresh: orientations re-read, every section shown. */}
+            {nav.ecran === 'parametres' && <SettingsScreen key={nav.arrivees} />}
           </main>
         </div>
         {showBottomBar && (

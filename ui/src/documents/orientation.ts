@@ -1,0 +1,94 @@
+// The remembered page orientation of each kind of A4 document, per device, in
+// the preferences store. Anything unreadable falls back to the recommended
+// orientation, entry by entry; write failures are ignored.
+import { type KeyValueStore, preferencesStore, readPreference, writePreference } from '../lib/preferences';
+
+export type Orientation = 'portrait' | 'landscape';
+export type OrientationKind = 'fiche' | 'liste' | 'vierge' | 'contrat';
+
+export interface OrientationMemory {
+  fiche: Orientation;
+  liste: Orientation;
+  vierge: Orientation;
+  contrat: Orientation;
+  // The last orientation chosen for any kind.
+  derniere: Orientation;
+}
+
+// Resetting deletes the key, which the plain key-value store does not offer.
+export interface RemovableStore extends KeyValueStore {
+  removeItem(key: string): void;
+}
+
+// The device's preferences store, which in a browser can delete keys too.
+export function orientationStore(): RemovableStore | null {
+  const store = preferencesStore();
+  return store !== null && 'removeItem' in store ? (store as RemovableStore) : null;
+}
+
+export const ORIENTATION_KEY = 'talmor-doc-orientation-v1';
+
+const MEMBERS: readonly (keyof OrientationMemory)[] = ['fiche', 'liste', 'vierge', 'contrat', 'derniere'];
+
+// Lists and blank forms are wide tables; everything else reads as a page.
+export function recommendedOrientation(kind: OrientationKind): Orientation {
+  return kind === 'liste' || kind === 'vierge' ? 'landscape' : 'portrait';
+}
+
+export function defaultOrientations(): OrientationMemory {
+  return { fiche: 'portrait', liste: 'landscape', vierge: 'landscape', contrat: 'portrait', derniere: 'portrait' };
+}
+
+function isOrientation(value: unknown): value is Orientation {
+  return value === 'portrait' || value === 'landscape';
+}
+
+function parseStored(text: string | null): Record<string, unknown> | null {
+  if (text === null) return null;
+  try {
+    const value: unknown = JSON.parse(text);
+    return typeof value === 'object' && value !== null && !Array.isArray(value)
+      ? (value as Record<string, unknown>)
+      : null;
+  } catch {
+    return null;
+  }
+}
+
+export function readOrientations(store: KeyValueStore | null): OrientationMemory {
+  const memory = defaultOrientations();
+  const stored = parseStored(readPreference(store, ORIENTATION_KEY));
+  if (stored === null) return memory;
+  for (const member of MEMBERS) {
+    const value = stored[member];
+    if (isOrientation(value)) memory[member] = value;
+  }
+  return memory;
+}
+
+export function orientationFor(store: KeyValueStore | null, kind: OrientationKind): Orientation {
+  return readOrientations(store)[kind];
+}
+
+export function rememberOrientation(
+  store: KeyValueStore | null,
+  kind: OrientationKind,
+  orientation: Orientation,
+): OrientationMemory {
+  const memory: OrientationMemory = { ...readOrientations(store), [kind]: orientation, derniere: orientation };
+  writePreference(store, ORIENTATION_KEY, JSON.stringify(memory));
+  return memory;
+}
+
+export function resetOrientations(store: RemovableStore | null): OrientationMemory {
+  try {
+    store?.removeItem(ORIENTATION_KEY);
+  } catch {
+    // A refused store keeps its value; the screen shows the recommendations all the same.
+  }
+  return defaultOrientations();
+}
+
+export function orientationShortLabel(orientation: Orientation): 'Portrait' | 'Paysage' {
+  return orientation === 'landscape' ? 'Paysage' : 'Portrait';
+}

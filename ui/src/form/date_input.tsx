@@ -1,0 +1,192 @@
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { checkDateOnLeave, checkDateWhileTyping, isoToBusinessDate, validateDate } from '../lib/dates';
+import { useCalendarBack } from '../shell/calendar_back';
+import { Icon } from '../shell/icon';
+import { businessDateOf, type CalendarDay, dateSegment, maskAtCaret, todayText } from './calendar';
+import { CalendarPanel } from './calendar_panel';
+
+interface DateInputProps {
+  id: string;
+  value: string;
+  // The field's label: it names the calendar button.
+  label: string;
+  required: boolean;
+  // The message of the last save, shown while the input has none of its own.
+  saveMessage: string | null;
+  title: string;
+  class: string;
+  // The hint's id, for assistive technologies.
+  describedBy: string;
+  onChange(text: string): void;
+}
+
+const DOUBLE_TAP_MS = 320;
+// The panel's width in the style sheet, to keep it inside the window.
+const PANEL_WIDTH_PX = 304;
+
+function selectSegment(input: HTMLInputElement): void {
+  const [start, end] = dateSegment(input.selectionStart ?? 0);
+  input.setSelectionRange(start, Math.min(end, input.value.length));
+}
+
+// JJ/MM/AAAA typed through a mask and checked as it is typed, or chosen in a
+// calendar panel or the platform's own date picker.
+export function DateInput(props: DateInputProps) {
+  const [ownMessage, setOwnMessage] = useState<string | null>(null);
+  const [open, setOpen] = useState(false);
+  const [alignRight, setAlignRight] = useState(false);
+  const wrapper = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
+  const nativePicker = useRef<HTMLInputElement>(null);
+  const lastTap = useRef(0);
+  const message = ownMessage ?? props.saveMessage;
+  const messageId = `${props.id}-message`;
+
+  const close = () => setOpen(false);
+  useCalendarBack(open, close);
+
+  // A click anywhere outside the field closes the panel.
+  useEffect(() => {
+    if (!open) return undefined;
+    const onClick = (event: MouseEvent) => {
+      if (!(event.target instanceof Node) || !wrapper.current?.contains(event.target)) setOpen(false);
+    };
+    document.addEventListener('click', onClick);
+    return () => document.removeEventListener('click', onClick);
+  }, [open]);
+
+  const write = (text: string, messageAfter: string | null) => {
+    setOwnMessage(messageAfter);
+    props.onChange(text);
+  };
+
+  const closeToButton = () => {
+    setOpen(false);
+    button.current?.focus();
+  };
+
+  const toggle = () => {
+    if (!open) {
+      const left = wrapper.current?.getBoundingClientRect().left ?? 0;
+      setAlignRight(left + PANEL_WIDTH_PX > window.innerWidth - 8);
+    }
+    setOpen(!open);
+  };
+
+  const pick = (day: CalendarDay) => {
+    const text = businessDateOf(day);
+    write(text, checkDateOnLeave(text, props.required));
+    closeToButton();
+  };
+
+  const openSystemPicker = () => {
+    const picker = nativePicker.current;
+    if (picker === null) return;
+    const check = validateDate(props.value);
+    picker.value = check.valid ? check.iso : '';
+    if (typeof picker.showPicker === 'function') {
+      try {
+        picker.showPicker();
+        return;
+      } catch {
+        // Refused (no user activation, or not supported for this input): focus instead.
+      }
+    }
+    picker.focus();
+    picker.click();
+  };
+
+  return (
+    <div
+      class="date-saisie"
+      ref={wrapper}
+      onKeyDown={(event) => {
+        if (event.key === 'Escape' && open) {
+          event.stopPropagation();
+          closeToButton();
+        }
+      }}
+    >
+      <div class="date-ligne">
+        <input
+          id={props.id}
+          type="text"
+          inputMode="numeric"
+          autoComplete="off"
+          maxLength={10}
+          placeholder="JJ/MM/AAAA"
+          class={props.class}
+          value={props.value}
+          title={props.title}
+          aria-describedby={message === null ? props.describedBy : `${props.describedBy} ${messageId}`}
+          aria-invalid={message !== null}
+          onInput={(event) => {
+            const input = event.currentTarget;
+            const masked = maskAtCaret(input.value, input.selectionStart ?? input.value.length);
+            input.value = masked.text;
+            input.setSelectionRange(masked.caret, masked.caret);
+            write(masked.text, checkDateWhileTyping(masked.text, props.required));
+          }}
+          onBlur={(event) => setOwnMessage(checkDateOnLeave(event.currentTarget.value, props.required))}
+          onDblClick={(event) => selectSegment(event.currentTarget)}
+          onPointerUp={(event) => {
+            if (event.pointerType !== 'touch') return;
+            const input = event.currentTarget;
+            if (event.timeStamp - lastTap.current < DOUBLE_TAP_MS) {
+              lastTap.current = 0;
+              // After the browser has placed the caret for this tap.
+              window.setTimeout(() => selectSegment(input), 0);
+            } else {
+              lastTap.current = event.timeStamp;
+            }
+          }}
+        />
+        <button
+          ref={button}
+          type="button"
+          class="date-bouton"
+          title="Choisir dans le calendrier (sélection directe année / décennie)"
+          aria-label={`Ouvrir le calendrier pour ${props.label}`}
+          aria-expanded={open}
+          aria-haspopup="dialog"
+          onClick={toggle}
+        >
+          <Icon name="calendrier" />
+        </button>
+      </div>
+      <input
+        ref={nativePicker}
+        type="date"
+        class="visuellement-cache"
+        tabIndex={-1}
+        aria-hidden="true"
+        onChange={(event) => {
+          const iso = event.currentTarget.value;
+          if (iso === '') return;
+          const text = isoToBusinessDate(iso);
+          write(text, checkDateOnLeave(text, props.required));
+          setOpen(false);
+        }}
+      />
+      {open && (
+        <CalendarPanel
+          label={props.label}
+          value={props.value}
+          alignRight={alignRight}
+          onPick={pick}
+          onToday={() => {
+            write(todayText(new Date()), null);
+            closeToButton();
+          }}
+          onSystem={openSystemPicker}
+          onClose={closeToButton}
+        />
+      )}
+      {message !== null && (
+        <p id={messageId} class="champ-erreur">
+          {message}
+        </p>
+      )}
+    </div>
+  );
+}

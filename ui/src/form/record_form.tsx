@@ -1,0 +1,380 @@
+import type { RefObject } from 'preact';
+import { useContext, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { enregistrerFiche } from '../host/commands';
+import type { Fiche, FormModel, ModuleDefinition } from '../host/types';
+import { displayValue } from '../lib/amounts';
+import { Icon } from '../shell/icon';
+import { ShellContext } from '../shell/shell_context';
+import { DateInput } from './date_input';
+import { controlKind, type FormBand, formBand, type FormEntry, formEntries, labelParts, wideRows } from './form_fields';
+import {
+  editValues,
+  type FieldErrors,
+  type FormValues,
+  type KeptEntryStore,
+  keptEntryKey,
+  newRecordValues,
+  readKeptEntry,
+  recordToSave,
+  removeKeptEntry,
+  ROLE_REFUSAL,
+  SAVE_NOT_APPLIED,
+  validateValues,
+  valueText,
+  withComputedFields,
+  writeKeptEntry,
+} from './form_values';
+import { LeaveFormDialog } from './leave_form_dialog';
+import { NumberInput } from './number_input';
+import './record_form.css';
+
+// What the workspace may ask of an open form.
+export interface RecordFormControls {
+  // The form's leave check: closes the leave dialog when it is open, asks
+  // through it when there are unsaved changes, else leaves at once.
+  requestLeave(): void;
+}
+
+export interface RecordFormProps {
+  module: ModuleDefinition;
+  formModel: FormModel;
+  // The record to edit, or null for a new one.
+  record: Fiche | null;
+  currency: string;
+  training: boolean;
+  canWrite: boolean;
+  onSaved(record: Fiche): void;
+  onCancel(): void;
+  onDirtyChange(dirty: boolean): void;
+  onTrain(): void;
+  controls?: RefObject<RecordFormControls | null>;
+}
+
+// Kept entries live in the browser's persistent store, like every preference.
+function keptEntryStore(): KeptEntryStore | null {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+function withoutKey(errors: FieldErrors, key: string): FieldErrors {
+  if (!(key in errors)) return errors;
+  const { [key]: _dropped, ...rest } = errors;
+  return rest;
+}
+
+// One form for every module: creates or edits a record from the module's
+// field definitions, laid out as the host computed for the current currency.
+export function RecordForm(props: RecordFormProps) {
+  const { module, record, training } = props;
+  const shell = useContext(ShellContext);
+  const editedId = record === null ? null : valueText(record['id']);
+  const keptKey = keptEntryKey(module.id, training);
+  const [values, setValues] = useState<FormValues>(() =>
+    record === null
+      ? newRecordValues(module, readKeptEntry(keptEntryStore(), keptKey), new Date())
+      : editValues(module, record),
+  );
+  const [errors, setErrors] = useState<FieldErrors>({});
+  const [dirty, setDirty] = useState(false);
+  const [leaveDialog, setLeaveDialog] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [openHints, setOpenHints] = useState<ReadonlySet<string>>(new Set());
+  const [band, setBand] = useState<FormBand>('large');
+  const fieldsArea = useRef<HTMLDivElement>(null);
+
+  // Measured before the first paint, then on every resize of the form.
+  useLayoutEffect(() => {
+    const area = fieldsArea.current;
+    if (area === null) return undefined;
+    const measure = () => setBand(formBand(area.getBoundingClientRect().width));
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(area);
+    return () => observer.disconnect();
+  }, []);
+
+  const reportDirty = useRef(props.onDirtyChange);
+  reportDirty.current = props.onDirtyChange;
+  useEffect(() => {
+    reportDirty.current(dirty);
+  }, [dirty]);
+  // A form that goes away holds no unsaved changes any more.
+  useEffect(
+    () => () => {
+      reportDirty.current(false);
+    },
+    [],
+  );
+
+  // Everything typed into a new record is kept until that record is saved.
+  useEffect(() => {
+    if (dirty && record === null) writeKeptEntry(keptEntryStore(), keptKey, values);
+  }, [values]);
+
+  const fieldId = (key: string) => `champ-${module.id}-${key}`;
+
+  const change = (key: string, value: unknown) => {
+    setValues((current) => withComputedFields(module, { ...current, [key]: value }));
+    setErrors((current) => withoutKey(current, key));
+    setDirty(true);
+  };
+
+  const save = async (): Promise<void> => {
+    setLeaveDialog(false);
+    if (!props.canWrite) {
+      setFailure(ROLE_REFUSAL);
+      return;
+    }
+    const complete = withComputedFields(module, values);
+    setValues(complete);
+    const found = validateValues(module.champs, complete);
+    setErrors(found);
+    setFailure(null);
+    const firstInvalid = module.champs.find((field) => field.cle in found);
+    if (firstInvalid !== undefined) {
+      document.getElementById(fieldId(firstInvalid.cle))?.focus();
+      return;
+    }
+    setSaving(true);
+    const answer = await enregistrerFiche(module.id, recordToSave(module, complete, editedId), training);
+    setSaving(false);
+    if (!answer.ok) {
+      if (answer.statut === 401) shell?.sessionLost();
+      setFailure(answer.erreur === '' ? SAVE_NOT_APPLIED : answer.erreur);
+      return;
+    }
+    if (record === null) removeKeptEntry(keptEntryStore(), keptKey);
+    setDirty(false);
+    props.onSaved(answer.resultat);
+  };
+
+  const requestLeave = () => {
+    if (leaveDialog) setLeaveDialog(false);
+    else if (dirty) setLeaveDialog(true);
+    else props.onCancel();
+  };
+  if (props.controls !== undefined) props.controls.current = { requestLeave };
+  const controls = props.controls;
+  useEffect(
+    () => () => {
+      if (controls !== undefined) controls.current = null;
+    },
+    [controls],
+  );
+
+  const toggleHint = (key: string) =>
+    setOpenHints((current) => {
+      const next = new Set(current);
+      if (!next.delete(key)) next.add(key);
+      return next;
+    });
+
+  const renderControl = ({ field, model }: FormEntry, describedBy: string) => {
+    const id = fieldId(field.cle);
+    const error = errors[field.cle];
+    const inputClass = [
+      'champ-saisie',
+      field.auto !== null ? 'champ-auto' : '',
+      error !== undefined ? 'champ-invalide' : '',
+    ]
+      .filter((name) => name !== '')
+      .join(' ');
+    const common = {
+      id,
+      class: inputClass,
+      title: model.hint,
+      'aria-describedby': describedBy,
+      'aria-invalid': error !== undefined,
+    };
+    const text = valueText(values[field.cle]);
+    switch (controlKind(field)) {
+      case 'date':
+        return (
+          <DateInput
+            id={id}
+            value={text}
+            label={field.libelle}
+            required={field.obligatoire}
+            saveMessage={error ?? null}
+            title={model.hint}
+            class={inputClass}
+            describedBy={describedBy}
+            onChange={(next) => change(field.cle, next)}
+          />
+        );
+      case 'liste':
+        return (
+          <select {...common} value={text} onChange={(event) => change(field.cle, event.currentTarget.value)}>
+            <option value="">Sélectionner...</option>
+            {field.options.map((option) => (
+              <option key={option} value={option}>
+                {option}
+              </option>
+            ))}
+            {/* A value from elsewhere (an import) stays visible and kept. */}
+            {text !== '' && !field.options.includes(text) && <option value={text}>{text}</option>}
+          </select>
+        );
+      case 'texte-long':
+        return (
+          <textarea
+            {...common}
+            rows={4}
+            placeholder={model.placeholder}
+            value={text}
+            onInput={(event) => change(field.cle, event.currentTarget.value)}
+          />
+        );
+      case 'calcule':
+        return (
+          <input
+            {...common}
+            class={`${inputClass} champ-calcule`}
+            type="text"
+            readOnly
+            value={displayValue(field, values[field.cle], props.currency)}
+          />
+        );
+      case 'nombre':
+        return (
+          <NumberInput
+            id={id}
+            value={values[field.cle]}
+            placeholder={model.placeholder}
+            title={model.hint}
+            class={inputClass}
+            describedBy={describedBy}
+            invalid={error !== undefined}
+            onChange={(next) => change(field.cle, next)}
+          />
+        );
+      case 'telephone':
+        return (
+          <input
+            {...common}
+            type="tel"
+            inputMode="tel"
+            autoComplete="off"
+            placeholder={model.placeholder}
+            value={text}
+            onInput={(event) => change(field.cle, event.currentTarget.value)}
+          />
+        );
+      case 'texte':
+        return (
+          <input
+            {...common}
+            type="text"
+            autoComplete="off"
+            placeholder={model.placeholder}
+            value={text}
+            onInput={(event) => change(field.cle, event.currentTarget.value)}
+          />
+        );
+    }
+  };
+
+  const renderField = (entry: FormEntry) => {
+    const { field, model } = entry;
+    const id = fieldId(field.cle);
+    const label = labelParts(model.label);
+    const error = errors[field.cle];
+    const hintId = `${id}-indice`;
+    const errorId = `${id}-erreur`;
+    const hintOpen = openHints.has(field.cle);
+    // Dates show their own message, inside the date entry.
+    const ownError = error !== undefined && field.type !== 'date';
+    return (
+      <div key={field.cle} class={`champ champ-tel-${model.largeurTelephone}`}>
+        <div class="champ-entete">
+          <label for={id} title={model.tooltip}>
+            {label.text}
+            {label.required && <span class="champ-etoile"> *</span>}
+          </label>
+          <button
+            type="button"
+            class="champ-aide"
+            title={model.hint}
+            aria-label={`Aide : ${model.hint}`}
+            aria-expanded={hintOpen}
+            onClick={() => toggleHint(field.cle)}
+          >
+            ?
+          </button>
+        </div>
+        <div class="champ-corps">
+          {renderControl(entry, ownError ? `${hintId} ${errorId}` : hintId)}
+          {ownError && (
+            <p id={errorId} class="champ-erreur">
+              {error}
+            </p>
+          )}
+          <p id={hintId} class={hintOpen ? 'champ-indice champ-indice-ouvert' : 'champ-indice'}>
+            {model.hint}
+          </p>
+        </div>
+      </div>
+    );
+  };
+
+  const entries = formEntries(module.champs, props.formModel.champs);
+
+  return (
+    <form
+      class={`fiche-formulaire formulaire-${band}`}
+      noValidate
+      onSubmit={(event) => {
+        event.preventDefault();
+        void save();
+      }}
+    >
+      <div class="formulaire-champs" ref={fieldsArea}>
+        {wideRows(entries).map((row) => (
+          <div
+            key={row[0]?.field.cle}
+            class="formulaire-ligne"
+            style={{ gridTemplateColumns: row.map((entry) => `minmax(0, ${entry.model.pourcentage}fr)`).join(' ') }}
+          >
+            {row.map(renderField)}
+          </div>
+        ))}
+      </div>
+      {failure !== null && (
+        <p class="formulaire-echec" role="alert">
+          {failure}
+        </p>
+      )}
+      <div class="formulaire-actions">
+        {record === null && !training && (
+          <button type="button" class="bouton formulaire-entrainement" onClick={props.onTrain}>
+            <Icon name="formation" />
+            S'entraîner sur ce formulaire
+          </button>
+        )}
+        <div class="formulaire-boutons">
+          <button type="button" class="bouton" onClick={requestLeave}>
+            Annuler
+          </button>
+          <button type="submit" class="bouton bouton-principal" disabled={saving}>
+            Enregistrer
+          </button>
+        </div>
+      </div>
+      {leaveDialog && (
+        <LeaveFormDialog
+          onContinue={() => setLeaveDialog(false)}
+          onAbandon={() => {
+            setLeaveDialog(false);
+            setDirty(false);
+            props.onCancel();
+          }}
+          onSave={() => void save()}
+        />
+      )}
+    </form>
+  );
+}

@@ -1,0 +1,179 @@
+import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
+import { formatAmount } from '../../lib/amounts';
+import { ALL_STATUSES, evaluateIndicator, type ListRow, type SortDirection } from '../../lib/list_rules';
+import { Icon } from '../../shell/icon';
+import { PhoneTable, WideTable } from './record_tables';
+import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT } from './workspace_model';
+
+interface ListHeaderProps {
+  module: ModuleDefinition;
+  countLine: string;
+}
+
+export function ListHeader({ module, countLine }: ListHeaderProps) {
+  return (
+    <header class="module-entete">
+      <span class="module-icone">
+        <Icon name={module.icone} />
+      </span>
+      <div>
+        <h1>{module.nom}</h1>
+        <p class="module-compte">{countLine}</p>
+      </div>
+    </header>
+  );
+}
+
+export interface ListViewProps {
+  module: ModuleDefinition;
+  permissions: RolePermissions;
+  currency: string;
+  // The compact table's columns below 640 pixels, else null for the wide table.
+  colonnesTelephone: readonly PhoneColumnModel[] | null;
+  loading: boolean;
+  // Records loaded, before search and filter.
+  total: number;
+  listed: readonly ListRow[];
+  indicatorRecords: readonly Fiche[];
+  statut: FieldDefinition | undefined;
+  recherche: string;
+  filtreStatut: string;
+  tri: { colonne: string; sens: SortDirection };
+  selection: ReadonlySet<string>;
+  onSearch(text: string): void;
+  onFilter(status: string): void;
+  onSort(colonne: string): void;
+  onClearFilters(): void;
+  onToggle(id: string): void;
+  onToggleAll(): void;
+  onDeleteSelection(): void;
+  onNew(): void;
+  onOpen(record: Fiche): void;
+  onEdit(record: Fiche): void;
+  onActions(record: Fiche): void;
+}
+
+// The list view below its header: indicator cards, the search and filter
+// bar, the selection bar and the table or its empty state.
+export function ListView(props: ListViewProps) {
+  const { module, permissions, currency } = props;
+  const statusOptions = props.statut?.options ?? [];
+  return (
+    <>
+      {module.indicateurs.length > 0 && (
+        <section class="module-indicateurs" aria-label="Indicateurs">
+          {module.indicateurs.map((indicator) => {
+            const value = evaluateIndicator(indicator, props.indicatorRecords);
+            return (
+              <div class="carte-indicateur" key={indicator.libelle}>
+                <span class="carte-libelle">{indicator.libelle}</span>
+                <span class="carte-valeur">{indicator.estMontant ? formatAmount(value, currency) : String(value)}</span>
+              </div>
+            );
+          })}
+        </section>
+      )}
+
+      <div class="barre-liste">
+        <input
+          type="search"
+          class="champ-recherche"
+          placeholder="Rechercher…"
+          aria-label={`Rechercher dans ${module.nom}`}
+          value={props.recherche}
+          onInput={(event) => props.onSearch(event.currentTarget.value)}
+        />
+        {statusOptions.length > 0 && (
+          <select
+            class="filtre-statut"
+            aria-label="Filtrer par statut"
+            value={props.filtreStatut}
+            onChange={(event) => props.onFilter(event.currentTarget.value)}
+          >
+            <option value={ALL_STATUSES}>Tous</option>
+            {statusOptions.map((option) => (
+              <option key={option} value={option}>
+                {option}
+              </option>
+            ))}
+          </select>
+        )}
+        {permissions.peutEcrire && (
+          <button
+            type="button"
+            class="bouton bouton-principal bouton-ajouter"
+            aria-label={`Ajouter ${module.objetCentral}`}
+            title={`Ajouter ${module.objetCentral}`}
+            onClick={props.onNew}
+          >
+            +
+          </button>
+        )}
+      </div>
+
+      {props.selection.size > 0 && permissions.peutSupprimer && (
+        <div class="barre-selection">
+          <button type="button" class="bouton bouton-danger-discret" onClick={props.onDeleteSelection}>
+            Supprimer ({props.selection.size})
+          </button>
+        </div>
+      )}
+
+      <ListBody {...props} />
+    </>
+  );
+}
+
+function ListBody(props: ListViewProps) {
+  const { module, permissions } = props;
+  if (props.loading) {
+    return <p class="etat-liste">{LOADING_TEXT}</p>;
+  }
+  if (props.total === 0) {
+    return (
+      <div class="etat-liste">
+        <p>{emptyModuleText(module)}</p>
+        {permissions.peutEcrire && (
+          <button type="button" class="bouton bouton-principal" onClick={props.onNew}>
+            Créer le premier élément
+          </button>
+        )}
+      </div>
+    );
+  }
+  if (props.listed.length === 0) {
+    return (
+      <div class="etat-liste">
+        <p>{NO_MATCH_TEXT}</p>
+        <button type="button" class="bouton" onClick={props.onClearFilters}>
+          Effacer les filtres
+        </button>
+      </div>
+    );
+  }
+  const common = {
+    rows: props.listed,
+    selection: props.selection,
+    tri: props.tri,
+    currency: props.currency,
+    onToggle: props.onToggle,
+    onToggleAll: props.onToggleAll,
+    onSort: props.onSort,
+    onOpen: props.onOpen,
+  };
+  if (props.colonnesTelephone !== null) {
+    return (
+      <PhoneTable
+        {...common}
+        colonnes={props.colonnesTelephone}
+        champs={module.champs}
+        onActions={props.onActions}
+      />
+    );
+  }
+  const colonnes = module.colonnes
+    .slice(0, 6)
+    .map((cle) => module.champs.find((field) => field.cle === cle))
+    .filter((field): field is FieldDefinition => field !== undefined);
+  return <WideTable {...common} colonnes={colonnes} peutEcrire={permissions.peutEcrire} onEdit={props.onEdit} />;
+}

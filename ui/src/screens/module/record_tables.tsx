@@ -1,0 +1,367 @@
+import { useMemo } from 'preact/hooks';
+import type { Fiche, FieldDefinition, PhoneColumnModel } from '../../host/types';
+import { displayValue, formatAmount, isAmountField } from '../../lib/amounts';
+import { columnTotal, isExample, type ListRow, recordLabel, type SortDirection } from '../../lib/list_rules';
+import { PencilIcon, StatusBadge } from './status_badge';
+import { useWindowedRows } from './windowed_rows';
+import { recordId } from './workspace_model';
+
+// Widths in pixels of the wide table's columns that hold short values; text
+// columns share the rest, never less than TEXT_COLUMN_MIN each (the table
+// scrolls sideways in its frame below that). Columns keep their width while
+// rows scroll in and out of the drawn slice.
+const SELECTION_COLUMN = 42;
+const ACTIONS_COLUMN = 124;
+const TEXT_COLUMN_MIN = 120;
+
+function wideColumnWidth(field: FieldDefinition, first: boolean): number | undefined {
+  if (isAmountField(field.cle, field.type)) return 132;
+  switch (field.type) {
+    case 'date':
+      return 108;
+    case 'statut':
+      return 156;
+    case 'entier':
+      return 92;
+    default:
+      return first ? 144 : undefined;
+  }
+}
+
+// Shares of the phone table's width: the reference first, then room for an
+// amount or a status badge, dates the narrowest.
+function phoneColumnWidths(colonnes: readonly PhoneColumnModel[], fieldOf: (cle: string) => FieldDefinition | undefined): string[] {
+  const weights = colonnes.map((column, index) => {
+    const field = fieldOf(column.cle);
+    if (index === 0) return 40;
+    if (field?.type === 'date') return 27;
+    if (field?.type === 'statut' || (field !== undefined && isAmountField(field.cle, field.type))) return 33;
+    return 30;
+  });
+  const total = weights.reduce((sum, weight) => sum + weight, 0);
+  return weights.map((weight) => `${((weight / total) * 100).toFixed(2)}%`);
+}
+
+// A cell's text on at most two lines; an example's first cell shows its tag
+// on the first line and the value, cut to one line, on the second.
+function CellText({ text, tag }: { text: string; tag?: 'EXEMPLE' | 'EX' | undefined }) {
+  if (tag === undefined) return <span class="texte-cellule">{text}</span>;
+  return (
+    <>
+      {tag === 'EXEMPLE' ? (
+        <span class="badge-exemple">EXEMPLE</span>
+      ) : (
+        <span class="etiquette-exemple" title="Exemple pré-rempli">
+          EX
+        </span>
+      )}
+      <span class="texte-cellule texte-une-ligne">{text}</span>
+    </>
+  );
+}
+
+// Heights set by the style sheet for one row of each table.
+const WIDE_ROW_HEIGHT = 56;
+const PHONE_ROW_HEIGHT = 52;
+
+interface TableProps {
+  rows: readonly ListRow[];
+  selection: ReadonlySet<string>;
+  tri: { colonne: string; sens: SortDirection };
+  currency: string;
+  onToggle(id: string): void;
+  onToggleAll(): void;
+  onSort(colonne: string): void;
+  onOpen(record: Fiche): void;
+}
+
+function ariaSort(colonne: string, tri: TableProps['tri']): 'ascending' | 'descending' | undefined {
+  if (tri.colonne !== colonne) return undefined;
+  return tri.sens === 'asc' ? 'ascending' : 'descending';
+}
+
+function SelectAll({ rows, selection, onToggleAll }: Pick<TableProps, 'rows' | 'selection' | 'onToggleAll'>) {
+  return (
+    <input
+      type="checkbox"
+      aria-label="Tout sélectionner"
+      title="Tout sélectionner"
+      checked={rows.length > 0 && selection.size === rows.length}
+      onChange={onToggleAll}
+    />
+  );
+}
+
+function SelectRow({ record, selection, onToggle }: { record: Fiche } & Pick<TableProps, 'selection' | 'onToggle'>) {
+  const id = recordId(record);
+  return (
+    <input
+      type="checkbox"
+      aria-label={`Sélectionner ${recordLabel(record)}`}
+      checked={selection.has(id)}
+      onChange={() => onToggle(id)}
+    />
+  );
+}
+
+// Blank rows standing for the rows out of sight.
+function Spacer({ height, span }: { height: number; span: number }) {
+  if (height <= 0) return null;
+  return (
+    <tr class="ligne-vide" aria-hidden="true">
+      <td colSpan={span} style={{ height: `${height}px` }} />
+    </tr>
+  );
+}
+
+interface WideTableProps extends TableProps {
+  colonnes: readonly FieldDefinition[];
+  peutEcrire: boolean;
+  onEdit(record: Fiche): void;
+}
+
+// The list at 640 pixels and more: selection, the first six columns, actions.
+export function WideTable(props: WideTableProps) {
+  const { rows, colonnes, tri, currency } = props;
+  const { body, rows: visible } = useWindowedRows(rows.length, WIDE_ROW_HEIGHT);
+  const span = colonnes.length + 2;
+  const widths = colonnes.map((field, index) => wideColumnWidth(field, index === 0));
+  const minWidth = widths.reduce<number>((sum, width) => sum + (width ?? TEXT_COLUMN_MIN), SELECTION_COLUMN + ACTIONS_COLUMN);
+  return (
+    <div class="tableau-cadre tableau-defilant">
+      <table class="tableau-fiches" style={{ minWidth: `${minWidth}px` }}>
+        <colgroup>
+          <col style={{ width: `${SELECTION_COLUMN}px` }} />
+          {colonnes.map((field, index) => (
+            <col key={field.cle} style={{ width: widths[index] === undefined ? undefined : `${widths[index]}px` }} />
+          ))}
+          <col style={{ width: `${ACTIONS_COLUMN}px` }} />
+        </colgroup>
+        <thead>
+          <tr>
+            <th class="colonne-selection" scope="col">
+              <SelectAll {...props} />
+            </th>
+            {colonnes.map((field) => (
+              <th key={field.cle} scope="col" class={cellAlignment(field)} aria-sort={ariaSort(field.cle, tri)}>
+                <button type="button" class="entete-tri" title={field.libelle} onClick={() => props.onSort(field.cle)}>
+                  {field.libelle}
+                  {tri.colonne === field.cle && (tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]')}
+                </button>
+              </th>
+            ))}
+            <th class="colonne-actions" scope="col">
+              Actions
+            </th>
+          </tr>
+        </thead>
+        <tbody ref={body}>
+          <Spacer height={visible.before} span={span} />
+          {rows.slice(visible.start, visible.end).map(({ record }, offset) => {
+            const index = visible.start + offset;
+            return (
+              <tr key={recordId(record)} data-ligne class={index % 2 === 1 ? 'ligne-paire' : undefined}>
+                <td class="colonne-selection">
+                  <SelectRow record={record} {...props} />
+                </td>
+                {colonnes.map((field, column) => (
+                  <WideCell key={field.cle} field={field} record={record} currency={currency} first={column === 0} />
+                ))}
+                <td class="colonne-actions">
+                  <button type="button" class="bouton-ligne" onClick={() => props.onOpen(record)}>
+                    Ouvrir
+                  </button>
+                  {props.peutEcrire && (
+                    <button
+                      type="button"
+                      class="bouton-ligne bouton-crayon"
+                      aria-label="Modifier"
+                      title="Modifier"
+                      onClick={() => props.onEdit(record)}
+                    >
+                      <PencilIcon />
+                    </button>
+                  )}
+                </td>
+              </tr>
+            );
+          })}
+          <Spacer height={visible.after} span={span} />
+        </tbody>
+      </table>
+    </div>
+  );
+}
+
+function cellAlignment(field: FieldDefinition): string {
+  if (isAmountField(field.cle, field.type) || field.type === 'entier') return 'cellule-droite';
+  if (field.type === 'statut' || field.type === 'date') return 'cellule-centre';
+  return 'cellule-gauche';
+}
+
+function WideCell({ field, record, currency, first }: { field: FieldDefinition; record: Fiche; currency: string; first: boolean }) {
+  const value = record[field.cle];
+  if (field.type === 'statut') {
+    return (
+      <td class="cellule-centre">
+        <StatusBadge status={typeof value === 'string' ? value : ''} />
+      </td>
+    );
+  }
+  const text = displayValue(field, value, currency);
+  return (
+    <td class={cellAlignment(field)} title={text}>
+      <CellText text={text} tag={first && isExample(record) ? 'EXEMPLE' : undefined} />
+    </td>
+  );
+}
+
+interface PhoneTableProps extends TableProps {
+  colonnes: readonly PhoneColumnModel[];
+  champs: readonly FieldDefinition[];
+  onActions(record: Fiche): void;
+}
+
+const ALIGNMENT_CLASSES = { left: 'cellule-gauche', right: 'cellule-droite', center: 'cellule-centre' } as const;
+
+// The compact list below 640 pixels: at most three columns, a tap opens the
+// record sheet, "⋮" its action sheet, and the amounts add up in a last row.
+export function PhoneTable(props: PhoneTableProps) {
+  const { rows, colonnes, tri, currency } = props;
+  const { body, rows: visible } = useWindowedRows(rows.length, PHONE_ROW_HEIGHT);
+  const fieldOf = (cle: string) => props.champs.find((field) => field.cle === cle);
+  // Recomputed when the listed records change, not on every scroll step.
+  const totals = useMemo(() => {
+    const sums = new Map<string, number>();
+    if (rows.length === 0) return sums;
+    const records = rows.map((row) => row.record);
+    for (const column of colonnes) {
+      const field = fieldOf(column.cle);
+      if (field !== undefined && isAmountField(field.cle, field.type)) sums.set(column.cle, columnTotal(records, column.cle));
+    }
+    return sums;
+  }, [rows, colonnes, props.champs]);
+  const span = colonnes.length + 2;
+  return (
+    <div class="tableau-cadre">
+      <table class="tableau-fiches tableau-telephone">
+        <colgroup>
+          <col class="colonne-selection" />
+          {phoneColumnWidths(colonnes, fieldOf).map((width, index) => (
+            <col key={colonnes[index]?.cle} style={{ width }} />
+          ))}
+          <col class="colonne-menu" />
+        </colgroup>
+        <thead>
+          <tr>
+            <th class="colonne-selection" scope="col">
+              <SelectAll {...props} />
+            </th>
+            {colonnes.map((column) => (
+              <th
+                key={column.cle}
+                scope="col"
+                class={ALIGNMENT_CLASSES[column.alignement]}
+                aria-sort={ariaSort(column.cle, tri)}
+              >
+                <button type="button" class="entete-tri" onClick={() => props.onSort(column.cle)}>
+                  {column.libelleCourt}
+                  {tri.colonne === column.cle && (tri.sens === 'asc' ? ' ▲' : ' ▼')}
+                </button>
+              </th>
+            ))}
+            <th class="colonne-menu" scope="col">
+              <span class="visuellement-cache">Actions</span>
+            </th>
+          </tr>
+        </thead>
+        <tbody ref={body}>
+          <Spacer height={visible.before} span={span} />
+          {rows.slice(visible.start, visible.end).map(({ record }, offset) => {
+            const index = visible.start + offset;
+            return (
+              <tr key={recordId(record)} data-ligne class={index % 2 === 1 ? 'ligne-paire' : undefined}>
+                <td class="colonne-selection">
+                  <SelectRow record={record} {...props} />
+                </td>
+                {colonnes.map((column, position) => (
+                  <PhoneCell
+                    key={column.cle}
+                    column={column}
+                    field={fieldOf(column.cle)}
+                    record={record}
+                    currency={currency}
+                    first={position === 0}
+                    onOpen={props.onOpen}
+                  />
+                ))}
+                <td class="colonne-menu">
+                  <button
+                    type="button"
+                    class="bouton-menu-ligne"
+                    aria-label={`Actions : ${recordLabel(record)}`}
+                    onClick={() => props.onActions(record)}
+                  >
+                    ⋮
+                  </button>
+                </td>
+              </tr>
+            );
+          })}
+          <Spacer height={visible.after} span={span} />
+        </tbody>
+        {totals.size > 0 && (
+          <tfoot>
+            <tr>
+              <td class="colonne-selection" />
+              {colonnes.map((column, position) => (
+                <td key={column.cle} class={ALIGNMENT_CLASSES[column.alignement]}>
+                  {totals.has(column.cle)
+                    ? formatAmount(totals.get(column.cle), currency)
+                    : position === 0 && `Total (${rows.length})`}
+                </td>
+              ))}
+              <td class="colonne-menu" />
+            </tr>
+          </tfoot>
+        )}
+      </table>
+    </div>
+  );
+}
+
+interface PhoneCellProps {
+  column: PhoneColumnModel;
+  field: FieldDefinition | undefined;
+  record: Fiche;
+  currency: string;
+  first: boolean;
+  onOpen(record: Fiche): void;
+}
+
+function PhoneCell({ column, field, record, currency, first, onOpen }: PhoneCellProps) {
+  const value = record[column.cle];
+  const status = field?.type === 'statut';
+  const text = field === undefined ? String(value ?? '') : displayValue(field, value, currency);
+  const content = status ? (
+    <StatusBadge status={typeof value === 'string' ? value : ''} court />
+  ) : (
+    <CellText text={text} tag={first && isExample(record) ? 'EX' : undefined} />
+  );
+  const alignment = ALIGNMENT_CLASSES[column.alignement];
+  // The first cell holds a real button so that the sheet opens from the keyboard too.
+  if (first) {
+    return (
+      <td class={alignment}>
+        <button type="button" class="cellule-bouton" onClick={() => onOpen(record)}>
+          {content}
+        </button>
+      </td>
+    );
+  }
+  return (
+    <td class={`${alignment} cellule-active`} onClick={() => onOpen(record)}>
+      {content}
+    </td>
+  );
+}
