@@ -4,6 +4,8 @@
 #include "core/list_rules.h"
 #include "core/text.h"
 
+#include "support/vectors.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,27 +19,9 @@ namespace {
 
 using nlohmann::json;
 
-const json& vectors() {
-  static const json kVectors = [] {
-    std::ifstream in(LEXORA_VECTORS_DIR "/display.json");
-    return json::parse(in);
-  }();
-  return kVectors;
-}
+const json& group(const char* name) { return testing::vectorGroup("display.json", name); }
 
-const json& group(const char* name) {
-  const json& cases = vectors().at(name);
-  EXPECT_FALSE(cases.empty()) << name;
-  return cases;
-}
-
-FieldType typeNamed(const std::string& name) {
-  static const std::map<std::string, FieldType> kTypes = {
-      {"texte", FieldType::Texte},       {"date", FieldType::Date},       {"select", FieldType::Select},
-      {"statut", FieldType::Statut},     {"montant", FieldType::Montant}, {"entier", FieldType::Entier},
-      {"textarea", FieldType::Textarea}, {"calcule", FieldType::Calcule}};
-  return kTypes.at(name);
-}
+FieldType typeNamed(const std::string& name) { return testing::fieldTypeNamed(name); }
 
 const ModuleDefinition& moduleNamed(std::string_view id) {
   const ModuleDefinition* module = moduleById(id);

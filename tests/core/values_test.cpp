@@ -6,6 +6,8 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 
+#include "support/vectors.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -20,27 +22,9 @@ namespace {
 
 using nlohmann::json;
 
-const json& vectors() {
-  static const json kVectors = [] {
-    std::ifstream in(LEXORA_VECTORS_DIR "/values.json");
-    return json::parse(in);
-  }();
-  return kVectors;
-}
+const json& group(const char* name) { return testing::vectorGroup("values.json", name); }
 
-const json& group(const char* name) {
-  const json& cases = vectors().at(name);
-  EXPECT_FALSE(cases.empty()) << name;
-  return cases;
-}
-
-FieldType typeNamed(const std::string& name) {
-  static const std::map<std::string, FieldType> kTypes = {
-      {"texte", FieldType::Texte},     {"date", FieldType::Date},         {"select", FieldType::Select},
-      {"statut", FieldType::Statut},   {"montant", FieldType::Montant},   {"entier", FieldType::Entier},
-      {"textarea", FieldType::Textarea}, {"calcule", FieldType::Calcule}};
-  return kTypes.at(name);
-}
+FieldType typeNamed(const std::string& name) { return testing::fieldTypeNamed(name); }
 
 // A missing "value" member stands for a missing stored value.
 json storedValue(const json& testCase) { return testCase.value("value", json()); }
