@@ -1,7 +1,7 @@
 // The remembered page orientation of each kind of A4 document, per device, in
 // the preferences store. Anything unreadable falls back to the recommended
 // orientation, entry by entry; write failures are ignored.
-import { type KeyValueStore, preferencesStore, readPreference, writePreference } from '../lib/preferences';
+import { type KeyValueStore, preferencesStore, readPreference, writePreference, parseJsonObject } from '../lib/preferences';
 
 export type Orientation = 'portrait' | 'landscape';
 export type OrientationKind = 'fiche' | 'liste' | 'vierge' | 'contrat';
@@ -43,21 +43,9 @@ function isOrientation(value: unknown): value is Orientation {
   return value === 'portrait' || value === 'landscape';
 }
 
-function parseStored(text: string | null): Record<string, unknown> | null {
-  if (text === null) return null;
-  try {
-    const value: unknown = JSON.parse(text);
-    return typeof value === 'object' && value !== null && !Array.isArray(value)
-      ? (value as Record<string, unknown>)
-      : null;
-  } catch {
-    return null;
-  }
-}
-
 export function readOrientations(store: KeyValueStore | null): OrientationMemory {
   const memory = defaultOrientations();
-  const stored = parseStored(readPreference(store, ORIENTATION_KEY));
+  const stored = parseJsonObject(readPreference(store, ORIENTATION_KEY));
   if (stored === null) return memory;
   for (const member of MEMBERS) {
     const value = stored[member];

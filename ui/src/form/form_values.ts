@@ -3,7 +3,7 @@
 // Pure: the component feeds the clock and the preferences store in.
 import type { Fiche, FieldDefinition, ModuleDefinition } from '../host/types';
 import { validateDate } from '../lib/dates';
-import { type KeyValueStore, readPreference, writePreference } from '../lib/preferences';
+import { type KeyValueStore, readPreference, writePreference, parseJsonObject } from '../lib/preferences';
 import { readNumber } from '../lib/numbers';
 import { todayText } from './calendar';
 
@@ -29,14 +29,7 @@ export interface KeptEntryStore extends KeyValueStore {
 }
 
 export function readKeptEntry(store: KeyValueStore | null, key: string): FormValues | null {
-  const text = readPreference(store, key);
-  if (text === null) return null;
-  try {
-    const value: unknown = JSON.parse(text);
-    return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as FormValues) : null;
-  } catch {
-    return null;
-  }
+  return parseJsonObject(readPreference(store, key)) as FormValues | null;
 }
 
 export function writeKeptEntry(store: KeyValueStore | null, key: string, values: FormValues): void {

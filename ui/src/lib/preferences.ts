@@ -29,3 +29,17 @@ export function writePreference(store: KeyValueStore | null, key: string, value:
     // A full or refused store keeps the previous value; the screen still follows.
   }
 }
+
+// A stored JSON text read back as an object; anything else (absent, not
+// JSON, not an object) gives null.
+export function parseJsonObject(text: string | null): Record<string, unknown> | null {
+  if (text === null) return null;
+  try {
+    const value: unknown = JSON.parse(text);
+    return typeof value === 'object' && value !== null && !Array.isArray(value)
+      ? (value as Record<string, unknown>)
+      : null;
+  } catch {
+    return null;
+  }
+}

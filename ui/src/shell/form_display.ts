@@ -1,6 +1,6 @@
 // Form display preferences: input height and label gap, one set for wide
 // screens and one for phone-sized ones, per machine and per account.
-import { type KeyValueStore, readPreference, writePreference } from '../lib/preferences';
+import { type KeyValueStore, readPreference, writePreference, parseJsonObject } from '../lib/preferences';
 
 export interface FormDisplayPrefs {
   hauteurChampPx: number;
@@ -36,22 +36,10 @@ function usable(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) && value !== 0 ? value : fallback;
 }
 
-function parseStored(text: string | null): Record<string, unknown> | null {
-  if (text === null) return null;
-  try {
-    const value: unknown = JSON.parse(text);
-    return typeof value === 'object' && value !== null && !Array.isArray(value)
-      ? (value as Record<string, unknown>)
-      : null;
-  } catch {
-    return null;
-  }
-}
-
 function storedObject(store: KeyValueStore | null, phone: boolean, accountId: string | null) {
   const keys = formDisplayKeys(phone, accountId);
-  const own = keys.compte === null ? null : parseStored(readPreference(store, keys.compte));
-  return own ?? parseStored(readPreference(store, keys.machine));
+  const own = keys.compte === null ? null : parseJsonObject(readPreference(store, keys.compte));
+  return own ?? parseJsonObject(readPreference(store, keys.machine));
 }
 
 function writeBoth(store: KeyValueStore | null, prefs: FormDisplayPrefs, phone: boolean, accountId: string | null) {
