@@ -51,9 +51,13 @@ lan::HttpResponse refusal(int status, std::string_view message) {
   return jsonResponse(status, {{"ok", false}, {"erreur", message}});
 }
 
-lan::HttpResponse commandReply(const Result<Json>& outcome) {
+// The result arrives as JSON text, laid in as it is; "ok" comes before
+// "resultat", as the keys of every other answer are written in order.
+lan::HttpResponse commandReply(const Result<std::string>& outcome) {
   if (!outcome) return refusal(httpStatusFor(outcome.errorKind()), outcome.error());
-  return jsonResponse(200, {{"ok", true}, {"resultat", outcome.value()}});
+  return {.status = 200,
+          .contentType = std::string(lan::kJsonType),
+          .body = R"({"ok":true,"resultat":)" + outcome.value() + "}"};
 }
 
 void addSecurityHeaders(lan::HttpResponse& response) {

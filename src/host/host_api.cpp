@@ -81,8 +81,12 @@ PreparedCommand::PreparedCommand(const CommandSpec& spec, HostServices& services
 
 bool PreparedCommand::derivesKey() const { return spec_->derivesKey; }
 
-Result<Json> PreparedCommand::run() const {
-  return spec_->run(CommandCall{*services_, arguments_, account_, session_});
+Result<std::string> PreparedCommand::run() const {
+  const CommandCall call{*services_, arguments_, account_, session_};
+  if (spec_->runToText != nullptr) return spec_->runToText(call);
+  const auto result = spec_->run(call);
+  if (!result) return result.failure();
+  return result->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher)

@@ -36,7 +36,8 @@ class PreparedCommand {
   // True for the commands that derive a PIN hash (PBKDF2, a fraction of a
   // second): they must not run on a thread that serves other requests.
   bool derivesKey() const;
-  Result<Json> run() const;
+  // Runs it; the result comes as its JSON text.
+  Result<std::string> run() const;
 
  private:
   const CommandSpec* spec_;

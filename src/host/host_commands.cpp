@@ -123,7 +123,7 @@ const std::vector<CommandSpec>& commandTable() {
       {.name = "lire_table",
        .arguments = {{"moduleId", Text}, {"entrainement", Boolean}},
        .needsSession = true,
-       .run = readTable},
+       .runToText = readTable},
       {.name = "enregistrer_fiche",
        .arguments = {{"moduleId", Text}, {"fiche", Object}, {"entrainement", Boolean}},
        .needsSession = true,

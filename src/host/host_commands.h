@@ -35,6 +35,9 @@ struct CommandSpec {
   std::string_view refusal;
   bool derivesKey = false;
   Result<Json> (*run)(const CommandCall& call) = nullptr;
+  // Instead of `run`, for a result the store already holds as JSON text: the
+  // text is sent on as it is.
+  Result<std::string> (*runToText)(const CommandCall& call) = nullptr;
 };
 
 // The commands of the host API, by name.

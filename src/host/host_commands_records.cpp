@@ -93,17 +93,10 @@ Result<Json> readFormModel(const CommandCall& call) {
   return Json{{"champs", std::move(model.at("champs"))}, {"colonnesTelephone", phoneColumnsJson(**module)}};
 }
 
-Result<Json> readTable(const CommandCall& call) {
+Result<std::string> readTable(const CommandCall& call) {
   auto module = moduleArgument(call);
   if (!module) return module.failure();
-  auto records = call.services.store.readAll((*module)->table);
-  if (!records) return records.failure();
-  const bool training = flagArgument(call, "entrainement");
-  Json rows = Json::array();
-  for (auto& record : records.value()) {
-    if (isTrainingRecord(record) == training) rows.push_back(std::move(record));
-  }
-  return rows;
+  return call.services.store.readRawRows((*module)->table, flagArgument(call, "entrainement"));
 }
 
 Result<Json> saveRecord(const CommandCall& call) {

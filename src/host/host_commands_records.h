@@ -14,8 +14,8 @@ Result<Json> countRecords(const CommandCall& call);
 Result<Json> loadExamples(const CommandCall& call);
 // lire_modele_formulaire: {champs, colonnesTelephone} for the stored currency.
 Result<Json> readFormModel(const CommandCall& call);
-// lire_table: the module's records of the mode asked for.
-Result<Json> readTable(const CommandCall& call);
+// lire_table: the module's records of the mode asked for, as JSON text.
+Result<std::string> readTable(const CommandCall& call);
 // enregistrer_fiche: the stored record.
 Result<Json> saveRecord(const CommandCall& call);
 // supprimer_fiches: {"supprimes": n}.

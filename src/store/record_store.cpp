@@ -350,6 +350,24 @@ Result<std::vector<Json>> RecordStore::readAll(std::string_view table) {
   });
 }
 
+Result<std::string> RecordStore::readRawRows(std::string_view table, bool training) {
+  if (!isStoreTable(table)) return unknownTable(table);
+  return guarded([&]() -> Result<std::string> {
+    // IS rather than =: a row without the flag reads as not training, not NULL.
+    auto query = database_->statement("SELECT donnees FROM " + quoted(table) +
+                                      " WHERE (json_type(donnees, '$.est_formation') IS 'true') = ?1"
+                                      " ORDER BY cle");
+    query->bind(1, std::int64_t{training ? 1 : 0});
+    std::string rows = "[";
+    while (query->step()) {
+      if (rows.size() > 1) rows += ',';
+      rows += query->columnText(0);
+    }
+    rows += ']';
+    return rows;
+  });
+}
+
 Result<std::optional<Json>> RecordStore::readOne(std::string_view table, std::string_view key) {
   if (!isStoreTable(table)) return unknownTable(table);
   return guarded([&]() -> Result<std::optional<Json>> { return selectRow(table, key); });

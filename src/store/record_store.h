@@ -64,6 +64,11 @@ class RecordStore {
   // Plain reads of any store table.
   Result<std::vector<Json>> readAll(std::string_view table);
   Result<std::optional<Json>> readOne(std::string_view table, std::string_view key);
+  // The rows of a table whose `est_formation` is exactly true (`training`) or
+  // not, in key order, as one JSON array text. The store wrote each row as
+  // JSON itself, so the texts are joined as stored rather than parsed: a large
+  // module table is answered without building every record.
+  Result<std::string> readRawRows(std::string_view table, bool training);
   // The `valeur` stored under `cle` in parametres or meta.
   Result<std::optional<Json>> readValue(std::string_view table, std::string_view key);
   struct JournalNote {

@@ -100,3 +100,61 @@ export async function snapshot(page, name) {
   await mkdir(folder, { recursive: true });
   await page.screenshot({ path: path.join(folder, `${name}.png`), fullPage: true });
 }
+
+export const OWNER_PIN = '042917';
+
+// One lexora on its own throw-away data folder, shared by the scenarios of a
+// test file; `close` stops it and wipes the folder.
+export async function lexoraOnFreshData() {
+  const dataDir = await freshDataDir();
+  let lexora;
+  try {
+    lexora = await startLexora(dataDir);
+  } catch (error) {
+    await removeDir(dataDir);
+    throw error;
+  }
+  return {
+    url: lexora.url,
+    close: async () => {
+      await lexora.stop();
+      await removeDir(dataDir);
+    },
+  };
+}
+
+// A new browser window on lexora's first run: creates the owner with the
+// assistant's default settings and resolves once the home screen shows.
+export async function ownerPage(browser, url, viewport) {
+  const context = await browser.newContext({ viewport, locale: 'fr-FR' });
+  // A missing element fails the scenario in seconds rather than half a minute.
+  context.setDefaultTimeout(10_000);
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(OWNER_PIN);
+  await page.getByRole('button', { name: 'Créer le compte et démarrer' }).click();
+  await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+  return { page, context };
+}
+
+// Types into an input the way a person does: empties it with the keyboard,
+// then presses each key, so masks and number formatting see real keystrokes.
+export async function typeInto(input, keys) {
+  await input.click();
+  await input.press('Control+A');
+  await input.press('Backspace');
+  await input.pressSequentially(keys);
+}
+
+export async function loadExamples(page) {
+  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).waitFor({ state: 'detached' });
+}
+
+// The number on the home screen's "Total enregistrements" card.
+export async function homeTotal(page) {
+  const card = page.getByText('Total enregistrements', { exact: true }).locator('xpath=..');
+  const value = card.locator('.carte-valeur').filter({ hasText: /^\d+$/ });
+  await value.waitFor();
+  return Number(await value.innerText());
+}

@@ -295,6 +295,32 @@ TEST_F(RecordStoreTest, RestoreReplacesOnlyTheTablesGiven) {
   EXPECT_EQ(journal().back()["details"], "tables=2;lignes=1");
 }
 
+// The raw rows answer what parsing every row and keeping those whose flag is
+// exactly true (or not) gave: same records, same order.
+TEST_F(RecordStoreTest, RawRowsMatchTheParsedRowsOfEachMode) {
+  const Json rows = {{{"id", "c-vrai"}, {"est_formation", true}, {"client", "Mme N’Diaye « é »"}},
+                     {{"id", "a-faux"}, {"est_formation", false}, {"montant", 1500.5}},
+                     {{"id", "b-absent"}, {"notes", {{"est_formation", true}}}},
+                     {{"id", "d-texte"}, {"est_formation", "true"}},
+                     {{"id", "e-un"}, {"est_formation", 1}},
+                     {{"id", "f-nul"}, {"est_formation", nullptr}},
+                     {{"id", "g-vrai"}, {"est_formation", true}, {"liste", {1, "deux", nullptr}}}};
+  ASSERT_TRUE(store->replaceModuleTables({{"dossiers_cabinet", rows}}, "maitre").ok());
+  const auto all = store->readAll("dossiers_cabinet").value();
+  for (const bool training : {true, false}) {
+    Json expected = Json::array();
+    for (const auto& row : all) {
+      const auto flag = row.find("est_formation");
+      if ((flag != row.end() && *flag == true) == training) expected.push_back(row);
+    }
+    const auto raw = store->readRawRows("dossiers_cabinet", training);
+    ASSERT_TRUE(raw.ok()) << raw.error();
+    EXPECT_EQ(Json::parse(*raw), expected) << (training ? "training" : "real");
+  }
+  EXPECT_EQ(store->readRawRows("conventions_honoraires", false).value(), "[]");
+  EXPECT_FALSE(store->readRawRows("inconnue", false).ok());
+}
+
 TEST_F(RecordStoreTest, RestoreIsAllOrNothing) {
   store->save("dossiers_cabinet", {{"id", "local"}}, "maitre");
   const auto before = journal().size();

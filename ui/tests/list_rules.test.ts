@@ -7,6 +7,9 @@ import {
   columnTotal,
   evaluateIndicator,
   filterRows,
+  filterRowsFrom,
+  type FilteredRows,
+  type ListRow,
   indicatorBase,
   normaliseSearch,
   prepareRows,
@@ -100,6 +103,30 @@ describe('search and filter', () => {
 
   it('ignores the filter when the module has no status field', () => {
     expect(ids(filterRows(rows, '', null, 'Archivé'))).toEqual(['penal', 'ex']);
+  });
+
+  it('filters from the previous outcome exactly as from the whole list', () => {
+    const other = prepareRows([record('autre', { code_dossier: 'DOS-2026-9999', statut: 'Archivé' })]);
+    const steps: [readonly ListRow[], string, string][] = [
+      [rows, 'd', ALL_STATUSES],
+      [rows, 'do', ALL_STATUSES],
+      [rows, 'dos-2026', ALL_STATUSES],
+      [rows, 'dos-2026-1', ALL_STATUSES],
+      [rows, 'dos-2026', ALL_STATUSES],
+      [rows, 'dos', 'Archivé'],
+      [rows, 'dos-', 'Archivé'],
+      [rows, 'dos-', ALL_STATUSES],
+      [rows, ' DOS-LEX ', ALL_STATUSES],
+      [other, ' DOS-LEX ', ALL_STATUSES],
+      [other, 'dos', ALL_STATUSES],
+      [rows, 'dos', ALL_STATUSES],
+      [rows, '', ALL_STATUSES],
+    ];
+    let previous: FilteredRows | null = null;
+    for (const [source, text, filter] of steps) {
+      previous = filterRowsFrom(previous, source, text, 'statut', filter);
+      expect(ids(previous.rows), `${text} ${filter}`).toEqual(ids(filterRows(source, text, 'statut', filter)));
+    }
   });
 
   it('normalises the typed text like the record text', () => {

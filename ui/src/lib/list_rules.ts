@@ -265,21 +265,32 @@ export function evaluateIndicator(indicator: IndicatorDefinition, records: reado
   switch (formula.type) {
     case 'total':
       return records.length;
-    case 'statut':
-      return records.filter((record) => statusText(record) === formula.option).length;
-    case 'somme':
+    case 'statut': {
+      // Plain loops: each keystroke runs every card over the listed records,
+      // tens of thousands of them, and builds no array on the way.
+      let count = 0;
+      for (const record of records) {
+        if (statusText(record) === formula.option) count += 1;
+      }
+      return count;
+    }
+    case 'somme': {
       // Records cancelled by an import keep counting in totals of records,
       // never in sums of money.
-      return records.reduce(
-        (sum, record) => (statusText(record) === 'Annulée' ? sum : sum + numberOrZero(record, formula.champ)),
-        0,
-      );
+      let sum = 0;
+      for (const record of records) {
+        if (statusText(record) !== 'Annulée') sum += numberOrZero(record, formula.champ);
+      }
+      return sum;
+    }
   }
 }
 
 // The records indicators are computed on: the listed ones without the
 // examples while a real record remains among them, else all listed ones.
 export function indicatorBase(listed: readonly Fiche[]): readonly Fiche[] {
+  // Most lists hold no example: they are given back as they are, uncopied.
+  if (!listed.some(isExample)) return listed;
   const real = listed.filter((record) => !isExample(record));
   return real.length > 0 ? real : listed;
 }
@@ -361,4 +372,40 @@ export function filterRows(
     (row) =>
       (!byStatus || textOf(row.record[statusKey]) === statusFilter) && (query === '' || row.searchText.includes(query)),
   );
+}
+
+// A filter's outcome with what it was asked, so that the next keystroke can
+// start from it.
+export interface FilteredRows {
+  source: readonly ListRow[];
+  query: string;
+  statusKey: string | null;
+  statusFilter: string;
+  rows: ListRow[];
+}
+
+// filterRows of `source`, starting from the previous outcome when the new
+// search text holds the previous one over the same rows and status filter:
+// every row that matches now matched then, in the same order, so typing one
+// more character tests only the rows still listed. The rows are not to be
+// changed: they may be handed on to the next call.
+export function filterRowsFrom(
+  previous: FilteredRows | null,
+  source: readonly ListRow[],
+  search: string,
+  statusKey: string | null,
+  statusFilter: string,
+): FilteredRows {
+  const query = normaliseSearch(search);
+  const narrowing =
+    previous !== null &&
+    previous.source === source &&
+    previous.statusKey === statusKey &&
+    previous.statusFilter === statusFilter &&
+    query.includes(previous.query);
+  const rows = filterRows(narrowing ? previous.rows : source, search, statusKey, statusFilter);
+  // A character that kept every row gives back the same list, so that what
+  // is computed from it (indicators) is not computed again.
+  const unchanged = narrowing && rows.length === previous.rows.length;
+  return { source, query, statusKey, statusFilter, rows: unchanged ? previous.rows : rows };
 }

@@ -118,7 +118,8 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
   );
 }
 
-// The administration entries both drawers share, each only with its right.
+// The administration entries both drawers share, each only with its right;
+// the modules drawer hides their section when the role has none of them.
 function AdministrationEntries({ ecran, permissions, goToScreen }: DrawerProps) {
   return (
     <>
@@ -143,9 +144,11 @@ export function ModulesDrawer(props: DrawerProps) {
       <Section titre="Modules métier">
         <ModuleEntries {...props} />
       </Section>
-      <Section titre="Compte, Outils & Administration">
-        <AdministrationEntries {...props} />
-      </Section>
+      {props.permissions.peutGererParametres && (
+        <Section titre="Compte, Outils & Administration">
+          <AdministrationEntries {...props} />
+        </Section>
+      )}
       <Section titre="Session & Affichage">
         <Entry
           icone={props.theme === 'clair' ? 'lune' : 'soleil'}

@@ -1,3 +1,4 @@
+import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
 import { formatAmount } from '../../lib/amounts';
 import { ALL_STATUSES, evaluateIndicator, type ListRow, type SortDirection } from '../../lib/list_rules';
@@ -58,12 +59,18 @@ export interface ListViewProps {
 export function ListView(props: ListViewProps) {
   const { module, permissions, currency } = props;
   const statusOptions = props.statut?.options ?? [];
+  // Each card runs over every listed record: computed again only when they
+  // change, not on each keystroke that keeps the same list.
+  const indicatorValues = useMemo(
+    () => module.indicateurs.map((indicator) => evaluateIndicator(indicator, props.indicatorRecords)),
+    [module.indicateurs, props.indicatorRecords],
+  );
   return (
     <>
       {module.indicateurs.length > 0 && (
         <section class="module-indicateurs" aria-label="Indicateurs">
-          {module.indicateurs.map((indicator) => {
-            const value = evaluateIndicator(indicator, props.indicatorRecords);
+          {module.indicateurs.map((indicator, index) => {
+            const value = indicatorValues[index];
             return (
               <div class="carte-indicateur" key={indicator.libelle}>
                 <span class="carte-libelle">{indicator.libelle}</span>

@@ -5,7 +5,8 @@ import { lireModeleFormulaire, lireTable, supprimerFiches } from '../../host/com
 import type { Fiche, FormModel, HostResult } from '../../host/types';
 import {
   ALL_STATUSES,
-  filterRows,
+  type FilteredRows,
+  filterRowsFrom,
   indicatorBase,
   isExample,
   type ListRow,
@@ -128,10 +129,13 @@ export function ModuleScreen() {
     () => (sortField === undefined ? rows : sortByField(rows, (row) => row.record, sortField, tri.sens)),
     [rows, sortField, tri.sens],
   );
-  const listed = useMemo(
-    () => filterRows(sorted, recherche, statut?.cle ?? null, filtreStatut),
-    [sorted, recherche, statut, filtreStatut],
-  );
+  // The last filter's outcome: a character typed at the end of the search
+  // only tests the rows it kept.
+  const lastFilter = useRef<FilteredRows | null>(null);
+  const listed = useMemo(() => {
+    lastFilter.current = filterRowsFrom(lastFilter.current, sorted, recherche, statut?.cle ?? null, filtreStatut);
+    return lastFilter.current.rows;
+  }, [sorted, recherche, statut, filtreStatut]);
   const listedRecords = useMemo(() => listed.map((row) => row.record), [listed]);
   const indicatorRecords = useMemo(() => indicatorBase(listedRecords), [listedRecords]);
   const allExamples = listedRecords.length > 0 && listedRecords.every(isExample);
