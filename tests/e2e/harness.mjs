@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -157,4 +158,21 @@ export async function homeTotal(page) {
   const value = card.locator('.carte-valeur').filter({ hasText: /^\d+$/ });
   await value.waitFor();
   return Number(await value.innerText());
+}
+
+// One lexora on a fresh folder, a browser and the owner's page, shared by the
+// tests of one file; `app.page` is there once the file's set-up has run.
+export function ownerAppForFile(viewport) {
+  const app = {};
+  before(async () => {
+    app.browser = await launchBrowser();
+    app.lexora = await lexoraOnFreshData();
+    Object.assign(app, await ownerPage(app.browser, app.lexora.url, viewport));
+  });
+  after(async () => {
+    await app.context?.close();
+    await app.browser?.close();
+    await app.lexora?.close();
+  });
+  return app;
 }

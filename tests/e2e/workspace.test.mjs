@@ -2,15 +2,8 @@
 // validating, searching, filtering, sorting, deleting, the kept entry, the
 // leave guard and training mode, all through one lexora and one owner.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import {
-  homeTotal,
-  launchBrowser,
-  lexoraOnFreshData,
-  ownerPage,
-  snapshot,
-  typeInto,
-} from './harness.mjs';
+import { test } from 'node:test';
+import { homeTotal, ownerAppForFile, snapshot, typeInto } from './harness.mjs';
 
 const DOSSIERS = 'Dossiers juridiques & Contentieux';
 const AUDIENCES = 'Audiences, Rôles & Délais';
@@ -72,20 +65,7 @@ const CREATIONS = [
   },
 ];
 
-let browser;
-let lexora;
-let context;
-let page;
-before(async () => {
-  browser = await launchBrowser();
-  lexora = await lexoraOnFreshData();
-  ({ context, page } = await ownerPage(browser, lexora.url, { width: 1280, height: 800 }));
-});
-after(async () => {
-  await context?.close();
-  await browser?.close();
-  await lexora?.close();
-});
+const app = ownerAppForFile({ width: 1280, height: 800 });
 
 // Amounts come back with the narrow blanks of French number formatting.
 function plain(text) {
@@ -93,31 +73,31 @@ function plain(text) {
 }
 
 function field(moduleId, key) {
-  return page.locator(`#champ-${moduleId}-${key}`);
+  return app.page.locator(`#champ-${moduleId}-${key}`);
 }
 
 async function openModule(name) {
-  await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name }).click();
-  await page.getByRole('heading', { level: 1, name }).waitFor();
+  await app.page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name }).click();
+  await app.page.getByRole('heading', { level: 1, name }).waitFor();
 }
 
 async function goHome() {
-  await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Accueil' }).click();
-  await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+  await app.page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Accueil' }).click();
+  await app.page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
 }
 
 function searchBox(moduleName) {
-  return page.getByLabel(`Rechercher dans ${moduleName}`);
+  return app.page.getByLabel(`Rechercher dans ${moduleName}`);
 }
 
 function rows() {
-  return page.locator('table tbody tr');
+  return app.page.locator('table tbody tr');
 }
 
 // Waits until the list shows `count` rows, each holding `text` when given,
 // then gives their texts: the list follows the search a moment after typing.
 async function listed(count, text = '') {
-  await page.waitForFunction(
+  await app.page.waitForFunction(
     ([n, wanted]) => {
       const shown = [...document.querySelectorAll('table tbody tr')];
       return shown.length === n && shown.every((row) => row.innerText.includes(wanted));
@@ -135,7 +115,7 @@ async function eventually(check, timeoutMs = 5_000) {
       return await check();
     } catch (error) {
       if (Date.now() > end) throw error;
-      await page.waitForTimeout(100);
+      await app.page.waitForTimeout(100);
     }
   }
 }
@@ -149,13 +129,13 @@ async function clearSearch(moduleName) {
 }
 
 async function openNewForm(objet) {
-  await page.getByRole('button', { name: `Ajouter ${objet}`, exact: true }).click();
-  await page.getByRole('button', { name: 'Enregistrer', exact: true }).waitFor();
+  await app.page.getByRole('button', { name: `Ajouter ${objet}`, exact: true }).click();
+  await app.page.getByRole('button', { name: 'Enregistrer', exact: true }).waitFor();
 }
 
 async function abandonForm() {
-  await page.getByRole('button', { name: 'Annuler', exact: true }).last().click();
-  const dialog = page.getByRole('alertdialog', { name: 'Modifications non enregistrées' });
+  await app.page.getByRole('button', { name: 'Annuler', exact: true }).last().click();
+  const dialog = app.page.getByRole('alertdialog', { name: 'Modifications non enregistrées' });
   await dialog
     .getByText(
       'Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos modifications ?',
@@ -165,7 +145,7 @@ async function abandonForm() {
 }
 
 async function expectInfo(text) {
-  await page.getByText(text, { exact: true }).waitFor();
+  await app.page.getByText(text, { exact: true }).waitFor();
 }
 
 test('a record created in each module through the form is found in its list', async (t) => {
@@ -182,11 +162,11 @@ test('a record created in each module through the form is found in its list', as
       for (const [key, keys] of Object.entries(creation.montants)) await typeInto(field(creation.id, key), keys);
       if (creation.id === 'module4') {
         assert.equal(plain(await field('module4', 'reste_a_payer').inputValue()), '180 000 FCFA');
-        await snapshot(page, 'formulaire-convention-1280');
+        await snapshot(app.page, 'formulaire-convention-1280');
       }
-      await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
+      await app.page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
       await expectInfo('Enregistrement créé avec succès.');
-      await page.getByRole('heading', { level: 1, name: creation.nom }).waitFor();
+      await app.page.getByRole('heading', { level: 1, name: creation.nom }).waitFor();
 
       await search(creation.nom, creation.cherche);
       const [row] = await listed(1, creation.visibles[0]);
@@ -201,25 +181,25 @@ test('saving an incomplete file shows the required-field and date messages', asy
   await openNewForm('Dossier juridique');
   await field('module1', 'statut').selectOption({ label: 'Sélectionner...' });
   await typeInto(field('module1', 'date_ouverture'), '31042026');
-  await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
+  await app.page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
 
   for (const label of ['Client / Justiciable', 'Tél. WhatsApp', 'Partie adverse', 'Statut']) {
-    await page.getByText(`Le champ « ${label} » est obligatoire.`, { exact: true }).waitFor();
+    await app.page.getByText(`Le champ « ${label} » est obligatoire.`, { exact: true }).waitFor();
   }
-  await page.getByText("La date 31/04/2026 n'existe pas dans le calendrier.", { exact: true }).waitFor();
+  await app.page.getByText("La date 31/04/2026 n'existe pas dans le calendrier.", { exact: true }).waitFor();
   assert.equal(await field('module1', 'observations').getAttribute('aria-invalid'), 'false');
   assert.equal(await field('module1', 'client_nom').getAttribute('aria-invalid'), 'true');
-  await snapshot(page, 'formulaire-dossier-erreurs-1280');
+  await snapshot(app.page, 'formulaire-dossier-erreurs-1280');
   await abandonForm();
-  await page.getByRole('heading', { level: 1, name: DOSSIERS }).waitFor();
+  await app.page.getByRole('heading', { level: 1, name: DOSSIERS }).waitFor();
 });
 
 test('a negative number of exhibits is refused', async () => {
   await openModule(ACTES);
   await openNewForm('Acte ou pièce');
   await typeInto(field('module5', 'nombre_pieces'), '-5');
-  await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
-  await page.getByText('Le champ « Nb pièces cotées » ne peut pas être négatif.', { exact: true }).waitFor();
+  await app.page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
+  await app.page.getByText('Le champ « Nb pièces cotées » ne peut pas être négatif.', { exact: true }).waitFor();
   await abandonForm();
 });
 
@@ -230,7 +210,7 @@ test('after "Abandonner" the next new file comes back with what was typed', asyn
   assert.match(code, /^DOS-/);
   await typeInto(field('module1', 'client_nom'), 'Maître Élodie Kanza');
   await abandonForm();
-  await page.getByRole('heading', { level: 1, name: DOSSIERS }).waitFor();
+  await app.page.getByRole('heading', { level: 1, name: DOSSIERS }).waitFor();
 
   await openNewForm('Dossier juridique');
   assert.equal(await field('module1', 'client_nom').inputValue(), 'Maître Élodie Kanza');
@@ -239,8 +219,8 @@ test('after "Abandonner" the next new file comes back with what was typed', asyn
 
 test('leaving a changed form through the menus asks first', async () => {
   await typeInto(field('module1', 'partie_adverse'), 'Banque Ngouabi');
-  const guard = page.getByRole('alertdialog', { name: 'Modifications non enregistrées' });
-  const home = page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Accueil' });
+  const guard = app.page.getByRole('alertdialog', { name: 'Modifications non enregistrées' });
+  const home = app.page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Accueil' });
 
   await home.click();
   await guard.getByRole('button', { name: 'Continuer la saisie' }).click();
@@ -249,43 +229,43 @@ test('leaving a changed form through the menus asks first', async () => {
 
   await home.click();
   await guard.getByRole('button', { name: 'Quitter sans enregistrer' }).click();
-  await page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+  await app.page.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
 });
 
 test('a record saved in training mode stays out of the working list and the home count', async () => {
   await goHome();
-  const before = await homeTotal(page);
+  const before = await homeTotal(app.page);
   await openModule(DOSSIERS);
   await listed(1, 'Mme Albertine Bazolo');
   await openNewForm('Dossier juridique');
-  await page.getByRole('button', { name: "S'entraîner sur ce formulaire" }).click();
-  await page.getByText('Mode formation — Données fictives isolées', { exact: true }).waitFor();
-  await page.getByRole('heading', { level: 1, name: DOSSIERS }).waitFor();
-  await page.getByText('Aucun élément enregistré dans Dossiers juridiques & Contentieux.', { exact: true }).waitFor();
+  await app.page.getByRole('button', { name: "S'entraîner sur ce formulaire" }).click();
+  await app.page.getByText('Mode formation — Données fictives isolées', { exact: true }).waitFor();
+  await app.page.getByRole('heading', { level: 1, name: DOSSIERS }).waitFor();
+  await app.page.getByText('Aucun élément enregistré dans Dossiers juridiques & Contentieux.', { exact: true }).waitFor();
 
   await openNewForm('Dossier juridique');
   await field('module1', 'client_nom').fill('Stagiaire Tchicaya');
   await field('module1', 'telephone_client').fill('+242 06 000 00 00');
   await field('module1', 'partie_adverse').fill('Partie fictive');
-  await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
+  await app.page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
   await expectInfo('Enregistrement créé avec succès.');
   const [training] = await listed(1);
   assert.ok(training.includes('Stagiaire Tchicaya'));
-  await snapshot(page, 'formation-dossiers-1280');
+  await snapshot(app.page, 'formation-dossiers-1280');
 
-  await page.getByRole('button', { name: 'Revenir au mode opérationnel' }).click();
-  await page.getByText('Mode formation — Données fictives isolées', { exact: true }).waitFor({ state: 'detached' });
+  await app.page.getByRole('button', { name: 'Revenir au mode opérationnel' }).click();
+  await app.page.getByText('Mode formation — Données fictives isolées', { exact: true }).waitFor({ state: 'detached' });
   await openModule(DOSSIERS);
   await listed(1, 'Mme Albertine Bazolo');
   await goHome();
-  assert.equal(await homeTotal(page), before);
+  assert.equal(await homeTotal(app.page), before);
 });
 
 test('with the examples loaded', async (t) => {
   // With records present the home screen no longer offers the examples; the
   // settings screen does.
-  await page.getByRole('button', { name: 'Paramètres', exact: true }).click();
-  await page.getByRole('button', { name: 'Générer des exemples' }).click();
+  await app.page.getByRole('button', { name: 'Paramètres', exact: true }).click();
+  await app.page.getByRole('button', { name: 'Générer des exemples' }).click();
   await expectInfo('15 exemples créés.');
 
   await t.test('"penal" and "PÉNAL" both find the criminal-law file', async () => {
@@ -299,14 +279,14 @@ test('with the examples loaded', async (t) => {
   });
 
   await t.test('the status filter, then "Effacer les filtres"', async () => {
-    const filter = page.getByLabel('Filtrer par statut');
+    const filter = app.page.getByLabel('Filtrer par statut');
     await filter.selectOption('Prêt à plaider');
     await listed(1, 'Prêt à plaider');
 
     await filter.selectOption('Archivé');
     await search(DOSSIERS, 'Bazolo');
-    await page.getByText('Aucun résultat ne correspond à votre recherche ou à vos filtres.', { exact: true }).waitFor();
-    await page.getByRole('button', { name: 'Effacer les filtres' }).click();
+    await app.page.getByText('Aucun résultat ne correspond à votre recherche ou à vos filtres.', { exact: true }).waitFor();
+    await app.page.getByRole('button', { name: 'Effacer les filtres' }).click();
     await listed(4);
     assert.equal(await searchBox(DOSSIERS).inputValue(), '');
     assert.equal(await filter.locator('option:checked').innerText(), 'Tous');
@@ -315,8 +295,8 @@ test('with the examples loaded', async (t) => {
   await t.test('module 4 sorts by "Honoraires convenus" both ways', async () => {
     await openModule(CONVENTIONS);
     await listed(4);
-    const header = page.getByRole('columnheader', { name: /^Honoraires convenus/ });
-    const column = (await page.getByRole('columnheader').allInnerTexts()).findIndex((text) =>
+    const header = app.page.getByRole('columnheader', { name: /^Honoraires convenus/ });
+    const column = (await app.page.getByRole('columnheader').allInnerTexts()).findIndex((text) =>
       text.startsWith('Honoraires convenus'),
     );
     const amounts = async () =>
@@ -325,11 +305,11 @@ test('with the examples loaded', async (t) => {
       );
 
     await header.getByRole('button').click();
-    await page.getByRole('columnheader', { name: 'Honoraires convenus [A-Z]' }).waitFor();
+    await app.page.getByRole('columnheader', { name: 'Honoraires convenus [A-Z]' }).waitFor();
     await eventually(async () => assert.deepEqual(await amounts(), [250000, 300000, 300000, 350000]));
 
     await header.getByRole('button').click();
-    await page.getByRole('columnheader', { name: 'Honoraires convenus [Z-A]' }).waitFor();
+    await app.page.getByRole('columnheader', { name: 'Honoraires convenus [Z-A]' }).waitFor();
     await eventually(async () => assert.deepEqual(await amounts(), [350000, 300000, 300000, 250000]));
   });
 
@@ -343,14 +323,14 @@ test('with the examples loaded', async (t) => {
     await listed(1, 'Renvoyée');
     await rows().first().getByRole('checkbox').check();
 
-    await page.getByRole('button', { name: 'Supprimer (2)' }).click();
-    const dialog = page.getByRole('alertdialog', { name: 'Confirmer la suppression' });
+    await app.page.getByRole('button', { name: 'Supprimer (2)' }).click();
+    const dialog = app.page.getByRole('alertdialog', { name: 'Confirmer la suppression' });
     await dialog.getByText('2 élément(s) sélectionné(s)', { exact: true }).waitFor();
     await dialog.getByRole('button', { name: 'Confirmer la suppression' }).click();
     await expectInfo('2 élément(s) supprimé(s) définitivement.');
     await clearSearch(AUDIENCES);
     const left = await listed(2);
     assert.ok(left.every((row) => !row.includes('Bazolo') && !row.includes('Renvoyée')));
-    await page.getByText('2 éléments (exemples)', { exact: true }).waitFor();
+    await app.page.getByText('2 éléments (exemples)', { exact: true }).waitFor();
   });
 });
