@@ -129,6 +129,19 @@ describe('search and filter', () => {
     }
   });
 
+  it('finds a longer text that first occurs after the shorter one', () => {
+    const source = prepareRows([
+      record('loin', { client_nom: 'ab ab abx abc' }),
+      record('absent', { client_nom: 'ab abx' }),
+    ]);
+    let previous: FilteredRows | null = null;
+    for (const text of ['a', 'ab', 'abc']) {
+      previous = filterRowsFrom(previous, source, text, null, ALL_STATUSES);
+      expect(ids(previous.rows), text).toEqual(ids(filterRows(source, text, null, ALL_STATUSES)));
+    }
+    expect(ids(previous?.rows ?? [])).toEqual(['loin']);
+  });
+
   it('normalises the typed text like the record text', () => {
     expect(normaliseSearch('  Éléments À Voir ')).toBe('elements a voir');
   });
