@@ -92,15 +92,15 @@ export function OwnerSetupAssistant({ appName, countries, onSubmit }: OwnerSetup
 
         {draft.etape === 1 ? (
           <div class="assistant-fields">
-            <div class="assistant-field">
+            <div class="champ-libelle">
               <label for="assistant-identifiant">Identifiant du Propriétaire *</label>
               <input {...textInput('identifiant')} autoComplete="username" spellcheck={false} />
             </div>
-            <div class="assistant-field">
+            <div class="champ-libelle">
               <label for="assistant-pin">Code PIN personnel (6 chiffres) *</label>
               <PinInput id="assistant-pin" value={pin} onChange={setPin} disabled={busy} />
             </div>
-            <div class="assistant-field">
+            <div class="champ-libelle">
               <label for="assistant-pays">Pays et devise (CFA / RDC hors ligne) *</label>
               <select
                 id="assistant-pays"
@@ -118,19 +118,19 @@ export function OwnerSetupAssistant({ appName, countries, onSubmit }: OwnerSetup
           </div>
         ) : (
           <div class="assistant-fields">
-            <div class="assistant-field">
+            <div class="champ-libelle">
               <label for="assistant-nomOrganisme">Nom de votre structure</label>
               <input {...textInput('nomOrganisme')} autoComplete="organization" />
             </div>
-            <div class="assistant-field">
+            <div class="champ-libelle">
               <label for="assistant-villeSignature">Ville de signature</label>
               <input {...textInput('villeSignature')} autoComplete="address-level2" />
             </div>
-            <div class="assistant-field">
+            <div class="champ-libelle">
               <label for="assistant-signataireNom">Nom complet du signataire</label>
               <input {...textInput('signataireNom')} autoComplete="name" />
             </div>
-            <div class="assistant-field">
+            <div class="champ-libelle">
               <label for="assistant-signataireFonction">Fonction du signataire</label>
               <input {...textInput('signataireFonction')} autoComplete="organization-title" />
             </div>

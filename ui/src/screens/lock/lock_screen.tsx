@@ -124,7 +124,7 @@ export function LockScreen({ appName, accounts, reason, onUnlock }: LockScreenPr
             <p class="lock-reason">{reason || DEFAULT_LOCK_REASON}</p>
           </div>
 
-          <div class="lock-field">
+          <div class="champ-libelle">
             <label for="lock-compte">Compte *</label>
             {choices.length > 1 ? (
               <select
@@ -150,7 +150,7 @@ export function LockScreen({ appName, accounts, reason, onUnlock }: LockScreenPr
             )}
           </div>
 
-          <div class="lock-field">
+          <div class="champ-libelle">
             <label for="lock-pin">Code PIN (6 chiffres) *</label>
             {/* The field lies transparent over the dots: the dots are what
                 one sees, the field is what one types into. */}
