@@ -1,9 +1,10 @@
+import type { ComponentChildren, Ref } from 'preact';
 import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, PhoneColumnModel } from '../../host/types';
 import { displayValue, formatAmount, isAmountField } from '../../lib/amounts';
 import { columnTotal, isExample, type ListRow, recordLabel, type SortDirection } from '../../lib/list_rules';
 import { PencilIcon, StatusBadge } from './status_badge';
-import { useWindowedRows } from './windowed_rows';
+import { type RowWindow, useWindowedRows } from './windowed_rows';
 import { recordId } from './workspace_model';
 
 // Widths in pixels of the wide table's columns that hold short values; text
@@ -114,6 +115,37 @@ function Spacer({ height, span }: { height: number; span: number }) {
   );
 }
 
+interface WindowedBodyProps extends Pick<TableProps, 'rows' | 'selection' | 'onToggle'> {
+  body: Ref<HTMLTableSectionElement>;
+  visible: RowWindow;
+  span: number;
+  // The row's cells after its selection box.
+  cells(record: Fiche): ComponentChildren;
+}
+
+// The drawn slice of a long list between its two blank rows; every row starts
+// with its selection box.
+function WindowedBody({ body, visible, span, rows, cells, ...selection }: WindowedBodyProps) {
+  return (
+    <tbody ref={body}>
+      <Spacer height={visible.before} span={span} />
+      {rows.slice(visible.start, visible.end).map(({ record }, offset) => (
+        <tr
+          key={recordId(record)}
+          data-ligne
+          class={(visible.start + offset) % 2 === 1 ? 'ligne-paire' : undefined}
+        >
+          <td class="colonne-selection">
+            <SelectRow record={record} {...selection} />
+          </td>
+          {cells(record)}
+        </tr>
+      ))}
+      <Spacer height={visible.after} span={span} />
+    </tbody>
+  );
+}
+
 interface WideTableProps extends TableProps {
   colonnes: readonly FieldDefinition[];
   peutEcrire: boolean;
@@ -155,39 +187,37 @@ export function WideTable(props: WideTableProps) {
             </th>
           </tr>
         </thead>
-        <tbody ref={body}>
-          <Spacer height={visible.before} span={span} />
-          {rows.slice(visible.start, visible.end).map(({ record }, offset) => {
-            const index = visible.start + offset;
-            return (
-              <tr key={recordId(record)} data-ligne class={index % 2 === 1 ? 'ligne-paire' : undefined}>
-                <td class="colonne-selection">
-                  <SelectRow record={record} {...props} />
-                </td>
-                {colonnes.map((field, column) => (
-                  <WideCell key={field.cle} field={field} record={record} currency={currency} first={column === 0} />
-                ))}
-                <td class="colonne-actions">
-                  <button type="button" class="bouton-ligne" onClick={() => props.onOpen(record)}>
-                    Ouvrir
+        <WindowedBody
+          body={body}
+          visible={visible}
+          span={span}
+          rows={rows}
+          selection={props.selection}
+          onToggle={props.onToggle}
+          cells={(record) => (
+            <>
+              {colonnes.map((field, column) => (
+                <WideCell key={field.cle} field={field} record={record} currency={currency} first={column === 0} />
+              ))}
+              <td class="colonne-actions">
+                <button type="button" class="bouton-ligne" onClick={() => props.onOpen(record)}>
+                  Ouvrir
+                </button>
+                {props.peutEcrire && (
+                  <button
+                    type="button"
+                    class="bouton-ligne bouton-crayon"
+                    aria-label="Modifier"
+                    title="Modifier"
+                    onClick={() => props.onEdit(record)}
+                  >
+                    <PencilIcon />
                   </button>
-                  {props.peutEcrire && (
-                    <button
-                      type="button"
-                      class="bouton-ligne bouton-crayon"
-                      aria-label="Modifier"
-                      title="Modifier"
-                      onClick={() => props.onEdit(record)}
-                    >
-                      <PencilIcon />
-                    </button>
-                  )}
-                </td>
-              </tr>
-            );
-          })}
-          <Spacer height={visible.after} span={span} />
-        </tbody>
+                )}
+              </td>
+            </>
+          )}
+        />
       </table>
     </div>
   );
@@ -275,41 +305,39 @@ export function PhoneTable(props: PhoneTableProps) {
             </th>
           </tr>
         </thead>
-        <tbody ref={body}>
-          <Spacer height={visible.before} span={span} />
-          {rows.slice(visible.start, visible.end).map(({ record }, offset) => {
-            const index = visible.start + offset;
-            return (
-              <tr key={recordId(record)} data-ligne class={index % 2 === 1 ? 'ligne-paire' : undefined}>
-                <td class="colonne-selection">
-                  <SelectRow record={record} {...props} />
-                </td>
-                {colonnes.map((column, position) => (
-                  <PhoneCell
-                    key={column.cle}
-                    column={column}
-                    field={fieldOf(column.cle)}
-                    record={record}
-                    currency={currency}
-                    first={position === 0}
-                    onOpen={props.onOpen}
-                  />
-                ))}
-                <td class="colonne-menu">
-                  <button
-                    type="button"
-                    class="bouton-menu-ligne"
-                    aria-label={`Actions : ${recordLabel(record)}`}
-                    onClick={() => props.onActions(record)}
-                  >
-                    ⋮
-                  </button>
-                </td>
-              </tr>
-            );
-          })}
-          <Spacer height={visible.after} span={span} />
-        </tbody>
+        <WindowedBody
+          body={body}
+          visible={visible}
+          span={span}
+          rows={rows}
+          selection={props.selection}
+          onToggle={props.onToggle}
+          cells={(record) => (
+            <>
+              {colonnes.map((column, position) => (
+                <PhoneCell
+                  key={column.cle}
+                  column={column}
+                  field={fieldOf(column.cle)}
+                  record={record}
+                  currency={currency}
+                  first={position === 0}
+                  onOpen={props.onOpen}
+                />
+              ))}
+              <td class="colonne-menu">
+                <button
+                  type="button"
+                  class="bouton-menu-ligne"
+                  aria-label={`Actions : ${recordLabel(record)}`}
+                  onClick={() => props.onActions(record)}
+                >
+                  ⋮
+                </button>
+              </td>
+            </>
+          )}
+        />
         {totals.size > 0 && (
           <tfoot>
             <tr>
