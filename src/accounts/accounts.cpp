@@ -1,5 +1,7 @@
 #include "accounts/accounts.h"
 
+#include "core/json_members.h"
+#include "core/organisation_settings.h"
 #include "core/text.h"
 #include "core/timestamps.h"
 #include "security/hashing.h"
@@ -9,21 +11,12 @@
 
 namespace lexora::accounts {
 
-namespace {
-
-std::string textOf(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-}  // namespace
-
 Json publicAccount(const Json& account) {
-  return {{"id", textOf(account, "id")},
-          {"identifiant", textOf(account, "identifiant")},
-          {"nom_complet", textOf(account, "nom_complet")},
-          {"role", textOf(account, "role")},
-          {"actif", account.value("actif", false) == true}};
+  return {{"id", core::textMember(account, "id")},
+          {"identifiant", core::textMember(account, "identifiant")},
+          {"nom_complet", core::textMember(account, "nom_complet")},
+          {"role", core::textMember(account, "role")},
+          {"actif", core::flagMember(account, "actif")}};
 }
 
 Json permissionsJson(const security::RolePermissions& permissions) {
@@ -45,24 +38,24 @@ Result<Json> createOwnerAccount(store::RecordStore& store, std::string_view iden
   const std::string name(core::trimText(identifiant));
   if (name.empty()) return Error{"L'identifiant Propriétaire est obligatoire."};
   if (!isValidPin(pin)) return Error{"Le code PIN doit comporter exactement 6 chiffres."};
-  if (!structure.is_object()) return Error{"Paramètres invalides : un objet est attendu."};
+  if (auto checked = core::checkStructure(structure); !checked) return checked.failure();
 
   const std::string salt = security::newSaltHex();
-  const std::string signatory = textOf(structure, "signataireNom");
+  const std::string signatory = core::textMember(structure, "signataireNom");
   const Json account = {{"id", security::randomUuid()},
                         {"identifiant", name},
                         {"nom_affiche", name},
                         {"nom_complet", signatory.empty() ? name : signatory},
                         {"role", "proprietaire"},
                         {"sel_hex", salt},
-                        {"pin_hash_hex", security::hashSecret(pin, salt)},
+                        {"pin_hash_hex", security::hashSecret(pin, salt).value()},
                         {"actif", true},
                         {"cree_le", core::isoTimestamp(core::systemNow())}};
   const auto written = store.writeSystemRows(
       {{"comptes", account["id"], account},
        {"parametres", "structure", {{"cle", "structure"}, {"valeur", structure}}}},
       store::RecordStore::JournalNote{name, "INITIALISATION", "appareil_maitre",
-                                      textOf(structure, "nomOrganisme")},
+                                      core::textMember(structure, "nomOrganisme")},
       "comptes");
   if (!written) {
     if (written.errorKind() == ErrorKind::Conflict) {
@@ -81,15 +74,22 @@ Result<Json> checkPinUnlock(store::RecordStore& store, std::string_view identifi
   auto accounts = readAccounts(store);
   if (!accounts) return accounts.failure();
   const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
-    return core::lowerCase(textOf(account, "identifiant")) == wanted;
+    return core::lowerCase(core::textMember(account, "identifiant")) == wanted;
   });
   if (found == accounts->end()) {
     return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
   }
-  if (found->value("actif", false) != true) {
+  if (!core::flagMember(*found, "actif")) {
     return Error{"Ce compte a été révoqué par le Propriétaire.", ErrorKind::Forbidden};
   }
-  if (security::hashSecret(pin, textOf(*found, "sel_hex")) != textOf(*found, "pin_hash_hex")) {
+  const auto pinHash = security::hashSecret(pin, core::textMember(*found, "sel_hex"));
+  if (!pinHash) {
+    return Error{"Donnée illisible dans la base locale : le sel du compte « " +
+                     core::textMember(*found, "identifiant") +
+                     " » est endommagé, son code PIN ne peut pas être vérifié.",
+                 ErrorKind::Failure};
+  }
+  if (*pinHash != core::textMember(*found, "pin_hash_hex")) {
     return Error{"Code PIN incorrect. Veuillez réessayer.", ErrorKind::Unauthorized};
   }
   return *found;

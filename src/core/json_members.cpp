@@ -162,4 +162,16 @@ bool readJsonMembers(std::string_view json, std::span<const std::string_view> ke
   return scanner.take('}') && scanner.atEnd();
 }
 
+std::string textMember(const nlohmann::json& object, std::string_view key) {
+  if (!object.is_object()) return {};
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool flagMember(const nlohmann::json& object, std::string_view key) {
+  if (!object.is_object()) return false;
+  const auto found = object.find(key);
+  return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
 }  // namespace lexora::core

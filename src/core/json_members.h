@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,5 +15,15 @@ namespace lexora::core {
 // many small rows (the journal chain), where a full parse costs too much.
 bool readJsonMembers(std::string_view json, std::span<const std::string_view> keys,
                      std::span<std::string> values);
+
+// Members of rows read back from the store, read by type so that a
+// hand-edited row never throws: a member that is missing, of another type, or
+// read from a value that is not an object counts as absent.
+
+// The text member `key`, or an empty text.
+std::string textMember(const nlohmann::json& object, std::string_view key);
+
+// Whether the member `key` is exactly the boolean true (not 1, not "true").
+bool flagMember(const nlohmann::json& object, std::string_view key);
 
 }  // namespace lexora::core

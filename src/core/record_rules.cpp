@@ -64,7 +64,10 @@ nlohmann::json numberJson(double value) {
 }
 
 double computedValue(const ComputedFormula& formula, const nlohmann::json& record) {
-  return std::max(0.0, numberOrZero(record, formula.minuend) - numberOrZero(record, formula.subtrahend));
+  const double difference = numberOrZero(record, formula.minuend) - numberOrZero(record, formula.subtrahend);
+  // Two finite operands may still overflow (1e308 - -1e308): a stored
+  // infinity would be written as null.
+  return std::isfinite(difference) ? std::max(0.0, difference) : 0.0;
 }
 
 void applyComputedFields(const ModuleDefinition& module, nlohmann::json& record) {

@@ -22,9 +22,10 @@ struct Error {
   ErrorKind kind = ErrorKind::Invalid;
 };
 
-// The outcome of an operation that can fail at the edges of the system.
+// The outcome of an operation that can fail at the edges of the system; a
+// failure left unread is a failure lost, so the compiler insists on a look.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::move(value)) {}
   Result(Error error) : state_(std::move(error)) {}

@@ -1,5 +1,7 @@
 #include "host/host_api.h"
 
+#include "core/bounded_json.h"
+#include "core/json_members.h"
 #include "host/host_commands.h"
 #include "security/permissions.h"
 
@@ -59,16 +61,6 @@ std::optional<Error> argumentRefusal(const CommandSpec& spec, const Json& argume
   return std::nullopt;
 }
 
-std::string roleOf(const Json& account) {
-  const auto role = account.find("role");
-  return role != account.end() && role->is_string() ? role->get<std::string>() : std::string();
-}
-
-bool isActive(const Json& account) {
-  const auto active = account.find("actif");
-  return active != account.end() && *active == true;
-}
-
 }  // namespace
 
 PreparedCommand::PreparedCommand(const CommandSpec& spec, HostServices& services, Json arguments,
@@ -99,16 +91,21 @@ Result<PreparedCommand> HostApi::prepare(std::string_view command, std::string_v
   const CommandSpec* spec = findCommand(command);
   if (spec == nullptr) return Error{"Commande inconnue : " + std::string(command) + "."};
 
-  Json arguments = Json::parse(body, nullptr, false);
-  if (!arguments.is_object()) {
-    return Error{"Corps de requête invalide : un objet JSON est attendu."};
+  // Told apart from other unreadable bodies, as the one a client can fix by
+  // sending less.
+  if (!core::nestsWithin(body)) {
+    return Error{"Corps de requête invalide : imbrication trop profonde (" + std::to_string(core::kMaxJsonDepth) +
+                 " niveaux au plus)."};
   }
+  auto parsed = core::parseBoundedJson(body);
+  if (!parsed || !parsed->is_object()) return Error{"Corps de requête invalide : un objet JSON est attendu."};
+  Json arguments = std::move(parsed).value();
   if (auto refusal = argumentRefusal(*spec, arguments)) return *refusal;
 
   auto account = sessionAccount(session);
   if (!account) return account.failure();
   if (spec->needsSession && !*account) return Error{std::string(kLockedSession), ErrorKind::Unauthorized};
-  if (spec->right != nullptr && !(security::permissionsForRole(roleOf(**account)).*(spec->right))) {
+  if (spec->right != nullptr && !(security::permissionsForRole(core::textMember(**account, "role")).*(spec->right))) {
     return Error{std::string(spec->refusal), ErrorKind::Forbidden};
   }
   return PreparedCommand(*spec, services_, std::move(arguments), std::move(account).value(),
@@ -122,7 +119,7 @@ Result<std::optional<Json>> HostApi::sessionAccount(std::string_view session) {
   auto stored = services_.store.readOne("comptes", *accountId);
   if (!stored) return stored.failure();
   const auto& account = stored.value();
-  if (!account || !isActive(*account)) {
+  if (!account || !core::flagMember(*account, "actif")) {
     sessions_.close(session);
     return std::optional<Json>();
   }

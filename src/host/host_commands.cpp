@@ -1,6 +1,7 @@
 #include "host/host_commands.h"
 
 #include "accounts/accounts.h"
+#include "core/json_members.h"
 #include "host/external_links.h"
 #include "host/file_saving.h"
 #include "host/host_commands_records.h"
@@ -24,12 +25,12 @@ Json inactiveServerStatus() {
 Json sessionView(const Json& account) {
   return {{"compte", accounts::publicAccount(account)},
           {"permissions",
-           accounts::permissionsJson(security::permissionsForRole(accountText(account, "role")))}};
+           accounts::permissionsJson(security::permissionsForRole(core::textMember(account, "role")))}};
 }
 
 Json openSession(HostServices& services, const Json& account) {
   Json info = sessionView(account);
-  info["session"] = services.sessions.open(accountText(account, "id"));
+  info["session"] = services.sessions.open(core::textMember(account, "id"));
   return info;
 }
 
@@ -90,11 +91,6 @@ Result<Json> openLink(const CommandCall& call) {
 
 const std::string& textArgument(const CommandCall& call, const char* name) {
   return call.arguments.at(name).get_ref<const std::string&>();
-}
-
-std::string accountText(const Json& account, const char* key) {
-  const auto found = account.find(key);
-  return found != account.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 const std::vector<CommandSpec>& commandTable() {

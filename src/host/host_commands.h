@@ -46,7 +46,4 @@ const std::vector<CommandSpec>& commandTable();
 // For command bodies: the text argument `name`, which the table row made sure of.
 const std::string& textArgument(const CommandCall& call, const char* name);
 
-// A text member of an account, empty when missing or not a text.
-std::string accountText(const Json& account, const char* key);
-
 }  // namespace lexora::host

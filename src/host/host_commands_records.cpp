@@ -1,9 +1,8 @@
 #include "host/host_commands_records.h"
 
 #include "core/form_layout.h"
+#include "core/json_members.h"
 #include "core/list_rules.h"
-#include "core/organisation_settings.h"
-#include "core/record_rules.h"
 #include "core/schema.h"
 #include "store/settings.h"
 
@@ -15,7 +14,7 @@ namespace lexora::host {
 
 namespace {
 
-std::string actingUser(const CommandCall& call) { return accountText(*call.account, "identifiant"); }
+std::string actingUser(const CommandCall& call) { return core::textMember(*call.account, "identifiant"); }
 
 bool flagArgument(const CommandCall& call, const char* name) { return call.arguments.at(name).get<bool>(); }
 
@@ -24,20 +23,6 @@ Result<const core::ModuleDefinition*> moduleArgument(const CommandCall& call) {
   const core::ModuleDefinition* module = core::moduleById(id);
   if (module == nullptr) return Error{"Module inconnu : " + id + "."};
   return module;
-}
-
-// A flag counts only when it is exactly true.
-bool isTrainingRecord(const Json& record) {
-  const auto flag = record.find("est_formation");
-  return flag != record.end() && *flag == true;
-}
-
-// The currency label of the settings; a stored value that is not a text
-// reads as the default.
-std::string currencyOf(const Json& structure) {
-  const auto currency = structure.find("devise");
-  if (currency != structure.end() && currency->is_string()) return currency->get<std::string>();
-  return core::defaultStructure().at("devise").get<std::string>();
 }
 
 Json phoneColumnsJson(const core::ModuleDefinition& module) {
@@ -50,21 +35,6 @@ Json phoneColumnsJson(const core::ModuleDefinition& module) {
   return columns;
 }
 
-// The record a save of `partial` will store, as far as business fields go:
-// the stored record of that id with the partial one laid over it.
-Result<Json> recordAfterSave(store::RecordStore& store, std::string_view table, const Json& partial) {
-  const auto id = partial.find("id");
-  if (id == partial.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
-    return partial;
-  }
-  auto stored = store.readOne(table, id->get_ref<const std::string&>());
-  if (!stored) return stored.failure();
-  if (!stored.value()) return partial;
-  Json record = std::move(stored).value().value();
-  record.update(partial);
-  return record;
-}
-
 }  // namespace
 
 Result<Json> countRecords(const CommandCall& call) {
@@ -73,7 +43,7 @@ Result<Json> countRecords(const CommandCall& call) {
     auto records = call.services.store.readAll(module.table);
     if (!records) return records.failure();
     counts[std::string(module.id)] = std::count_if(
-        records->begin(), records->end(), [](const Json& record) { return !isTrainingRecord(record); });
+        records->begin(), records->end(), [](const Json& record) { return !core::flagMember(record, "est_formation"); });
   }
   return counts;
 }
@@ -89,7 +59,7 @@ Result<Json> readFormModel(const CommandCall& call) {
   if (!module) return module.failure();
   auto structure = store::readStructure(call.services.store);
   if (!structure) return structure.failure();
-  Json model = core::formModelJson(**module, currencyOf(*structure));
+  Json model = core::formModelJson(**module, core::textMember(*structure, "devise"));
   return Json{{"champs", std::move(model.at("champs"))}, {"colonnesTelephone", phoneColumnsJson(**module)}};
 }
 
@@ -102,21 +72,9 @@ Result<std::string> readTable(const CommandCall& call) {
 Result<Json> saveRecord(const CommandCall& call) {
   auto module = moduleArgument(call);
   if (!module) return module.failure();
-  const core::ModuleDefinition& definition = **module;
   Json partial = call.arguments.at("fiche");
   partial["est_exemple"] = false;
-
-  // A partial edit may leave out an operand of a computed field, so the
-  // fields are computed over the whole record. Only the partial record is
-  // saved: the stored one carries its op_uuid, which would read as a replay.
-  auto whole = recordAfterSave(call.services.store, definition.table, partial);
-  if (!whole) return whole.failure();
-  core::applyComputedFields(definition, whole.value());
-  for (const auto& field : definition.champs) {
-    if (field.calcule) partial[std::string(field.cle)] = whole->at(std::string(field.cle));
-  }
-  return call.services.store.save(definition.table, partial, actingUser(call),
-                                  flagArgument(call, "entrainement"));
+  return call.services.store.save((*module)->table, partial, actingUser(call), flagArgument(call, "entrainement"));
 }
 
 Result<Json> deleteRecords(const CommandCall& call) {

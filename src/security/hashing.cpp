@@ -4,6 +4,7 @@
 #include <openssl/sha.h>
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,14 +19,16 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-std::vector<std::uint8_t> fromHex(std::string_view hex) {
-  if (hex.size() % 2 != 0) throw std::invalid_argument("hex text of odd length");
+// The bytes of a hex text; nullopt when its length is odd or a character is
+// not a hex digit.
+std::optional<std::vector<std::uint8_t>> fromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   bytes.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
     const int high = hexDigitValue(hex[i]);
     const int low = hexDigitValue(hex[i + 1]);
-    if (high < 0 || low < 0) throw std::invalid_argument("not a hex digit");
+    if (high < 0 || low < 0) return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
   return bytes;
@@ -71,11 +74,12 @@ std::string Sha256::hexDigest() {
 
 std::string sha256Hex(std::string_view bytes) { return Sha256().add(bytes).hexDigest(); }
 
-std::string hashSecret(std::string_view secret, std::string_view saltHex, int iterations) {
-  const std::vector<std::uint8_t> salt = fromHex(saltHex);
+std::optional<std::string> hashSecret(std::string_view secret, std::string_view saltHex, int iterations) {
+  const auto salt = fromHex(saltHex);
+  if (!salt || salt->size() > kMaxSaltBytes) return std::nullopt;
   std::array<std::uint8_t, 32> derived{};
-  const int done = PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(),
-                                     static_cast<int>(salt.size()), iterations, EVP_sha256(),
+  const int done = PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt->data(),
+                                     static_cast<int>(salt->size()), iterations, EVP_sha256(),
                                      static_cast<int>(derived.size()), derived.data());
   if (done != 1) throw std::runtime_error("PBKDF2 derivation failed");
   return toHex(derived);

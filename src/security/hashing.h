@@ -2,8 +2,10 @@
 
 #include <openssl/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,11 +39,15 @@ class Sha256 {
   std::unique_ptr<EVP_MD_CTX, ContextFree> context_;
 };
 
+// Longer salts than this are refused: ours have 16 bytes.
+inline constexpr std::size_t kMaxSaltBytes = 1024;
+
 // PBKDF2-HMAC-SHA-256 of the secret's UTF-8 bytes as typed, with the salt
-// given in hex, 32-byte result in lower-case hex. An ill-formed salt is a bug
-// of the caller: salts only come from newSaltHex or from stored accounts.
-std::string hashSecret(std::string_view secret, std::string_view saltHex,
-                       int iterations = kPbkdf2Iterations);
+// given in hex, 32-byte result in lower-case hex. Salts come from newSaltHex,
+// or from stored accounts, which may have been damaged: a salt that is not
+// hex text of even length (or longer than kMaxSaltBytes) gives nullopt.
+std::optional<std::string> hashSecret(std::string_view secret, std::string_view saltHex,
+                                      int iterations = kPbkdf2Iterations);
 
 std::string toHex(std::span<const std::uint8_t> bytes);
 

@@ -1,13 +1,15 @@
 #include "store/record_store.h"
 
-#include "core/numbers.h"
+#include "core/bounded_json.h"
+#include "core/json_members.h"
+#include "core/organisation_settings.h"
 #include "core/profile.h"
+#include "core/record_checks.h"
 #include "core/record_rules.h"
 #include "core/schema.h"
 #include "security/random.h"
 #include "store/tables.h"
 
-#include <cmath>
 #include <system_error>
 
 namespace lexora::store {
@@ -37,21 +39,42 @@ bool isSystemTable(std::string_view table) {
   return table == "comptes" || table == "formation" || isKeyValueTable(table);
 }
 
-// A member that must be a text when present; empty when absent.
-Result<std::string> optionalText(const Json& object, const char* key) {
+Error invalidRecord(const Error& reason) { return Error{"Enregistrement invalide : " + reason.message}; }
+
+// An `id` or `op_uuid` given with a record: a bounded text when present,
+// empty when absent.
+Result<std::string> optionalId(const Json& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end() || found->is_null()) return std::string();
   if (!found->is_string()) {
     return Error{std::string("Enregistrement invalide : « ") + key + " » doit être un texte."};
   }
-  return found->get<std::string>();
+  const std::string& text = found->get_ref<const std::string&>();
+  if (auto checked = core::checkRecordId(text); !checked) return invalidRecord(checked.failure());
+  return text;
 }
 
-std::int64_t storedVersion(const Json& record) {
-  const auto found = record.find("version_enregistrement");
-  if (found == record.end()) return 0;
-  const auto number = core::readNumber(*found);
-  return number && std::isfinite(*number) && *number > 0 ? static_cast<std::int64_t>(*number) : 0;
+Error damagedRecord(std::string_view table, std::string_view id, std::string_view what) {
+  return Error{"Donnée illisible dans la base locale : la fiche « " + std::string(id) + " » de « " +
+                   std::string(table) + " » " + std::string(what),
+               ErrorKind::Failure};
+}
+
+// A training save never takes over a real record, nor the reverse: the real
+// record would leave the lists, and its change the journal.
+Error otherModeRecord(bool training) {
+  return Error{training ? "Enregistrement refusé : cette fiche appartient à vos données réelles, elle ne "
+                          "peut pas être modifiée en mode entraînement."
+                        : "Enregistrement refusé : cette fiche a été créée en mode entraînement, elle ne "
+                          "peut être modifiée qu'en mode entraînement.",
+               ErrorKind::Conflict};
+}
+
+// A row as stored: an object within the nesting bound, or nothing.
+std::optional<Json> parseRow(std::string_view text) {
+  auto parsed = core::parseBoundedJson(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  return parsed;
 }
 
 std::string nbDetails(std::int64_t count) { return "nb=" + std::to_string(count); }
@@ -116,7 +139,8 @@ const TombstoneList& RecordStore::tombstones() {
   const std::int64_t version = database_->dataVersion();
   if (!tombstoneCache_ || version != cacheDataVersion_) {
     const auto row = selectRow("meta", kTombstonesKey);
-    tombstoneCache_ = TombstoneList::fromJson(row ? row->value("valeur", Json()) : Json());
+    const auto valeur = row ? row->find("valeur") : Json::const_iterator();
+    tombstoneCache_ = TombstoneList::fromJson(row && valeur != row->end() ? *valeur : Json());
     cacheDataVersion_ = version;
   }
   return *tombstoneCache_;
@@ -131,7 +155,22 @@ std::optional<Json> RecordStore::selectRow(std::string_view table, std::string_v
   auto query = database_->statement(selectRowSql(table));
   query->bind(1, key);
   if (!query->step()) return std::nullopt;
-  return Json::parse(query->columnText(0));
+  return parseRow(query->columnText(0));
+}
+
+bool RecordStore::hasRow(std::string_view table, std::string_view key) {
+  auto query = database_->statement("SELECT 1 FROM " + quoted(table) + " WHERE cle = ?1");
+  query->bind(1, key);
+  return query->step();
+}
+
+std::vector<Json> RecordStore::selectRows(const std::string& sql) {
+  std::vector<Json> rows;
+  auto query = database_->statement(sql);
+  while (query->step()) {
+    if (auto row = parseRow(query->columnText(0))) rows.push_back(std::move(*row));
+  }
+  return rows;
 }
 
 void RecordStore::putRow(std::string_view table, std::string_view key, const Json& row) {
@@ -143,12 +182,13 @@ void RecordStore::putRow(std::string_view table, std::string_view key, const Jso
 
 Result<Json> RecordStore::save(std::string_view table, const Json& partial, std::string_view user,
                                bool training) {
-  if (!core::isModuleTable(table)) return unknownTable(table);
+  const core::ModuleDefinition* module = core::moduleByTable(table);
+  if (module == nullptr) return unknownTable(table);
   if (!partial.is_object()) return Error{"Enregistrement invalide : un objet est attendu."};
-  auto givenId = optionalText(partial, "id");
-  if (!givenId) return Error{givenId.error()};
-  auto givenOp = optionalText(partial, "op_uuid");
-  if (!givenOp) return Error{givenOp.error()};
+  auto givenId = optionalId(partial, "id");
+  if (!givenId) return givenId.failure();
+  auto givenOp = optionalId(partial, "op_uuid");
+  if (!givenOp) return givenOp.failure();
   const std::string id = givenId->empty() ? security::randomUuid() : *givenId;
   const std::string opUuid = givenOp->empty() ? security::randomUuid() : *givenOp;
 
@@ -157,19 +197,27 @@ Result<Json> RecordStore::save(std::string_view table, const Json& partial, std:
     const std::string stamp = core::isoTimestamp(instant);
     Transaction transaction(*database_);
     const std::optional<Json> stored = selectRow(table, id);
-    if (stored && stored->value("op_uuid", Json()) == opUuid) return *stored;
+    if (!stored && hasRow(table, id)) return damagedRecord(table, id, "n'est pas un objet JSON lisible.");
+    if (stored && core::textMember(*stored, "op_uuid") == opUuid) return *stored;
+    if (stored && core::flagMember(*stored, "est_formation") != training) return otherModeRecord(training);
+    const auto storedVersion = stored ? core::storedRecordVersion(*stored) : std::optional<std::int64_t>(0);
+    if (!storedVersion) return damagedRecord(table, id, "porte une version d'enregistrement hors limites.");
 
+    // Merged, computed and written under one transaction: a computed field
+    // always follows the operands stored with it, whatever saves interleave.
     Json record = stored.value_or(Json::object());
     for (const auto& [key, value] : partial.items()) record[key] = value;
-    const std::int64_t version = stored ? storedVersion(*stored) + 1 : 1;
-    const Json storedCreation = stored ? stored->value("cree_le", Json()) : Json();
+    core::applyComputedFields(*module, record);
+    const std::int64_t version = *storedVersion + 1;
+    const std::string storedCreation = stored ? core::textMember(*stored, "cree_le") : std::string();
     record["id"] = id;
     record["op_uuid"] = opUuid;
     record["version_enregistrement"] = version;
-    record["cree_le"] = storedCreation.is_string() ? storedCreation : Json(stamp);
+    record["cree_le"] = storedCreation.empty() ? stamp : storedCreation;
     record["modifie_le"] = stamp;
     record["est_formation"] = training;
     if (!record.contains("est_exemple")) record["est_exemple"] = false;
+    if (auto checked = core::checkRecordShape(*module, record); !checked) return invalidRecord(checked.failure());
     putRow(table, id, record);
 
     if (!training) {
@@ -190,6 +238,9 @@ Result<int> RecordStore::remove(std::string_view table, const std::vector<std::s
                                 std::string_view user) {
   if (!core::isModuleTable(table)) return unknownTable(table);
   if (ids.empty()) return 0;
+  for (const auto& id : ids) {
+    if (auto checked = core::checkRecordId(id); !checked) return Error{"Suppression refusée : " + checked.error()};
+  }
   return guarded([&]() -> Result<int> {
     const core::TimePoint instant = now();
     const std::string stamp = core::isoTimestamp(instant);
@@ -262,7 +313,7 @@ Result<int> RecordStore::loadExamples(std::string_view user) {
     for (const auto& module : core::modules()) {
       for (std::size_t n = 0; n < module.exemples.size(); ++n) {
         const std::string id = "ex-" + std::string(module.id) + "-" + std::to_string(n + 1);
-        if (selectRow(module.table, id)) continue;
+        if (hasRow(module.table, id)) continue;
         Json record = module.exemples[n];
         core::applyComputedFields(module, record);
         record["id"] = id;
@@ -306,13 +357,18 @@ Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std
   for (const auto& module : core::modules()) {
     const auto rows = payload.find(module.table);
     if (rows == payload.end() || !rows->is_array()) continue;
+    const std::string where = "Sauvegarde invalide : une fiche de « " + std::string(module.table) + " » ";
     for (const auto& row : *rows) {
-      const auto id = row.is_object() ? row.find("id") : row.end();
-      if (!row.is_object() || id == row.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
-        return Error{"Sauvegarde invalide : une fiche de « " + std::string(module.table) +
-                     " » n'a pas d'identifiant."};
-      }
+      const std::string id = core::textMember(row, "id");
+      if (id.empty()) return Error{where + "n'a pas d'identifiant."};
+      if (auto checked = core::checkRecordId(id); !checked) return Error{where + "a un " + checked.error()};
+      if (auto checked = core::checkRecordShape(module, row); !checked) return Error{where + "est refusée : " + checked.error()};
+      if (!core::storedRecordVersion(row)) return Error{where + "porte une version d'enregistrement hors limites."};
     }
+  }
+  const auto structure = payload.find("structure");
+  if (structure != payload.end() && structure->is_object()) {
+    if (auto checked = core::checkStructure(*structure); !checked) return checked.failure();
   }
   return guarded([&]() -> Result<RestoreSummary> {
     RestoreSummary summary;
@@ -322,12 +378,11 @@ Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std
       if (rows == payload.end() || !rows->is_array()) continue;
       database_->execute("DELETE FROM " + quoted(module.table));
       for (const auto& row : *rows) {
-        putRow(module.table, row["id"].get_ref<const std::string&>(), row);
+        putRow(module.table, core::textMember(row, "id"), row);
         ++summary.rows;
       }
       ++summary.tables;
     }
-    const auto structure = payload.find("structure");
     if (structure != payload.end() && structure->is_object()) {
       putRow("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
       summary.structure = *structure;
@@ -343,25 +398,29 @@ Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std
 Result<std::vector<Json>> RecordStore::readAll(std::string_view table) {
   if (!isStoreTable(table)) return unknownTable(table);
   return guarded([&]() -> Result<std::vector<Json>> {
-    std::vector<Json> rows;
-    auto query = database_->statement("SELECT donnees FROM " + quoted(table) + " ORDER BY cle");
-    while (query->step()) rows.push_back(Json::parse(query->columnText(0)));
-    return rows;
+    return selectRows("SELECT donnees FROM " + quoted(table) + " ORDER BY cle");
   });
 }
 
 Result<std::string> RecordStore::readRawRows(std::string_view table, bool training) {
   if (!isStoreTable(table)) return unknownTable(table);
   return guarded([&]() -> Result<std::string> {
-    // IS rather than =: a row without the flag reads as not training, not NULL.
+    // IS rather than =: a row without the flag reads as not training, not
+    // NULL. CASE, for its order: SQLite's JSON functions fail on a row that is
+    // not JSON, which is left out like one that is not an object.
     auto query = database_->statement("SELECT donnees FROM " + quoted(table) +
-                                      " WHERE (json_type(donnees, '$.est_formation') IS 'true') = ?1"
-                                      " ORDER BY cle");
+                                      " WHERE CASE WHEN json_valid(donnees) THEN"
+                                      " json_type(donnees) = 'object' AND"
+                                      " (json_type(donnees, '$.est_formation') IS 'true') = ?1"
+                                      " ELSE 0 END ORDER BY cle");
     query->bind(1, std::int64_t{training ? 1 : 0});
     std::string rows = "[";
     while (query->step()) {
+      // Nested too deep for the other readers: left out here as well.
+      const std::string_view row = query->columnText(0);
+      if (!core::nestsWithin(row)) continue;
       if (rows.size() > 1) rows += ',';
-      rows += query->columnText(0);
+      rows += row;
     }
     rows += ']';
     return rows;
@@ -421,11 +480,7 @@ Status RecordStore::writeSystemRows(const std::vector<SystemRow>& rows,
 
 Result<std::vector<Json>> RecordStore::readJournal() {
   return guarded([&]() -> Result<std::vector<Json>> {
-    std::vector<Json> entries;
-    auto query = database_->statement(
-        "SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle");
-    while (query->step()) entries.push_back(Json::parse(query->columnText(0)));
-    return entries;
+    return selectRows("SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle");
   });
 }
 

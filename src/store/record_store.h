@@ -44,8 +44,11 @@ class RecordStore {
 
   RecordStore(std::unique_ptr<Database> database, core::Clock clock);
 
-  // Saves a partial record over the stored one; a replayed op_uuid returns the
-  // stored record untouched.
+  // Saves a partial record over the stored one and computes the module's
+  // computed fields on the result; a replayed op_uuid returns the stored
+  // record untouched. Refuses a record that is not a bounded object of
+  // scalars (core::checkRecordShape), and a save whose training flag differs
+  // from the stored record's.
   Result<Json> save(std::string_view table, const Json& partial, std::string_view user,
                     bool training = false);
   // Deletes records and tombstones every id given; returns how many were given.
@@ -61,13 +64,15 @@ class RecordStore {
   // Replaces the module tables present in a backup payload, all or nothing.
   Result<RestoreSummary> replaceModuleTables(const Json& payload, std::string_view user);
 
-  // Plain reads of any store table.
+  // Plain reads of any store table. A row that does not read as a JSON object
+  // (hand-edited, damaged) is left out, as if absent.
   Result<std::vector<Json>> readAll(std::string_view table);
   Result<std::optional<Json>> readOne(std::string_view table, std::string_view key);
   // The rows of a table whose `est_formation` is exactly true (`training`) or
   // not, in key order, as one JSON array text. The store wrote each row as
   // JSON itself, so the texts are joined as stored rather than parsed: a large
-  // module table is answered without building every record.
+  // module table is answered without building every record. A row that is
+  // not a JSON object, or nests deeper than core::kMaxJsonDepth, is left out.
   Result<std::string> readRawRows(std::string_view table, bool training);
   // The `valeur` stored under `cle` in parametres or meta.
   Result<std::optional<Json>> readValue(std::string_view table, std::string_view key);
@@ -92,7 +97,8 @@ class RecordStore {
                          const std::optional<JournalNote>& entry = std::nullopt,
                          std::string_view onlyIfEmpty = {});
 
-  // Journal entries in chain order.
+  // Journal entries in chain order; verifyJournal reports a damaged one,
+  // which this read leaves out.
   Result<std::vector<Json>> readJournal();
   Result<JournalEntry> appendJournal(std::string_view utilisateur, std::string_view action,
                                      std::string_view cible, std::string_view details);
@@ -108,7 +114,12 @@ class RecordStore {
   // The tombstone list, read again only when another connection wrote.
   const TombstoneList& tombstones();
   void storeTombstones(const TombstoneList& list);
+  // The row of that key when it reads as a JSON object.
   std::optional<Json> selectRow(std::string_view table, std::string_view key);
+  // Whether a row of that key exists, readable or not.
+  bool hasRow(std::string_view table, std::string_view key);
+  // The rows of a query that read as JSON objects.
+  std::vector<Json> selectRows(const std::string& sql);
   void putRow(std::string_view table, std::string_view key, const Json& row);
 
   std::unique_ptr<Database> database_;

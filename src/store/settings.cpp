@@ -1,5 +1,6 @@
 #include "store/settings.h"
 
+#include "core/json_members.h"
 #include "core/organisation_settings.h"
 
 namespace lexora::store {
@@ -11,12 +12,10 @@ Result<nlohmann::json> readStructure(RecordStore& store) {
 }
 
 Status saveStructure(RecordStore& store, const nlohmann::json& structure, std::string_view user) {
-  if (!structure.is_object()) return Error{"Paramètres invalides : un objet est attendu."};
-  const auto name = structure.find("nomOrganisme");
-  const std::string details = name != structure.end() && name->is_string() ? name->get<std::string>() : "";
+  if (auto checked = core::checkStructure(structure); !checked) return checked;
   return store.writeValue("parametres", "structure", structure,
                           RecordStore::JournalNote{std::string(user), "MAJ_PARAMETRES", "structure",
-                                                   details});
+                                                   core::textMember(structure, "nomOrganisme")});
 }
 
 }  // namespace lexora::store

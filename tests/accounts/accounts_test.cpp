@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace lexora::accounts {
 namespace {
 
@@ -27,9 +30,17 @@ class AccountsTest : public ::testing::Test {
     const std::string salt = security::newSaltHex();
     const Json account = {{"id", security::randomUuid()}, {"identifiant", identifiant},
                           {"nom_complet", identifiant}, {"role", role},
-                          {"sel_hex", salt}, {"pin_hash_hex", security::hashSecret(pin, salt)},
+                          {"sel_hex", salt}, {"pin_hash_hex", security::hashSecret(pin, salt).value()},
                           {"actif", actif}};
     ASSERT_TRUE(store->writeSystemRows({{"comptes", account["id"], account}}).ok());
+  }
+
+  // A row of comptes written by hand into the store file.
+  void writeRawAccount(const std::string& key, const std::string& donnees) {
+    auto database = store::Database::open(folder.path() / store::RecordStore::fileName()).value();
+    auto insert = database->statement("INSERT OR REPLACE INTO comptes (cle, donnees) VALUES (?1, ?2)");
+    insert->bind(1, key).bind(2, donnees);
+    insert->run();
   }
 
   testing::TempDir folder;
@@ -45,7 +56,7 @@ TEST_F(AccountsTest, OwnerIsCreatedWithSettingsAndJournalEntry) {
   EXPECT_EQ(owner["nom_complet"], "Me Ibara");
   EXPECT_EQ(owner["role"], "proprietaire");
   EXPECT_EQ(owner["actif"], true);
-  EXPECT_EQ(owner["pin_hash_hex"], security::hashSecret("052468", owner["sel_hex"].get<std::string>()));
+  EXPECT_EQ(owner["pin_hash_hex"], security::hashSecret("052468", owner["sel_hex"].get<std::string>()).value());
   EXPECT_FALSE(owner.contains("mot_de_passe_hash_hex"));
   EXPECT_FALSE(owner.contains("premier_acces"));
 
@@ -126,6 +137,67 @@ TEST_F(AccountsTest, UnlockFindsTheAccountAndChecksThePin) {
       EXPECT_EQ(unlocked.error(), c.message) << c.identifiant;
     }
   }
+}
+
+// Hand-edited accounts: a member of another type reads as absent, so a flag
+// that is not exactly true is false; nothing throws.
+TEST_F(AccountsTest, AccountsOfAnotherTypeAreReadWithoutFailing) {
+  const std::string salt = "00112233445566778899aabbccddeeff";
+  const std::string quotedSalt = "\"" + salt + "\"";
+  const std::string pinHash = security::hashSecret("123456", salt).value();
+  const auto row = [&](const std::string& identifiant, const std::string& actif, const std::string& sel) {
+    return R"({"id":")" + identifiant + R"(","identifiant":")" + identifiant +
+           R"(","role":"operateur","actif":)" + actif + R"(,"sel_hex":)" + sel + R"(,"pin_hash_hex":")" +
+           pinHash + R"("})";
+  };
+  struct Case {
+    std::string identifiant;
+    std::string donnees;
+    bool shownActive;
+    std::string unlockError;  // empty when the unlock succeeds
+  };
+  const std::string revoked = "Ce compte a été révoqué par le Propriétaire.";
+  const std::string damagedSalt = " » est endommagé, son code PIN ne peut pas être vérifié.";
+  const Case cases[] = {
+      {"un", row("un", "1", quotedSalt), false, revoked},
+      {"texte", row("texte", R"("true")", quotedSalt), false, revoked},
+      {"nul", row("nul", "null", quotedSalt), false, revoked},
+      {"objet", row("objet", R"({"v":true})", quotedSalt), false, revoked},
+      {"impair", row("impair", "true", R"("abc")"), true,
+       "Donnée illisible dans la base locale : le sel du compte « impair" + damagedSalt},
+      {"nonhex", row("nonhex", "true", R"("zz112233445566778899aabbccddeeff")"), true,
+       "Donnée illisible dans la base locale : le sel du compte « nonhex" + damagedSalt},
+      {"selnombre", row("selnombre", "true", "12"), true, "Code PIN incorrect. Veuillez réessayer."},
+      {"bon", row("bon", "true", quotedSalt), true, ""},
+  };
+  for (const auto& c : cases) writeRawAccount(c.identifiant, c.donnees);
+  writeRawAccount("liste", R"(["liste", true])");
+  writeRawAccount("chaine", R"("chaine")");
+
+  const auto accounts = readAccounts(*store);
+  ASSERT_TRUE(accounts.ok()) << accounts.error();
+  ASSERT_EQ(accounts->size(), std::size(cases)) << "rows that are not objects read as absent";
+  for (const auto& account : *accounts) {
+    const Json shown = publicAccount(account);
+    const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                [&](const Case& candidate) { return candidate.identifiant == shown["identifiant"]; });
+    ASSERT_NE(c, std::end(cases)) << shown;
+    EXPECT_EQ(shown["actif"], c->shownActive) << c->identifiant;
+  }
+  for (const auto& c : cases) {
+    const auto unlocked = checkPinUnlock(*store, c.identifiant, "123456");
+    EXPECT_EQ(unlocked.ok() ? "" : unlocked.error(), c.unlockError) << c.identifiant;
+  }
+  EXPECT_EQ(checkPinUnlock(*store, "liste", "123456").error(), "Identifiant introuvable sur cet appareil.");
+}
+
+TEST_F(AccountsTest, OwnerSettingsOfAnotherTypeAreRefused) {
+  Json structure = core::defaultStructure();
+  structure["niveaux"] = Json::array({Json::array()});
+  const auto created = createOwnerAccount(*store, "maitre", "123456", structure);
+  ASSERT_FALSE(created.ok());
+  EXPECT_EQ(created.error(), "Paramètres invalides : « niveaux » doit être une liste de textes.");
+  EXPECT_TRUE(readAccounts(*store).value().empty());
 }
 
 TEST_F(AccountsTest, PublicFormHidesSecrets) {

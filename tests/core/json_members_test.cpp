@@ -51,5 +51,31 @@ TEST(ReadJsonMembers, AgreesWithAFullParserOnWrittenObjects) {
   EXPECT_EQ(values[2], object["c"]);
 }
 
+// Hand-edited rows: a member of another type reads as absent, never throws.
+TEST(StoredMembers, AreReadByType) {
+  struct Case {
+    nlohmann::json row;
+    std::string text;
+    bool flag;
+  };
+  const Case cases[] = {
+      {{{"m", "oui"}}, "oui", false},
+      {{{"m", true}}, "", true},
+      {{{"m", false}}, "", false},
+      {{{"m", 1}}, "", false},
+      {{{"m", "true"}}, "true", false},
+      {{{"m", nullptr}}, "", false},
+      {{{"m", {{"m", true}}}}, "", false},
+      {{{"autre", true}}, "", false},
+      {nlohmann::json::array({"m", true}), "", false},
+      {"m", "", false},
+      {nullptr, "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(textMember(c.row, "m"), c.text) << c.row;
+    EXPECT_EQ(flagMember(c.row, "m"), c.flag) << c.row;
+  }
+}
+
 }  // namespace
 }  // namespace lexora::core

@@ -37,6 +37,10 @@ TEST(ComputedField, RestToPayNeverGoesNegative) {
       {{{"montant_attendu", 80000}}, 80000},
       {{{"montant_attendu", "80 000"}, {"montant_verse", "1 500,5"}}, 78499.5},
       {{{"montant_attendu", "beaucoup"}, {"montant_verse", 10}}, 0},
+      // Finite operands whose difference overflows: never an infinity, which
+      // would be stored as null.
+      {{{"montant_attendu", 1e308}, {"montant_verse", -1e308}}, 0},
+      {{{"montant_attendu", "1e308"}, {"montant_verse", "-1e308"}}, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(computedValue(restFormula(), c.record), c.expected) << c.record;
 }

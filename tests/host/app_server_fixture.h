@@ -101,7 +101,7 @@ class AppServerTest : public ::testing::Test {
     const std::string salt = security::newSaltHex();
     const Json account = {{"id", security::randomUuid()},      {"identifiant", identifiant},
                           {"nom_complet", identifiant},        {"role", role},
-                          {"sel_hex", salt},                   {"pin_hash_hex", security::hashSecret("654321", salt)},
+                          {"sel_hex", salt},                   {"pin_hash_hex", security::hashSecret("654321", salt).value()},
                           {"actif", true}};
     EXPECT_TRUE(store->writeSystemRows({{"comptes", account["id"], account}}).ok());
     return account;

@@ -1,6 +1,8 @@
 #include "host/app_server_fixture.h"
 
 #include <algorithm>
+#include <map>
+#include <thread>
 
 namespace lexora::host {
 namespace {
@@ -46,6 +48,14 @@ class RecordCommandsTest : public lexora::testing::AppServerTest {
   std::string sessionOf(const std::string& identifiant, const std::string& role) {
     storeAccount(identifiant, role);
     return resultOf("deverrouiller", {{"identifiant", identifiant}, {"pin", "654321"}}, "")["session"];
+  }
+
+  // A row written by hand into the store file.
+  void writeRaw(const std::string& table, const std::string& key, const std::string& donnees) {
+    auto database = store::Database::open(folder.path() / "donnees" / store::RecordStore::fileName()).value();
+    auto insert = database->statement("INSERT OR REPLACE INTO \"" + table + "\" (cle, donnees) VALUES (?1, ?2)");
+    insert->bind(1, key).bind(2, donnees);
+    insert->run();
   }
 
   Json fieldOfModel(const Json& model, std::string_view key) {
@@ -265,6 +275,163 @@ TEST_F(RecordCommandsTest, SettingsAreStoredOverTheDefaultsAndSetTheFormCurrency
             Json::parse(R"([{"alignement":"left","cle":"code_consultation","libelleCourt":"Réf."},
                             {"alignement":"right","cle":"montant_verse","libelleCourt":"Tarif"},
                             {"alignement":"center","cle":"statut","libelleCourt":"Statut"}])"));
+}
+
+std::string nestedArrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// Deep nesting is refused before a document is built: walking it would run
+// off the end of the stack.
+TEST_F(RecordCommandsTest, DeeplyNestedBodiesAreRefusedAndTheProgramLives) {
+  const std::string tooDeep = "Corps de requête invalide : imbrication trop profonde (256 niveaux au plus).";
+  struct Case {
+    std::string command;
+    std::string body;
+    std::string session;
+  };
+  const Case cases[] = {
+      {"creer_proprietaire", R"({"identifiant":"X","pin":"123456","structure":)" + nestedArrays(200'000) + "}", ""},
+      {"enregistrer_parametres", R"({"structure":{"niveaux":)" + nestedArrays(100'000) + "}}", owner},
+      {"enregistrer_fiche",
+       R"({"moduleId":"module4","entrainement":false,"fiche":{"observations":)" + nestedArrays(60'000) + "}}", owner},
+      {"lire_contexte", std::string(100'000, '{'), owner},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    expectRefusal(command(c.command, c.body, c.session), 400, tooDeep);
+  }
+  EXPECT_EQ(resultOf("lire_contexte", Json::object(), owner)["structure"]["nomOrganisme"], "Cabinet");
+  EXPECT_EQ(table("module4", false), Json::array());
+}
+
+// Accounts edited by hand must not keep the program from opening, nor the PIN
+// check from answering.
+TEST_F(RecordCommandsTest, AccountsOfAnotherTypeAreReadAsInactiveOrRefusedClearly) {
+  const Json model = storeAccount("modele", "operateur");
+  for (const std::string actif : {"1", "\"true\""}) {
+    Json account = model;
+    account["id"] = "compte-" + actif;
+    account["identifiant"] = "actif" + actif;
+    const std::string active = "\"actif\":true";
+    std::string donnees = account.dump();
+    donnees.replace(donnees.find(active), active.size(), "\"actif\":" + actif);
+    writeRaw("comptes", account["id"], donnees);
+  }
+  Json badSalt = model;
+  badSalt["id"] = "compte-sel";
+  badSalt["identifiant"] = "sel";
+  badSalt["sel_hex"] = "abc";
+  writeRaw("comptes", "compte-sel", badSalt.dump());
+
+  const Json context = resultOf("lire_contexte", Json::object(), "");
+  std::map<std::string, bool> shown;
+  for (const auto& account : context["comptes"]) shown[account["identifiant"]] = account["actif"];
+  EXPECT_EQ(shown, (std::map<std::string, bool>{
+                       {"Maître", true}, {"actif\"true\"", false}, {"actif1", false}, {"modele", true}, {"sel", true}}));
+  expectRefusal(call("deverrouiller", {{"identifiant", "actif1"}, {"pin", "654321"}}, ""), 403,
+                "Ce compte a été révoqué par le Propriétaire.");
+  expectRefusal(call("deverrouiller", {{"identifiant", "sel"}, {"pin", "654321"}}, ""), 500,
+                "Donnée illisible dans la base locale : le sel du compte « sel » est endommagé, son code PIN ne "
+                "peut pas être vérifié.");
+  EXPECT_EQ(resultOf("deverrouiller", {{"identifiant", "modele"}, {"pin", "654321"}}, "")["compte"]["identifiant"],
+            "modele");
+}
+
+TEST_F(RecordCommandsTest, SavingOverARowThatIsNotARecordIsRefused) {
+  for (const std::string row : {R"(["c1", 1])", R"("c1")"}) {
+    SCOPED_TRACE(row);
+    writeRaw("conventions_honoraires", "c1", row);
+    expectRefusal(call("enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", {{"id", "c1"}}}, {"entrainement", false}}, owner),
+                  500,
+                  "Donnée illisible dans la base locale : la fiche « c1 » de « conventions_honoraires » n'est pas un "
+                  "objet JSON lisible.");
+    EXPECT_EQ(table("module4", false), Json::array());
+    EXPECT_EQ(resultOf("compter_enregistrements", Json::object(), owner)["module4"], 0);
+  }
+}
+
+// An operator may not delete, so may not make a record leave the lists
+// either: a training save never takes over a real record, nor the reverse.
+TEST_F(RecordCommandsTest, TrainingSavesNeverTakeOverRealRecords) {
+  const Json real = save("module4", kAgreement);
+  const Json practice = save("module4", kAgreement, true);
+  const std::string operatorSession = sessionOf("Opérateur", "operateur");
+  const auto entries = store->readJournal().value();
+  struct Case {
+    Json id;
+    bool training;
+    std::string message;
+  };
+  const Case cases[] = {
+      {real["id"], true,
+       "Enregistrement refusé : cette fiche appartient à vos données réelles, elle ne peut pas être modifiée en "
+       "mode entraînement."},
+      {practice["id"], false,
+       "Enregistrement refusé : cette fiche a été créée en mode entraînement, elle ne peut être modifiée qu'en "
+       "mode entraînement."},
+  };
+  for (const auto& c : cases) {
+    const Json body = {{"moduleId", "module4"},
+                       {"fiche", {{"id", c.id}, {"montant_attendu", 1}}},
+                       {"entrainement", c.training}};
+    expectRefusal(call("enregistrer_fiche", body, operatorSession), 409, c.message);
+  }
+  EXPECT_EQ(table("module4", false), Json::array({real}));
+  EXPECT_EQ(table("module4", true), Json::array({practice}));
+  EXPECT_EQ(store->readJournal().value(), entries);
+}
+
+// Each round, two partial saves of one agreement race, one naming the agreed
+// fee, the other the amount paid; the stored rest must follow both.
+TEST_F(RecordCommandsTest, ConcurrentPartialSavesKeepTheComputedFieldRight) {
+  const std::string id = save("module4", kAgreement)["id"];
+  for (int round = 1; round <= 200; ++round) {
+    const auto partialSave = [&](const char* key, int amount) {
+      const Json body = {{"moduleId", "module4"}, {"fiche", {{"id", id}, {key, amount}}}, {"entrainement", false}};
+      EXPECT_EQ(call("enregistrer_fiche", body, owner).status, 200);
+    };
+    std::thread agreed(partialSave, "montant_attendu", 1000 * round);
+    std::thread paid(partialSave, "montant_verse", 300 * round);
+    agreed.join();
+    paid.join();
+    const Json stored = store->readOne("conventions_honoraires", id).value().value();
+    ASSERT_EQ(stored["reste_a_payer"], 700 * round) << "round " << round;
+  }
+}
+
+TEST_F(RecordCommandsTest, ValuesAreBoundedScalars) {
+  const std::string bound = " doit rester inférieur à 1 000 000 000 000 000 en valeur absolue.";
+  struct Case {
+    std::string fiche;  // raw JSON: 1e400 has no double to build it from
+    std::string message;
+  };
+  const std::string unreadable = "Corps de requête invalide : un objet JSON est attendu.";
+  const Case cases[] = {
+      {R"({"montant_attendu":1e308,"montant_verse":-1e308})",
+       "Enregistrement invalide : le champ « Honoraires convenus »" + bound},
+      {R"({"montant_verse":-1e308})", "Enregistrement invalide : le champ « Provisions versées »" + bound},
+      {R"({"montant_attendu":1e400})", unreadable},
+      {R"({"frais_actes":"5 000 000 000 000 000"})", "Enregistrement invalide : le champ « Frais greffe/huissier »" + bound},
+      {R"({"client_dossier":{"nom":"Okemba"}})",
+       "Enregistrement invalide : le champ « Client & Dossier » doit être un texte, un nombre, un booléen ou vide (ni "
+       "liste ni objet)."},
+      {R"({"statut":["Soldée"]})",
+       "Enregistrement invalide : le champ « Statut » doit être un texte, un nombre, un booléen ou vide (ni liste ni "
+       "objet)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fiche);
+    expectRefusal(command("enregistrer_fiche", R"({"moduleId":"module4","entrainement":false,"fiche":)" + c.fiche + "}", owner),
+                  400, c.message);
+  }
+  expectRefusal(call("enregistrer_parametres", {{"structure", {{"nomOrganisme", 5}}}}, owner), 400,
+                "Paramètres invalides : « nomOrganisme » doit être un texte.");
+  EXPECT_EQ(table("module4", false), Json::array());
+  // A stored version no save could have written is refused, never wrapped.
+  writeRaw("conventions_honoraires", "c1", R"({"id":"c1","version_enregistrement":9223372036854775807})");
+  expectRefusal(call("enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", {{"id", "c1"}}}, {"entrainement", false}}, owner),
+                500,
+                "Donnée illisible dans la base locale : la fiche « c1 » de « conventions_honoraires » porte une "
+                "version d'enregistrement hors limites.");
 }
 
 }  // namespace

@@ -45,11 +45,35 @@ TEST(HashSecret, MatchesPublishedVectors) {
 
 TEST(HashSecret, KeepsLeadingZeroOfPinAndDependsOnSalt) {
   const std::string salt = "00112233445566778899aabbccddeeff";
-  const std::string withZero = hashSecret("012345", salt, 1000);
+  const std::string withZero = hashSecret("012345", salt, 1000).value();
   EXPECT_NE(withZero, hashSecret("12345", salt, 1000));
   EXPECT_EQ(withZero, hashSecret("012345", salt, 1000));
   EXPECT_NE(withZero, hashSecret("012345", "ffeeddccbbaa99887766554433221100", 1000));
   EXPECT_TRUE(std::regex_match(withZero, std::regex("[0-9a-f]{64}")));
+}
+
+TEST(HashSecret, RefusesASaltThatIsNotEvenHexText) {
+  struct Case {
+    std::string saltHex;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"00112233445566778899aabbccddeeff", true},
+      {"00112233445566778899AABBCCDDEEFF", true},
+      {"", true},
+      {std::string(2 * kMaxSaltBytes, 'a'), true},
+      {"00112233445566778899aabbccddeef", false},
+      {"0", false},
+      {"0g", false},
+      {"g0", false},
+      {"00 1", false},
+      {"zz112233445566778899aabbccddeeff", false},
+      {"0x112233", false},
+      {std::string(2 * kMaxSaltBytes + 2, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hashSecret("123456", c.saltHex, 1).has_value(), c.accepted) << c.saltHex.substr(0, 40);
+  }
 }
 
 TEST(HashSecret, DefaultsToSixHundredThousandIterations) {

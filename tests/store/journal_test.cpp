@@ -9,10 +9,10 @@ namespace {
 class JournalTest : public StoreTest {
  protected:
   void appendFour() {
-    store->appendJournal("maitre", "INITIALISATION", "appareil_maitre", "Cabinet");
-    store->appendJournal("maitre", "MAJ_PARAMETRES", "structure", "a|b|c");
-    store->appendJournal("maitre", "GENERATION_EXEMPLES", "tous_modules", "nb=15");
-    store->appendJournal("maitre", "EFFACEMENT_EXEMPLES", "tous_modules", "nb=15");
+    ASSERT_TRUE(store->appendJournal("maitre", "INITIALISATION", "appareil_maitre", "Cabinet").ok());
+    ASSERT_TRUE(store->appendJournal("maitre", "MAJ_PARAMETRES", "structure", "a|b|c").ok());
+    ASSERT_TRUE(store->appendJournal("maitre", "GENERATION_EXEMPLES", "tous_modules", "nb=15").ok());
+    ASSERT_TRUE(store->appendJournal("maitre", "EFFACEMENT_EXEMPLES", "tous_modules", "nb=15").ok());
   }
 
   // Rewrites one member of the entry at chain position `index`, as a user
@@ -64,7 +64,9 @@ TEST_F(JournalTest, ChainCanBeRecomputedFromTheRows) {
 
 TEST_F(JournalTest, AppendsInOneMillisecondStayInAppendOrder) {
   // The clock does not move: each append must still land after the last one.
-  for (int i = 0; i < 30; ++i) store->appendJournal("maitre", "MAJ_PARAMETRES", "structure", std::to_string(i));
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(store->appendJournal("maitre", "MAJ_PARAMETRES", "structure", std::to_string(i)).ok());
+  }
   const auto entries = journal();
   ASSERT_EQ(entries.size(), 30u);
   for (int i = 0; i < 30; ++i) EXPECT_EQ(entries[i]["details"], std::to_string(i));
@@ -74,9 +76,9 @@ TEST_F(JournalTest, AppendsInOneMillisecondStayInAppendOrder) {
 }
 
 TEST_F(JournalTest, ClockGoingBackwardsDoesNotBreakTheChain) {
-  store->appendJournal("maitre", "A", "x", "1");
+  ASSERT_TRUE(store->appendJournal("maitre", "A", "x", "1").ok());
   advance(-3'600'000);
-  store->appendJournal("maitre", "B", "x", "2");
+  ASSERT_TRUE(store->appendJournal("maitre", "B", "x", "2").ok());
   const auto entries = journal();
   EXPECT_EQ(entries[1]["action"], "B");
   EXPECT_EQ(entries[1]["horodatage"], "2026-12-01T20:55:32.521Z");

@@ -45,15 +45,17 @@ TEST_F(RecordStoreTest, ReplayedOperationIsIgnored) {
 }
 
 TEST_F(RecordStoreTest, EditsCountVersionsKeepCreationAndOverlay) {
-  store->save("conventions_honoraires", {{"id", "c1"}, {"client_dossier", "X"}, {"montant_verse", 10}},
-              "maitre");
+  ASSERT_TRUE(store->save("conventions_honoraires",
+                          {{"id", "c1"}, {"client_dossier", "X"}, {"montant_verse", 10}}, "maitre")
+                  .ok());
   for (int edit = 0; edit < 3; ++edit) {
     advance(1000);
     // The incoming version is not trusted: the store counts saves itself.
-    store->save("conventions_honoraires",
-                {{"id", "c1"}, {"montant_verse", 20 + edit}, {"version_enregistrement", 99},
-                 {"cree_le", "1999-01-01T00:00:00.000Z"}},
-                "maitre");
+    ASSERT_TRUE(store->save("conventions_honoraires",
+                            {{"id", "c1"}, {"montant_verse", 20 + edit}, {"version_enregistrement", 99},
+                             {"cree_le", "1999-01-01T00:00:00.000Z"}},
+                            "maitre")
+                    .ok());
   }
   const Json stored = store->readOne("conventions_honoraires", "c1").value().value();
   EXPECT_EQ(stored["version_enregistrement"], 4);
@@ -87,8 +89,137 @@ TEST_F(RecordStoreTest, RefusesMalformedPartialRecords) {
   EXPECT_TRUE(journal().empty());
 }
 
+TEST_F(RecordStoreTest, TrainingAndRealRecordsNeverTakeEachOtherOver) {
+  const Json real = store->save("conventions_honoraires", {{"id", "reel"}, {"montant_attendu", 300000}}, "maitre").value();
+  const Json practice =
+      store->save("conventions_honoraires", {{"id", "essai"}, {"montant_attendu", 1000}}, "maitre", true).value();
+  const auto entries = journal();
+  struct Case {
+    std::string id;
+    bool training;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"reel", true,
+       "Enregistrement refusé : cette fiche appartient à vos données réelles, elle ne peut pas être modifiée en "
+       "mode entraînement."},
+      {"essai", false,
+       "Enregistrement refusé : cette fiche a été créée en mode entraînement, elle ne peut être modifiée qu'en "
+       "mode entraînement."},
+  };
+  for (const auto& c : cases) {
+    const auto saved = store->save("conventions_honoraires", {{"id", c.id}, {"montant_attendu", 5}}, "op", c.training);
+    ASSERT_FALSE(saved.ok()) << c.id;
+    EXPECT_EQ(saved.error(), c.error);
+    EXPECT_EQ(saved.errorKind(), ErrorKind::Conflict);
+  }
+  EXPECT_EQ(store->readOne("conventions_honoraires", "reel").value(), real);
+  EXPECT_EQ(store->readOne("conventions_honoraires", "essai").value(), practice);
+  EXPECT_EQ(journal(), entries);
+  // Each mode still edits its own.
+  EXPECT_EQ(store->save("conventions_honoraires", {{"id", "essai"}}, "maitre", true).value()["version_enregistrement"], 2);
+  EXPECT_EQ(store->save("conventions_honoraires", {{"id", "reel"}}, "maitre").value()["version_enregistrement"], 2);
+}
+
+TEST_F(RecordStoreTest, RecordsOfNestedOrOversizeValuesAreRefusedWhole) {
+  ASSERT_TRUE(store->save("conventions_honoraires", {{"id", "c1"}, {"client_dossier", "A"}}, "maitre").ok());
+  const auto entries = journal();
+  struct Case {
+    Json partial;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{{"id", "c1"}, {"client_dossier", {{"nom", "B"}}}},
+       "Enregistrement invalide : le champ « Client & Dossier » doit être un texte, un nombre, un booléen ou vide "
+       "(ni liste ni objet)."},
+      {{{"id", "c2"}, {"pieces", Json::array({Json::array()})}},
+       "Enregistrement invalide : le champ « pieces » doit être un texte, un nombre, un booléen ou vide (ni liste "
+       "ni objet)."},
+      {{{"id", "c1"}, {"montant_attendu", 1e308}},
+       "Enregistrement invalide : le champ « Honoraires convenus » doit rester inférieur à 1 000 000 000 000 000 "
+       "en valeur absolue."},
+      {{{"id", "c1"}, {"montant_verse", -1e308}},
+       "Enregistrement invalide : le champ « Provisions versées » doit rester inférieur à 1 000 000 000 000 000 "
+       "en valeur absolue."},
+      {{{"id", "c1"}, {"observations", std::string(70'000, 'x')}},
+       "Enregistrement invalide : le champ « Échéancier convenu » dépasse 64 Ko."},
+      {{{"id", std::string(200, 'i')}}, "Enregistrement invalide : identifiant trop long (128 caractères au plus)."},
+      {{{"op_uuid", std::string(200, 'o')}}, "Enregistrement invalide : identifiant trop long (128 caractères au plus)."},
+  };
+  for (const auto& c : cases) {
+    const auto saved = store->save("conventions_honoraires", c.partial, "maitre");
+    ASSERT_FALSE(saved.ok()) << c.partial.dump().substr(0, 60);
+    EXPECT_EQ(saved.error(), c.error);
+  }
+  EXPECT_EQ(store->readOne("conventions_honoraires", "c1").value().value()["client_dossier"], "A");
+  EXPECT_FALSE(store->readOne("conventions_honoraires", "c2").value().has_value());
+  EXPECT_EQ(journal(), entries);
+  EXPECT_FALSE(store->remove("conventions_honoraires", {"c1", std::string(200, 'i')}, "maitre").ok());
+  EXPECT_TRUE(store->readOne("conventions_honoraires", "c1").value().has_value());
+}
+
+// What an import or a team change carries is stored as typed: the form's own
+// rules (required fields, dates, signs) are not the store's.
+TEST_F(RecordStoreTest, FormRulesAreNotTheStores) {
+  const Json saved = store->save("conventions_honoraires",
+                                 {{"client_dossier", ""}, {"date_convention", "31/04/2026"},
+                                  {"montant_attendu", -5}, {"montant_verse", "illisible"}},
+                                 "maitre")
+                         .value();
+  EXPECT_EQ(saved["montant_attendu"], -5);
+  EXPECT_EQ(saved["date_convention"], "31/04/2026");
+  EXPECT_EQ(saved["reste_a_payer"], 0);
+}
+
+// Two partial edits of one agreement, each naming one operand: the computed
+// field follows the operands stored with it after every round.
+TEST_F(RecordStoreTest, ComputedFieldFollowsConcurrentPartialSaves) {
+  const std::string table = "conventions_honoraires";
+  ASSERT_TRUE(store->save(table, {{"id", "c1"}, {"montant_attendu", 0}, {"montant_verse", 0}}, "maitre").ok());
+  for (int round = 1; round <= 200; ++round) {
+    std::thread expected([&] {
+      EXPECT_TRUE(store->save(table, {{"id", "c1"}, {"montant_attendu", 1000 * round}}, "maitre").ok());
+    });
+    std::thread paid([&] {
+      EXPECT_TRUE(store->save(table, {{"id", "c1"}, {"montant_verse", 300 * round}}, "maitre").ok());
+    });
+    expected.join();
+    paid.join();
+    const Json stored = store->readOne(table, "c1").value().value();
+    ASSERT_EQ(stored["reste_a_payer"], 700 * round) << "round " << round;
+  }
+}
+
+TEST_F(RecordStoreTest, RestoreRefusesRowsThatNoSaveWouldStore) {
+  ASSERT_TRUE(store->save("audiences_avocat", {{"id", "locale"}}, "maitre").ok());
+  const auto entries = journal();
+  struct Case {
+    Json payload;
+    std::string error;
+  };
+  const std::string where = "Sauvegarde invalide : une fiche de « audiences_avocat » ";
+  const Case cases[] = {
+      {{{"audiences_avocat", {{{"id", "a"}, {"notes", {{"x", 1}}}}}}},
+       where + "est refusée : le champ « notes » doit être un texte, un nombre, un booléen ou vide (ni liste ni objet)."},
+      {{{"audiences_avocat", {{{"id", "a"}, {"version_enregistrement", 1e300}}}}},
+       where + "porte une version d'enregistrement hors limites."},
+      {{{"audiences_avocat", {{{"id", std::string(200, 'a')}}}}},
+       where + "a un identifiant trop long (128 caractères au plus)."},
+      {{{"audiences_avocat", {"texte"}}}, where + "n'a pas d'identifiant."},
+      {{{"audiences_avocat", Json::array()}, {"structure", {{"devise", 5}}}},
+       "Paramètres invalides : « devise » doit être un texte."},
+  };
+  for (const auto& c : cases) {
+    const auto restored = store->replaceModuleTables(c.payload, "maitre");
+    ASSERT_FALSE(restored.ok()) << c.payload.dump();
+    EXPECT_EQ(restored.error(), c.error);
+  }
+  EXPECT_TRUE(store->readOne("audiences_avocat", "locale").value().has_value());
+  EXPECT_EQ(journal(), entries);
+}
+
 TEST_F(RecordStoreTest, DeleteTombstonesEveryGivenId) {
-  store->save("actes_pieces_dossier", {{"id", "a1"}}, "maitre");
+  ASSERT_TRUE(store->save("actes_pieces_dossier", {{"id", "a1"}}, "maitre").ok());
   EXPECT_EQ(store->remove("actes_pieces_dossier", {"a1", "absent"}, "greffier").value(), 2);
   EXPECT_FALSE(store->readOne("actes_pieces_dossier", "a1").value().has_value());
   const auto tombstones = store->readTombstones().value();
@@ -106,10 +237,10 @@ TEST_F(RecordStoreTest, DeleteTombstonesEveryGivenId) {
 }
 
 TEST_F(RecordStoreTest, DeletingAgainKeepsThePlaceAndTakesTheNewDate) {
-  store->remove("dossiers_cabinet", {"d1"}, "maitre");
-  store->remove("dossiers_cabinet", {"d2"}, "maitre");
+  ASSERT_TRUE(store->remove("dossiers_cabinet", {"d1"}, "maitre").ok());
+  ASSERT_TRUE(store->remove("dossiers_cabinet", {"d2"}, "maitre").ok());
   advance(60'000);
-  store->remove("dossiers_cabinet", {"d1"}, "collaborateur");
+  ASSERT_TRUE(store->remove("dossiers_cabinet", {"d1"}, "collaborateur").ok());
   const auto tombstones = store->readTombstones().value();
   ASSERT_EQ(tombstones.size(), 2u);
   EXPECT_EQ(tombstones[0].id, "d1");
@@ -120,8 +251,8 @@ TEST_F(RecordStoreTest, DeletingAgainKeepsThePlaceAndTakesTheNewDate) {
 TEST_F(RecordStoreTest, TombstoneListKeepsTheLastTwoThousand) {
   std::vector<std::string> ids;
   for (int i = 0; i < 2000; ++i) ids.push_back("id-" + std::to_string(i));
-  store->remove("dossiers_cabinet", ids, "maitre");
-  store->remove("audiences_avocat", {"dernier"}, "maitre");
+  ASSERT_TRUE(store->remove("dossiers_cabinet", ids, "maitre").ok());
+  ASSERT_TRUE(store->remove("audiences_avocat", {"dernier"}, "maitre").ok());
   const auto tombstones = store->readTombstones().value();
   ASSERT_EQ(tombstones.size(), 2000u);
   EXPECT_EQ(tombstones.front().id, "id-1");
@@ -132,14 +263,14 @@ TEST_F(RecordStoreTest, TombstoneListKeepsTheLastTwoThousand) {
 }
 
 TEST_F(RecordStoreTest, SavingADeletedRecordLiftsItsTombstoneExceptInTraining) {
-  store->remove("dossiers_cabinet", {"d1", "d2"}, "maitre");
+  ASSERT_TRUE(store->remove("dossiers_cabinet", {"d1", "d2"}, "maitre").ok());
   const auto before = journal().size();
   const Json training = store->save("dossiers_cabinet", {{"id", "d2"}}, "maitre", true).value();
   EXPECT_EQ(training["est_formation"], true);
   EXPECT_EQ(journal().size(), before);
   EXPECT_EQ(store->readTombstones().value().size(), 2u);
 
-  store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre");
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre").ok());
   const auto tombstones = store->readTombstones().value();
   ASSERT_EQ(tombstones.size(), 1u);
   EXPECT_EQ(tombstones[0].id, "d2");
@@ -148,14 +279,14 @@ TEST_F(RecordStoreTest, SavingADeletedRecordLiftsItsTombstoneExceptInTraining) {
 TEST_F(RecordStoreTest, SeesTombstonesWrittenByAnotherConnection) {
   EXPECT_TRUE(store->readTombstones().value().empty());
   auto other = openStore();
-  other->remove("dossiers_cabinet", {"d1"}, "autre");
+  ASSERT_TRUE(other->remove("dossiers_cabinet", {"d1"}, "autre").ok());
   EXPECT_EQ(store->readTombstones().value().size(), 1u);
-  store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre");
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre").ok());
   EXPECT_TRUE(other->readTombstones().value().empty());
 }
 
 TEST_F(RecordStoreTest, FailedSaveLeavesRecordTombstonesAndJournalUntouched) {
-  store->remove("dossiers_cabinet", {"d1"}, "maitre");
+  ASSERT_TRUE(store->remove("dossiers_cabinet", {"d1"}, "maitre").ok());
   const auto entriesBefore = journal();
   rawDatabase()->execute(
       "CREATE TRIGGER panne BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
@@ -209,9 +340,9 @@ TEST_F(RecordStoreTest, ExamplesLoadOnceWithTheirSystemFields) {
 }
 
 TEST_F(RecordStoreTest, ClearingExamplesKeepsEditedAndTrainingRecords) {
-  store->loadExamples("maitre");
-  store->save("dossiers_cabinet", {{"id", "ex-module1-1"}, {"est_exemple", false}}, "maitre");
-  store->save("dossiers_cabinet", {{"id", "entrainement"}}, "maitre", true);
+  ASSERT_TRUE(store->loadExamples("maitre").ok());
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "ex-module1-1"}, {"est_exemple", false}}, "maitre").ok());
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "entrainement"}}, "maitre", true).ok());
   EXPECT_EQ(store->clearExamples("maitre").value(), 14);
   EXPECT_EQ(journal().back()["action"], "EFFACEMENT_EXEMPLES");
   EXPECT_EQ(journal().back()["details"], "nb=14");
@@ -224,15 +355,15 @@ TEST_F(RecordStoreTest, ClearingExamplesKeepsEditedAndTrainingRecords) {
 }
 
 TEST_F(RecordStoreTest, DeletedExampleComesBackWhileItsTombstoneStays) {
-  store->loadExamples("maitre");
-  store->remove("audiences_avocat", {"ex-module2-2"}, "maitre");
+  ASSERT_TRUE(store->loadExamples("maitre").ok());
+  ASSERT_TRUE(store->remove("audiences_avocat", {"ex-module2-2"}, "maitre").ok());
   EXPECT_EQ(store->loadExamples("maitre").value(), 1);
   EXPECT_TRUE(store->readOne("audiences_avocat", "ex-module2-2").value().has_value());
   EXPECT_EQ(store->readTombstones().value().size(), 1u);
 }
 
 TEST_F(RecordStoreTest, RemoteTombstonesDeleteOnlyModuleRecords) {
-  store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre");
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "d1"}}, "maitre").ok());
   const auto before = journal().size();
   EXPECT_EQ(store->applyRemoteTombstones({{"comptes", "d1", "2026-12-02T00:00:00.000Z", "x"}}, "sync")
                 .value(),
@@ -254,7 +385,7 @@ TEST_F(RecordStoreTest, RemoteTombstonesDeleteOnlyModuleRecords) {
 }
 
 TEST_F(RecordStoreTest, MergeReplacesInPlaceAndAppendsNewOnes) {
-  store->remove("dossiers_cabinet", {"a", "b"}, "maitre");
+  ASSERT_TRUE(store->remove("dossiers_cabinet", {"a", "b"}, "maitre").ok());
   const auto merged = store->mergeTombstones({{"dossiers_cabinet", "b", "2027-01-01T00:00:00.000Z", "p"},
                                               {"audiences_avocat", "c", "2027-01-01T00:00:00.000Z", "p"}})
                           .value();
@@ -269,13 +400,13 @@ TEST_F(RecordStoreTest, MalformedTombstoneListReadsAsEmpty) {
   rawDatabase()->execute(
       "INSERT INTO meta (cle, donnees) VALUES ('tombstones_sync', '{\"cle\":\"tombstones_sync\",\"valeur\":\"abimé\"}')");
   EXPECT_TRUE(store->readTombstones().value().empty());
-  store->remove("dossiers_cabinet", {"d1"}, "maitre");
+  ASSERT_TRUE(store->remove("dossiers_cabinet", {"d1"}, "maitre").ok());
   EXPECT_EQ(store->readTombstones().value().size(), 1u);
 }
 
 TEST_F(RecordStoreTest, RestoreReplacesOnlyTheTablesGiven) {
-  store->save("dossiers_cabinet", {{"id", "local"}}, "maitre");
-  store->save("audiences_avocat", {{"id", "ancienne"}}, "maitre");
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "local"}}, "maitre").ok());
+  ASSERT_TRUE(store->save("audiences_avocat", {{"id", "ancienne"}}, "maitre").ok());
   const Json payload = {
       {"audiences_avocat", {{{"id", "restauree"}, {"version_enregistrement", 7}, {"reste", "tel quel"}}}},
       {"conventions_honoraires", Json::array()},
@@ -304,9 +435,21 @@ TEST_F(RecordStoreTest, RawRowsMatchTheParsedRowsOfEachMode) {
                      {{"id", "d-texte"}, {"est_formation", "true"}},
                      {{"id", "e-un"}, {"est_formation", 1}},
                      {{"id", "f-nul"}, {"est_formation", nullptr}},
-                     {{"id", "g-vrai"}, {"est_formation", true}, {"liste", {1, "deux", nullptr}}}};
-  ASSERT_TRUE(store->replaceModuleTables({{"dossiers_cabinet", rows}}, "maitre").ok());
+                     {{"id", "g-vrai"}, {"est_formation", true}, {"liste", {1, "deux", nullptr}}},
+                     {"h-liste", true},
+                     "i-texte"};
+  {
+    // Written by hand: saves and restores take only records of scalars.
+    auto database = rawDatabase();
+    auto insert = database->statement("INSERT INTO dossiers_cabinet (cle, donnees) VALUES (?1, ?2)");
+    for (const auto& row : rows) {
+      insert->bind(1, row.is_object() ? row["id"].get<std::string>() : row.dump()).bind(2, row.dump());
+      insert->run();
+      insert->reset();
+    }
+  }
   const auto all = store->readAll("dossiers_cabinet").value();
+  ASSERT_EQ(all.size(), 7u) << "rows that are not objects read as absent";
   for (const bool training : {true, false}) {
     Json expected = Json::array();
     for (const auto& row : all) {
@@ -322,7 +465,7 @@ TEST_F(RecordStoreTest, RawRowsMatchTheParsedRowsOfEachMode) {
 }
 
 TEST_F(RecordStoreTest, RestoreIsAllOrNothing) {
-  store->save("dossiers_cabinet", {{"id", "local"}}, "maitre");
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "local"}}, "maitre").ok());
   const auto before = journal().size();
   const Json payload = {{"dossiers_cabinet", Json::array()},
                         {"audiences_avocat", {{{"id", "ok"}}, {{"sans", "identifiant"}}}}};
@@ -339,8 +482,9 @@ TEST_F(RecordStoreTest, ConcurrentSavesKeepTheChainIntact) {
   for (int w = 0; w < 2; ++w) {
     writers.emplace_back([this, w] {
       for (int i = 0; i < 25; ++i) {
-        store->save("consultations_juridiques", {{"id", std::to_string(w) + "-" + std::to_string(i)}},
-                    "maitre");
+        EXPECT_TRUE(store->save("consultations_juridiques", {{"id", std::to_string(w) + "-" + std::to_string(i)}},
+                                "maitre")
+                        .ok());
       }
     });
   }
@@ -351,7 +495,7 @@ TEST_F(RecordStoreTest, ConcurrentSavesKeepTheChainIntact) {
 }
 
 TEST_F(RecordStoreTest, DataSurvivesReopening) {
-  store->loadExamples("maitre");
+  ASSERT_TRUE(store->loadExamples("maitre").ok());
   store = openStore();
   EXPECT_EQ(store->readAll("actes_pieces_dossier").value().size(), 3u);
   EXPECT_EQ(store->loadExamples("maitre").value(), 0);

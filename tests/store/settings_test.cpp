@@ -20,7 +20,7 @@ TEST_F(SettingsTest, FreshInstallationReadsTheDefaults) {
 }
 
 TEST_F(SettingsTest, MissingFieldsTakeTheirDefaults) {
-  store->writeValue("parametres", "structure", {{"nomOrganisme", "Cabinet Mavoungou"}});
+  ASSERT_TRUE(store->writeValue("parametres", "structure", {{"nomOrganisme", "Cabinet Mavoungou"}}).ok());
   const Json structure = readStructure(*store).value();
   EXPECT_EQ(structure["nomOrganisme"], "Cabinet Mavoungou");
   EXPECT_EQ(structure["villeSignature"], "Brazzaville");
