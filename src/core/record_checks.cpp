@@ -39,9 +39,13 @@ Status checkValue(const ModuleDefinition& module, std::string_view key, const nl
   }
   if (value.is_number() || value.is_string()) {
     const auto number = readNumber(value);
-    // A number too large for a double reads as nothing; a text that is not a
-    // number is kept as typed.
-    if ((value.is_number() && !number) || (number && !withinNumberBound(*number))) {
+    // A computed field is worked out from bounded operands, and may reach
+    // twice the bound (the agreed fee minus a negative payment): it need only
+    // be a finite number. A number too large for a double reads as nothing;
+    // a text that is not a number is kept as typed.
+    const FieldDefinition* field = module.field(key);
+    const bool computed = field != nullptr && field->calcule.has_value();
+    if ((value.is_number() && !number) || (number && !computed && !withinNumberBound(*number))) {
       return refused("doit rester inférieur à 1 000 000 000 000 000 en valeur absolue.");
     }
   }

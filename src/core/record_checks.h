@@ -30,7 +30,8 @@ inline constexpr std::int64_t kMaxRecordVersion = (std::int64_t{1} << 53) - 1;
 // The shape of a record: an object of at most kMaxRecordMembers members with
 // short names, whose values are scalars (text, number, boolean, null); texts
 // of at most kMaxRecordTextBytes, numbers finite and below kMaxRecordNumber
-// (as are the texts of the module's number fields that read as numbers), the
+// (as are the texts of the module's number fields that read as numbers;
+// computed fields need only be finite), the
 // whole under kMaxRecordBytes. `version_enregistrement` is left to
 // storedRecordVersion. The form's own rules (required fields, dates, signs)
 // are not checked here: an import stores what the user typed. A failure is a

@@ -24,6 +24,7 @@ TEST(RecordShape, ScalarsOfBoundedSizeAreAccepted) {
       {{"observations", std::string(kMaxRecordTextBytes, 'x')}},
       {{"champ_inconnu", "gardé"}, {std::string(kMaxRecordKeyBytes, 'k'), 1}},
       {{"version_enregistrement", 1e300}},
+      {{"montant_attendu", 9e14}, {"montant_verse", -9e14}, {"reste_a_payer", 1.8e15}},
   };
   for (const auto& record : accepted) {
     const auto checked = checkRecordShape(agreements(), record);

@@ -169,6 +169,10 @@ TEST_F(RecordStoreTest, FormRulesAreNotTheStores) {
   EXPECT_EQ(saved["montant_attendu"], -5);
   EXPECT_EQ(saved["date_convention"], "31/04/2026");
   EXPECT_EQ(saved["reste_a_payer"], 0);
+  // Operands within the bound may compute a rest beyond it.
+  const auto wide = store->save("conventions_honoraires", {{"montant_attendu", 9e14}, {"montant_verse", -9e14}}, "maitre");
+  ASSERT_TRUE(wide.ok()) << wide.error();
+  EXPECT_EQ((*wide)["reste_a_payer"], 1'800'000'000'000'000);
 }
 
 // Two partial edits of one agreement, each naming one operand: the computed
