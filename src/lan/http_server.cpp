@@ -138,9 +138,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     request_.peerAddress = std::move(peer);
   }
 
-  ~Connection() {
-    if (ticket_) settings_->registry.release(*ticket_);
-  }
+  ~Connection() { leaveRegistry(); }
 
   void admitted(ConnectionRegistry::Ticket ticket) { ticket_ = ticket; }
 
@@ -186,7 +184,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return readHead();
     }
     if (end->headLength > options().maxHeadBytes) return respond(plainStatus(431));
-    settings_->registry.setEvictable(*ticket_, false);
+    if (ticket_) settings_->registry.setEvictable(*ticket_, false);
     auto head = parseRequestHead(std::string_view(received_).substr(0, end->headLength));
     if (!head) return respond(plainStatus(400));
     head->peerAddress = std::move(request_.peerAddress);
@@ -292,7 +290,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (requestRead_) return close();
     std::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    settings_->registry.setEvictable(*ticket_, true);
+    if (ticket_) settings_->registry.setEvictable(*ticket_, true);
     lingerEnd_ = Clock::now() + options().headTimeout;
     drain();
   }
@@ -308,7 +306,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     drain();
   }
 
+  // Frees the slot before the peer can see the close, so that a peer that
+  // opens its next connection on seeing it finds the slot free.
+  void leaveRegistry() {
+    if (ticket_) settings_->registry.release(*ticket_);
+    ticket_.reset();
+  }
+
   void close() {
+    leaveRegistry();
     std::error_code ignored;
     deadline_.cancel();
     socket_.shutdown(tcp::socket::shutdown_both, ignored);

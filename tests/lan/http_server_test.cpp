@@ -390,13 +390,13 @@ TEST(HttpServer, ARouteCanTakeItsBodyAsAFile) {
 TEST(HttpServer, ASlowReaderGetsAllOfALongAnswer) {
   const std::string big(4 * 1024 * 1024, 'z');
   HttpServerOptions options;
-  options.idleTimeout = 300ms;
+  options.idleTimeout = 1s;
   HttpServer server = startServer(options, [&big](HttpRequest, Responder respond) { respond({.body = big}); });
   RawConnection reader(server.port(), {.receiveBuffer = 32 * 1024});
   reader.send("GET / HTTP/1.1\r\n\r\n");
-  // 4 MiB, 32 KiB at most every 5 ms, takes over half a second: past one
-  // idle time.
-  const auto reply = lexora::testing::parseReply(reader.receiveSlowly(32 * 1024, 5ms));
+  // 4 MiB, 32 KiB at most every 10 ms, takes over 1.28 s: past one idle
+  // time.
+  const auto reply = lexora::testing::parseReply(reader.receiveSlowly(32 * 1024, 10ms));
   EXPECT_EQ(reply.status, 200);
   EXPECT_EQ(reply.body.size(), big.size());
 }
