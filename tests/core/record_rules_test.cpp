@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "core/timestamps.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Codes and dates follow the local calendar: pin it for the expected values.
-void useUtcCalendar() {
-  setenv("TZ", "UTC", 1);
-  tzset();
-}
+// Codes and dates follow the local calendar: the tests pin it to UTC for
+// their expected values, and leave it as they found it for the others.
+class UtcCalendar {
+  testing::ScopedEnvironment timeZone_{"TZ", "UTC"};
+};
 
 const ComputedFormula& restFormula() {
   return *moduleById("module4")->field("reste_a_payer")->calcule;
@@ -84,7 +85,7 @@ TEST(Indicators, CancelledRecordsCountButAddNoMoney) {
 }
 
 TEST(ProposedValues, CodesCarryPrefixYearAndLastFourMilliseconds) {
-  useUtcCalendar();
+  const UtcCalendar utc;
   const TimePoint instant = parseIsoTimestamp("2026-12-01T20:55:31.234Z").value();
   EXPECT_EQ(proposedCode("DOS", instant), "DOS-2026-1234");
   const TimePoint early = parseIsoTimestamp("1970-01-01T00:00:00.007Z").value();
@@ -98,7 +99,7 @@ TEST(ProposedValues, CodesCarryPrefixYearAndLastFourMilliseconds) {
 }
 
 TEST(ProposedValues, DatesTodayChoicesFirstOptionOthersEmpty) {
-  useUtcCalendar();
+  const UtcCalendar utc;
   const TimePoint instant = parseIsoTimestamp("2026-12-01T20:55:31.234Z").value();
   const auto& hearings = *moduleById("module2");
   EXPECT_EQ(proposedValue(*hearings.field("date_audience"), instant), "01/12/2026");
@@ -107,6 +108,18 @@ TEST(ProposedValues, DatesTodayChoicesFirstOptionOthersEmpty) {
   EXPECT_EQ(proposedValue(*hearings.field("statut"), instant), "Inscrite au rôle");
   EXPECT_EQ(proposedValue(*hearings.field("dossier_ref"), instant), "");
   EXPECT_EQ(proposedValue(*hearings.field("frais_deplacement"), instant), "");
+}
+
+TEST(UtcCalendar, PutsBackTheTimeZoneItFound) {
+  const testing::ScopedEnvironment kinshasa("TZ", "Africa/Kinshasa");
+  {
+    const UtcCalendar utc;
+    EXPECT_STREQ(std::getenv("TZ"), "UTC");
+  }
+  EXPECT_STREQ(std::getenv("TZ"), "Africa/Kinshasa");
+  ::unsetenv("TZ");
+  { const UtcCalendar utc; }
+  EXPECT_EQ(std::getenv("TZ"), nullptr);
 }
 
 }  // namespace
