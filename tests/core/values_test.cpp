@@ -7,6 +7,7 @@
 #include "core/countries.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "core/organisation_settings.h"
 
 #include "support/vectors.h"
 
@@ -88,6 +89,7 @@ void expectCountry(const Country& country, const json& row) {
   EXPECT_EQ(country.devise, row.at("devise").get<std::string>());
   EXPECT_EQ(country.deviseAffichee, row.at("deviseAffichee").get<std::string>());
   EXPECT_EQ(countryOptionLabel(country), row.at("label").get<std::string>());
+  EXPECT_EQ(countryHeader(country), row.at("mentionsDroite").get<std::string>());
 }
 
 TEST(ValueVectors, CountriesInOrder) {
