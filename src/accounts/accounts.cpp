@@ -16,6 +16,7 @@ Json publicAccount(const Json& account) {
           {"identifiant", core::textMember(account, "identifiant")},
           {"nom_complet", core::textMember(account, "nom_complet")},
           {"role", core::textMember(account, "role")},
+          {"libelle_role", std::string(security::roleLabel(core::textMember(account, "role")))},
           {"actif", core::flagMember(account, "actif")}};
 }
 

@@ -1,7 +1,5 @@
 #include "core/organisation_settings.h"
 
-#include "core/countries.h"
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -59,12 +57,12 @@ const SettingMember* memberNamed(std::string_view name) {
   return found == kMembers.end() ? nullptr : &*found;
 }
 
-std::string headerFor(const Country& country) {
+}  // namespace
+
+std::string countryHeader(const Country& country) {
   return std::string(country.nom) + "\nDevise : " + std::string(country.deviseAffichee) + " (" +
          std::string(country.devise) + ")";
 }
-
-}  // namespace
 
 nlohmann::json defaultStructure() {
   const Country& country = countryByCode("CG");
@@ -72,7 +70,7 @@ nlohmann::json defaultStructure() {
           {"niveaux", nlohmann::json::array()},
           {"paysCode", country.code},
           {"devise", country.deviseAffichee},
-          {"mentionsDroite", headerFor(country)},
+          {"mentionsDroite", countryHeader(country)},
           {"villeSignature", "Brazzaville"},
           {"signataireTitre", ""},
           {"signataireNom", ""},
@@ -102,14 +100,6 @@ Status checkStructure(const nlohmann::json& structure) {
     }
   }
   return Done{};
-}
-
-nlohmann::json withCountry(nlohmann::json structure, std::string_view countryCode) {
-  const Country& country = countryByCode(countryCode);
-  structure["paysCode"] = country.code;
-  structure["devise"] = country.deviseAffichee;
-  structure["mentionsDroite"] = headerFor(country);
-  return structure;
 }
 
 }  // namespace lexora::core
