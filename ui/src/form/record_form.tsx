@@ -3,6 +3,7 @@ import { useContext, useEffect, useLayoutEffect, useRef, useState } from 'preact
 import { enregistrerFiche } from '../host/commands';
 import type { Fiche, FormModel, ModuleDefinition } from '../host/types';
 import { displayValue } from '../lib/amounts';
+import { preferencesStore } from '../lib/preferences';
 import { Icon } from '../shell/icon';
 import { ShellContext } from '../shell/shell_context';
 import { DateInput } from './date_input';
@@ -11,7 +12,6 @@ import {
   editValues,
   type FieldErrors,
   type FormValues,
-  type KeptEntryStore,
   keptEntryKey,
   newRecordValues,
   readKeptEntry,
@@ -50,15 +50,6 @@ export interface RecordFormProps {
   controls?: RefObject<RecordFormControls | null>;
 }
 
-// Kept entries live in the browser's persistent store, like every preference.
-function keptEntryStore(): KeptEntryStore | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
-
 function withoutKey(errors: FieldErrors, key: string): FieldErrors {
   if (!(key in errors)) return errors;
   const { [key]: _dropped, ...rest } = errors;
@@ -74,7 +65,7 @@ export function RecordForm(props: RecordFormProps) {
   const keptKey = keptEntryKey(module.id, training);
   const [values, setValues] = useState<FormValues>(() =>
     record === null
-      ? newRecordValues(module, readKeptEntry(keptEntryStore(), keptKey), new Date())
+      ? newRecordValues(module, readKeptEntry(preferencesStore(), keptKey), new Date())
       : editValues(module, record),
   );
   const [errors, setErrors] = useState<FieldErrors>({});
@@ -112,7 +103,7 @@ export function RecordForm(props: RecordFormProps) {
 
   // Everything typed into a new record is kept until that record is saved.
   useEffect(() => {
-    if (dirty && record === null) writeKeptEntry(keptEntryStore(), keptKey, values);
+    if (dirty && record === null) writeKeptEntry(preferencesStore(), keptKey, values);
   }, [values]);
 
   const fieldId = (key: string) => `champ-${module.id}-${key}`;
@@ -147,7 +138,7 @@ export function RecordForm(props: RecordFormProps) {
       setFailure(answer.erreur === '' ? SAVE_NOT_APPLIED : answer.erreur);
       return;
     }
-    if (record === null) removeKeptEntry(keptEntryStore(), keptKey);
+    if (record === null) removeKeptEntry(preferencesStore(), keptKey);
     setDirty(false);
     props.onSaved(answer.resultat);
   };
