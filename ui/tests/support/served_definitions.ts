@@ -22,9 +22,3 @@ export function servedModule(id: string): ModuleDefinition {
   if (found === undefined) throw new Error(`module ${id} absent de tests/vectors/modules.json`);
   return found;
 }
-
-export function servedFormModel(currency: 'FCFA' | 'CDF', moduleId: string): FormModel {
-  const found = served.modelesFormulaire[currency][moduleId];
-  if (found === undefined) throw new Error(`modèle ${moduleId} (${currency}) absent de tests/vectors/modules.json`);
-  return found;
-}
