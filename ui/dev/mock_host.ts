@@ -58,7 +58,7 @@ export function mockHost(): Plugin {
   const state: MockState = {
     comptes: process.env['MAQUETTE_VIDE'] === '1'
       ? []
-      : [{ id: 'c1', identifiant: 'avocat', nom_complet: 'Maître Serge Mabiala', role: 'proprietaire', actif: true, pin: '123456' }],
+      : [{ id: 'c1', identifiant: 'avocat', nom_complet: 'Maître Serge Mabiala', role: 'proprietaire', libelle_role: 'Propriétaire', actif: true, pin: '123456' }],
     sessions: new Map(),
     structure: { ...DEFAULT_STRUCTURE, nomOrganisme: 'Cabinet Mabiala' },
     comptages: Object.fromEntries(MODULES.map((m) => [m.id, 0])),
@@ -93,7 +93,7 @@ export function mockHost(): Plugin {
             }
             case 'creer_proprietaire': {
               if (state.comptes.length > 0) return answer(res, 409, { ok: false, erreur: 'Un compte existe déjà sur cet appareil.' });
-              const owner = { id: 'c1', identifiant: String(args['identifiant']), nom_complet: 'Propriétaire', role: 'proprietaire', actif: true, pin: String(args['pin']) };
+              const owner = { id: 'c1', identifiant: String(args['identifiant']), nom_complet: 'Propriétaire', role: 'proprietaire', libelle_role: 'Propriétaire', actif: true, pin: String(args['pin']) };
               state.comptes.push(owner);
               state.structure = args['structure'] as Structure;
               return open(res, owner);

@@ -3,7 +3,7 @@ import { h, render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { Fiche } from '../src/host/types';
-import { prepareRows } from '../src/lib/list_rules';
+import { prepareRows } from '../src/lib/search';
 import { type ListContext, readListContext } from '../src/screens/module/list_context';
 import { useListMemory } from '../src/screens/module/use_list_memory';
 import { type ListPipeline, useListPipeline } from '../src/screens/module/use_list_pipeline';

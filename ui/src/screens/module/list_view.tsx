@@ -1,7 +1,8 @@
 import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
 import { formatAmount } from '../../lib/amounts';
-import { ALL_STATUSES, evaluateIndicator } from '../../lib/list_rules';
+import { evaluateIndicator } from '../../lib/indicators';
+import { ALL_STATUSES } from '../../lib/search';
 import { Icon } from '../../shell/icon';
 import { PhoneTable, WideTable } from './record_tables';
 import type { ListPipeline } from './use_list_pipeline';

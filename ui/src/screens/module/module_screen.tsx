@@ -3,7 +3,7 @@ import { RecordForm, type RecordFormControls } from '../../form/record_form';
 import { savedMessage } from '../../form/form_values';
 import { supprimerFiches } from '../../host/commands';
 import type { Fiche } from '../../host/types';
-import { recordLabel } from '../../lib/list_rules';
+import { recordLabel } from '../../lib/records';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
 import { DeletionDialog, RowActionSheet } from './dialogs';

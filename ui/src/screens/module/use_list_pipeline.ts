@@ -1,16 +1,9 @@
 import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
 import type { Fiche, FieldDefinition, ModuleDefinition } from '../../host/types';
-import {
-  ALL_STATUSES,
-  type FilteredRows,
-  filterRowsFrom,
-  indicatorBase,
-  isExample,
-  type ListRow,
-  sortByField,
-  type SortDirection,
-  statusField,
-} from '../../lib/list_rules';
+import { indicatorBase } from '../../lib/indicators';
+import { isExample, statusField } from '../../lib/records';
+import { ALL_STATUSES, type FilteredRows, filterRowsFrom, type ListRow } from '../../lib/search';
+import { sortByField, type SortDirection } from '../../lib/sorting';
 import type { ListContext } from './list_context';
 import { nextSort, recordId, toggleAllListed } from './workspace_model';
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { lireModeleFormulaire, lireTable } from '../../host/commands';
 import type { FormModel, HostResult } from '../../host/types';
-import { type ListRow, prepareRows } from '../../lib/list_rules';
+import { type ListRow, prepareRows } from '../../lib/search';
 
 export type HostFailure = Extract<HostResult<unknown>, { ok: false }>;
 
