@@ -117,7 +117,7 @@ const std::vector<CommandSpec>& commandTable() {
        .refusal = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
        .run = loadExamples},
       {.name = "lire_modele_formulaire",
-       .arguments = {{"moduleId", Text}},
+       .arguments = {{"moduleId", Text}, {.name = "devise", .type = Text, .required = false}},
        .needsSession = true,
        .run = readFormModel},
       {.name = "lire_table",
