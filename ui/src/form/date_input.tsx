@@ -198,11 +198,16 @@ export function DateInput(props: DateInputProps) {
               {message}
             </p>
           )}
-          {onLeave !== null && (
-            <p class={message === null ? 'date-consigne' : 'date-consigne date-consigne-cachee'} aria-hidden="true">
-              {onLeave}
-            </p>
-          )}
+          {onLeave !== null &&
+            (message === null ? (
+              <p class="date-consigne" aria-hidden="true">
+                {onLeave}
+              </p>
+            ) : (
+              // Behind a message, the guide only keeps its room: its text is
+              // drawn by the style sheet, so the page holds it once.
+              <p class="date-consigne date-consigne-cachee" data-texte={onLeave} aria-hidden="true" />
+            ))}
         </div>
       )}
     </div>

@@ -1,8 +1,9 @@
 import type { ComponentChildren, Ref } from 'preact';
-import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, PhoneColumnModel } from '../../host/types';
 import { displayValue, formatAmount, isAmountField } from '../../lib/amounts';
 import { columnTotal, isExample, type ListRow, recordLabel, type SortDirection } from '../../lib/list_rules';
+import { useElementWidth } from '../../shell/element_width';
 import { PencilIcon, StatusBadge } from './status_badge';
 import { ACTIONS_COLUMN, fittingColumns, SELECTION_COLUMN, tableMinWidth } from './wide_columns';
 import { type RowWindow, useWindowedRows } from './windowed_rows';
@@ -131,29 +132,12 @@ interface WideTableProps extends TableProps {
   onEdit(record: Fiche): void;
 }
 
-// The width inside a frame's borders, measured before the first paint and
-// again whenever it changes.
-function useInnerWidth() {
-  const frame = useRef<HTMLDivElement>(null);
-  const [width, setWidth] = useState(0);
-  useLayoutEffect(() => {
-    const element = frame.current;
-    if (element === null) return undefined;
-    const measure = () => setWidth(element.clientWidth);
-    measure();
-    const observer = new ResizeObserver(measure);
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, []);
-  return { frame, width };
-}
-
 // The list at 640 pixels and more: selection, the first six columns, actions;
 // a frame too narrow for them all drops columns rather than the actions.
 export function WideTable(props: WideTableProps) {
   const { rows, tri, currency } = props;
   const { body, rows: visible } = useWindowedRows(rows.length, WIDE_ROW_HEIGHT);
-  const { frame, width } = useInnerWidth();
+  const { element: frame, width } = useElementWidth<HTMLDivElement>();
   const shown = fittingColumns(props.colonnes, width);
   const colonnes = shown.map((column) => column.field);
   const span = colonnes.length + 2;
