@@ -11,9 +11,47 @@ packages=(
   fonts-roboto-unhinted
   chromium
 )
-# The interface is built with npm; a Node.js already on the machine will do.
-if ! command -v node >/dev/null 2>&1; then
-  packages+=(nodejs npm)
+
+source "$(dirname "${BASH_SOURCE[0]}")/node_version.sh"
+
+fail() {
+  echo "$1" >&2
+  exit 1
+}
+
+sudo_cmd=()
+as_root() {
+  if [ "$(id -u)" -ne 0 ] && [ ${#sudo_cmd[@]} -eq 0 ]; then
+    command -v sudo >/dev/null 2>&1 ||
+      fail "Droits d'administrateur nécessaires (root ou sudo) pour installer des paquets Debian."
+    sudo_cmd=(sudo)
+  fi
+  "${sudo_cmd[@]}" "$@"
+}
+
+apt_updated=false
+apt_update() {
+  if ! $apt_updated; then
+    as_root apt-get update -qq
+    apt_updated=true
+  fi
+}
+
+# Node.js first: a machine that cannot build the interface stops here, before
+# the long installs.
+install_node=false
+if command -v node >/dev/null 2>&1; then
+  current="$(node --version)"
+  node_fits "$current" ||
+    fail "Node.js $current est trop ancien pour construire l'interface (Vite demande 20.19 ou plus récent). $node_advice"
+  command -v npm >/dev/null 2>&1 ||
+    fail "Node.js $current est installé sans npm, qui construit l'interface. Installez npm avec ce Node.js, puis relancez ce script."
+else
+  apt_update
+  candidate="$(apt-cache policy nodejs | awk '/Candidate:/ { print $2 }')"
+  node_fits "$candidate" ||
+    fail "Node.js est absent, et le paquet nodejs proposé par apt (${candidate:-aucun}) est trop ancien pour construire l'interface. $node_advice"
+  install_node=true
 fi
 
 missing=()
@@ -22,11 +60,17 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+if $install_node; then missing+=(nodejs); fi
 
 if ((${#missing[@]})); then
   echo "Installation des paquets : ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+  apt_update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+# Debian ships npm apart from nodejs; other sources bundle it.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "Installation des paquets : npm"
+  apt_update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
 fi

@@ -23,6 +23,7 @@ Json publicAccount(const Json& account) {
           {"identifiant", textOf(account, "identifiant")},
           {"nom_complet", textOf(account, "nom_complet")},
           {"role", textOf(account, "role")},
+          {"libelle_role", std::string(security::roleLabel(textOf(account, "role")))},
           {"actif", account.value("actif", false) == true}};
 }
 

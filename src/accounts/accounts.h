@@ -13,7 +13,8 @@ namespace lexora::accounts {
 
 using Json = nlohmann::json;
 
-// An account as the interface may see it: no salt, no hash.
+// An account as the interface may see it: no salt, no hash; its role's
+// label (`libelle_role`) as every screen shows it.
 Json publicAccount(const Json& account);
 Json permissionsJson(const security::RolePermissions& permissions);
 

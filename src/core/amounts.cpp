@@ -74,22 +74,4 @@ std::string displayValue(const FieldDefinition& field, const nlohmann::json& sto
   return trimmed.empty() ? std::string(kMissing) : std::string(trimmed);
 }
 
-std::string numberInputDisplay(const nlohmann::json& stored, bool focused) {
-  if (stored.is_null() || (stored.is_string() && stored.get_ref<const std::string&>().empty())) return {};
-  if (focused) return valueText(stored);
-  if (const auto number = readNumber(stored)) return groupWholeNumber(*number);
-  return valueText(stored);
-}
-
-std::optional<double> numberInputParse(std::string_view typed) {
-  // Blanks and the decimal comma need no special care: keeping only digits
-  // and "-" drops them, which is why "12,5" reads 125.
-  std::string kept;
-  for (char c : typed) {
-    if ((c >= '0' && c <= '9') || c == '-') kept += c;
-  }
-  if (kept.empty() || kept == "-") return std::nullopt;
-  return readNumber(kept);
-}
-
 }  // namespace lexora::core

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,13 +22,5 @@ bool isAmountField(std::string_view key, FieldType type);
 // How a stored value reads in lists, record sheets and documents; a null
 // stored value is a missing one and shows "—".
 std::string displayValue(const FieldDefinition& field, const nlohmann::json& stored, std::string_view currency);
-
-// The text of an amount or whole-number input: the raw value while it has the
-// focus, else its whole part grouped by three ("25 000").
-std::string numberInputDisplay(const nlohmann::json& stored, bool focused);
-
-// The value stored for the text typed into an amount or whole-number input;
-// nullopt is the empty value. Only digits and "-" count: "12,5" gives 125.
-std::optional<double> numberInputParse(std::string_view typed);
 
 }  // namespace lexora::core

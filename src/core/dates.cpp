@@ -1,6 +1,5 @@
 #include "core/dates.h"
 
-#include "core/numbers.h"
 #include "core/text.h"
 
 #include <array>
@@ -14,8 +13,6 @@ namespace {
 constexpr std::string_view kFormatMessage = "Format attendu : JJ/MM/AAAA (ex. 20/11/2026).";
 constexpr std::string_view kMonthMessage = "Le mois doit être compris entre 01 et 12.";
 constexpr std::string_view kYearMessage = "L'année doit être comprise entre 1900 et 2100.";
-constexpr std::string_view kDayMessage = "Le jour doit être compris entre 01 et 31.";
-constexpr std::string_view kRequiredMessage = "La date est obligatoire (format JJ/MM/AAAA).";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,31 +36,7 @@ int daysInMonth(int year, int month) {
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-std::string digitsOf(std::string_view text) {
-  std::string digits;
-  for (char c : text) {
-    if (isDigit(c)) digits += c;
-  }
-  return digits;
-}
-
-// Length as the browser counts it for these ASCII-sized inputs: one per code point.
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-std::optional<std::string> messageOf(const DateValidation& validation) {
-  if (validation.valid) return std::nullopt;
-  return validation.message;
-}
-
 }  // namespace
-
-std::string today() { return businessDate(std::chrono::system_clock::now()); }
 
 std::string businessDate(std::chrono::system_clock::time_point instant) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(instant);
@@ -89,49 +62,6 @@ DateValidation validateDate(std::string_view text) {
   std::string iso;
   iso.append(date.substr(6, 4)).append("-").append(date.substr(3, 2)).append("-").append(date.substr(0, 2));
   return {true, std::move(iso), {}};
-}
-
-std::optional<std::string> checkDateWhileTyping(std::string_view text, bool required) {
-  if (trimText(text).empty()) {
-    if (required) return std::string(kRequiredMessage);
-    return std::nullopt;
-  }
-  const std::string digits = digitsOf(text);
-  if (digits.size() >= 2) {
-    const int day = twoDigits(digits);
-    if (day < 1 || day > 31) return std::string(kDayMessage);
-  }
-  if (digits.size() >= 4) {
-    const int month = twoDigits(std::string_view(digits).substr(2));
-    if (month < 1 || month > 12) return std::string(kMonthMessage);
-  }
-  if (characterCount(text) == 10) return messageOf(validateDate(text));
-  return std::nullopt;
-}
-
-std::optional<std::string> checkDateOnLeave(std::string_view text, bool required) {
-  if (trimText(text).empty()) {
-    if (required) return std::string(kRequiredMessage);
-    return std::nullopt;
-  }
-  return messageOf(validateDate(text));
-}
-
-std::string maskTypedDate(std::string_view raw) {
-  const std::string_view trimmed = trimText(raw);
-  if (matchesPattern(trimmed, "dddd-dd-dd")) return isoToBusinessDate(trimmed);
-  std::string digits = digitsOf(raw);
-  if (digits.size() > 8) digits.resize(8);
-  if (digits.size() <= 2) return digits;
-  if (digits.size() <= 4) return digits.substr(0, 2) + "/" + digits.substr(2);
-  return digits.substr(0, 2) + "/" + digits.substr(2, 2) + "/" + digits.substr(4);
-}
-
-std::string isoToBusinessDate(std::string_view text) {
-  if (!matchesPattern(text, "dddd-dd-dd")) return std::string(text);
-  std::string date;
-  date.append(text.substr(8, 2)).append("/").append(text.substr(5, 2)).append("/").append(text.substr(0, 4));
-  return date;
 }
 
 }  // namespace lexora::core

@@ -99,7 +99,7 @@ std::string recordLabel(const json& record) {
   if (!record.is_object()) return {};
   for (const auto& [key, value] : record.items()) {
     const bool candidate = std::ranges::any_of(
-        kLabelKeyPrefixes, [&key](std::string_view prefix) { return std::string_view(key).starts_with(prefix); });
+        kLabelKeyPrefixes, [name = std::string_view(key)](std::string_view prefix) { return name.starts_with(prefix); });
     if (!candidate) continue;
     std::string text = scalarText(value);
     if (!text.empty()) return text;

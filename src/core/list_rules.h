@@ -13,8 +13,8 @@ namespace lexora::core {
 // The text that names a record in titles and confirmations: the trimmed value
 // of the first property whose key begins with "numero", "reference" or "code"
 // and whose value is not blank, else the record's id. Properties are taken in
-// ascending key order (the order nlohmann::json keeps); in the five modules the
-// code field is the only candidate, so the order never decides.
+// ascending byte order of their keys (the order nlohmann::json keeps and the
+// host lists them in), which the interface follows too.
 std::string recordLabel(const nlohmann::json& record);
 
 enum class Alignment { Left, Right, Center };

@@ -1,19 +1,13 @@
 #include "core/organisation_settings.h"
 
-#include "core/countries.h"
-
 #include <string>
 
 namespace lexora::core {
 
-namespace {
-
-std::string headerFor(const Country& country) {
+std::string countryHeader(const Country& country) {
   return std::string(country.nom) + "\nDevise : " + std::string(country.deviseAffichee) + " (" +
          std::string(country.devise) + ")";
 }
-
-}  // namespace
 
 nlohmann::json defaultStructure() {
   const Country& country = countryByCode("CG");
@@ -21,7 +15,7 @@ nlohmann::json defaultStructure() {
           {"niveaux", nlohmann::json::array()},
           {"paysCode", country.code},
           {"devise", country.deviseAffichee},
-          {"mentionsDroite", headerFor(country)},
+          {"mentionsDroite", countryHeader(country)},
           {"villeSignature", "Brazzaville"},
           {"signataireTitre", ""},
           {"signataireNom", ""},
@@ -35,14 +29,6 @@ nlohmann::json structureWithDefaults(const nlohmann::json& stored) {
   nlohmann::json structure = defaultStructure();
   if (!stored.is_object()) return structure;
   for (const auto& [key, value] : stored.items()) structure[key] = value;
-  return structure;
-}
-
-nlohmann::json withCountry(nlohmann::json structure, std::string_view countryCode) {
-  const Country& country = countryByCode(countryCode);
-  structure["paysCode"] = country.code;
-  structure["devise"] = country.deviseAffichee;
-  structure["mentionsDroite"] = headerFor(country);
   return structure;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/countries.h"
+
 #include <nlohmann/json.hpp>
 
-#include <string_view>
+#include <string>
 
 namespace lexora::core {
 
@@ -13,8 +15,9 @@ nlohmann::json defaultStructure();
 // default; a stored value that is not an object reads as the defaults.
 nlohmann::json structureWithDefaults(const nlohmann::json& stored);
 
-// The record after choosing a country: its code, displayed currency and the
-// two-line header "<name>\nDevise : <label> (<ISO code>)".
-nlohmann::json withCountry(nlohmann::json structure, std::string_view countryCode);
+// The A4 header text choosing a country writes into `mentionsDroite`:
+// "<name>\nDevise : <label> (<ISO code>)". The host sends it with each
+// country, so the interface never builds it.
+std::string countryHeader(const Country& country);
 
 }  // namespace lexora::core

@@ -39,7 +39,7 @@ const AppProfile& appProfile() {
           "consultations juridiques, conventions d'honoraires et provisions, ainsi que "
           "l'inventaire des conclusions, actes et pièces.",
       .identifiantPaquet = "com.talmor.lexora",
-      .version = "2.1.0",
+      .version = LEXORA_VERSION,
       .codeCourt = "LEX",
       // The maker's update-signing keys; the private halves never leave the maker.
       .clesPubliquesBase64Url = {"Ng0hvm0lDDDV5XF0_TBWoXU6zE7hoixtJk02C-lHRo0",

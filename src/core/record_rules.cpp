@@ -85,9 +85,7 @@ double evaluateIndicator(const IndicatorDefinition& indicator,
     case IndicatorKind::SumAmount: {
       double sum = 0;
       for (const auto& record : records) {
-        // Records cancelled by an import keep counting in totals of records,
-        // never in sums of money.
-        if (statusText(record) != "Annulée") sum += numberOrZero(record, indicator.sumField);
+        if (statusText(record) != kCancelledStatus) sum += numberOrZero(record, indicator.sumField);
       }
       return sum;
     }

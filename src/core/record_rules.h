@@ -28,6 +28,11 @@ double computedValue(const ComputedFormula& formula, const nlohmann::json& recor
 // Recomputes every computed field of the module into the record.
 void applyComputedFields(const ModuleDefinition& module, nlohmann::json& record);
 
+// Records of this status, which only an import brings, count in totals of
+// records but never in sums of money. The host hands it to the interface
+// with each sum's formula.
+inline constexpr std::string_view kCancelledStatus = "Annulée";
+
 // The value of an indicator card over the given records.
 double evaluateIndicator(const IndicatorDefinition& indicator,
                          const std::vector<nlohmann::json>& records);

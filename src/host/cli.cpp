@@ -1,8 +1,10 @@
 #include "host/cli.h"
 
+#include "accounts/pin_reset.h"
 #include "core/profile.h"
 #include "host/serve_mode.h"
 #include "host/window.h"
+#include "store/journal.h"
 #include "store/record_store.h"
 
 #include <optional>
@@ -20,11 +22,12 @@ void printUsage(std::ostream& out) {
   const auto& profile = core::appProfile();
   out << profile.nom << " " << profile.version << "\n"
       << "Utilisation : lexora [--donnees DOSSIER] [--serve | COMMANDE]\n"
-      << "  sans commande      ouvre l'application\n"
-      << "  --serve            sert l'application sur cette machine et affiche son adresse\n"
-      << "  charger-exemples   charge les fiches d'exemple des cinq modules\n"
-      << "  verifier-journal   vérifie la chaîne SHA-256 du journal d'audit\n"
-      << "  --version          affiche la version\n";
+      << "  sans commande       ouvre l'application\n"
+      << "  --serve             sert l'application sur cette machine et affiche son adresse\n"
+      << "  charger-exemples    charge les fiches d'exemple des cinq modules\n"
+      << "  verifier-journal    vérifie la chaîne SHA-256 du journal d'audit (lecture seule)\n"
+      << "  reinitialiser-pin   choisit un nouveau code PIN pour le compte Propriétaire\n"
+      << "  --version           affiche la version\n";
 }
 
 // The window when the display takes it, else the printed address.
@@ -35,8 +38,24 @@ InterfaceFront windowOrAddress(std::ostream& out) {
   };
 }
 
-int loadExamples(store::RecordStore& records, std::ostream& out, std::ostream& err) {
-  const auto created = records.loadExamples(kDefaultActor);
+// The store file of `dataDir`, refused when there is none: the commands that
+// work on an existing store never create one in a mistyped folder.
+Result<std::filesystem::path> existingStore(const std::filesystem::path& dataDir) {
+  const auto file = dataDir / store::RecordStore::fileName();
+  std::error_code failure;
+  if (!std::filesystem::is_regular_file(file, failure)) {
+    return Error{"Aucune base Lexora dans ce dossier : " + dataDir.string()};
+  }
+  return file;
+}
+
+int loadExamples(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
+  auto records = store::RecordStore::open(dataDir);
+  if (!records) {
+    err << records.error() << "\n";
+    return 1;
+  }
+  const auto created = (*records)->loadExamples(kDefaultActor);
   if (!created) {
     err << created.error() << "\n";
     return 1;
@@ -45,25 +64,85 @@ int loadExamples(store::RecordStore& records, std::ostream& out, std::ostream& e
   return 0;
 }
 
-int verifyJournal(store::RecordStore& records, std::ostream& out, std::ostream& err) {
-  const auto verification = records.verifyJournal();
-  if (!verification) {
-    err << verification.error() << "\n";
+int verifyJournal(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
+  const auto file = existingStore(dataDir);
+  if (!file) {
+    err << file.error() << "\n";
     return 1;
   }
-  if (verification->intact) {
-    out << "Chaîne SHA-256 intacte (" << verification->total << " entrées).\n";
+  auto database = store::Database::openReadOnly(*file);
+  if (!database) {
+    err << database.error() << "\n";
+    return 1;
+  }
+  store::JournalVerification verification;
+  try {
+    verification = store::verifyJournalChain(**database);
+  } catch (const store::DatabaseError& error) {
+    err << "Journal illisible dans " << file->string() << " : " << error.what() << "\n";
+    return 1;
+  }
+  if (verification.intact) {
+    out << "Chaîne SHA-256 intacte (" << verification.total << " entrées).\n";
     return 0;
   }
-  out << "Anomalie détectée à l'index " << *verification->anomalieIndex << ".\n";
+  out << "Anomalie détectée à l'index " << *verification.anomalieIndex << ".\n";
   return 1;
+}
+
+// Asks one line; no value when the input ended first.
+std::optional<std::string> ask(std::ostream& out, const LineReader& input, std::string_view prompt,
+                               bool hidden) {
+  out << prompt << std::flush;
+  return input ? input(hidden) : std::nullopt;
+}
+
+// Whoever can open the data folder can read and change it anyway: asking
+// the owner's identifiant and the new PIN twice guards against a slip, not
+// against an intruder.
+int resetPin(const std::filesystem::path& dataDir, const LineReader& input, std::ostream& out,
+             std::ostream& err) {
+  if (const auto file = existingStore(dataDir); !file) {
+    err << file.error() << "\n";
+    return 1;
+  }
+  auto records = store::RecordStore::open(dataDir);
+  if (!records) {
+    err << records.error() << "\n";
+    return 1;
+  }
+  const auto fail = [&err](std::string_view message) {
+    err << message << "\n";
+    return 1;
+  };
+  constexpr std::string_view kInterrupted = "Saisie interrompue : le code PIN n'a pas été modifié.";
+
+  const auto identifiant = ask(out, input, "Identifiant du Propriétaire : ", false);
+  if (!identifiant) return fail(kInterrupted);
+  if (auto owner = accounts::findOwnerAccount(**records, *identifiant); !owner) {
+    return fail(owner.error());
+  }
+  const auto pin = ask(out, input, "Nouveau code PIN (6 chiffres) : ", true);
+  if (!pin) return fail(kInterrupted);
+  if (auto valid = accounts::checkNewPin(*pin); !valid) return fail(valid.error());
+  const auto again = ask(out, input, "Confirmez le nouveau code PIN : ", true);
+  if (!again) return fail(kInterrupted);
+  if (*again != *pin) {
+    return fail("Les deux codes PIN saisis sont différents : le code PIN n'a pas été modifié.");
+  }
+
+  const auto reset = accounts::resetOwnerPin(**records, *identifiant, *pin, kDefaultActor);
+  if (!reset) return fail(reset.error());
+  out << "Nouveau code PIN enregistré pour « " << reset->value("identifiant", std::string())
+      << " ».\n";
+  return 0;
 }
 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err, const EnvironmentLookup& environment,
-                   lan::ResourceTable interface) {
+                   const LineReader& input, lan::ResourceTable interface) {
   std::optional<std::string> dataArgument;
   std::optional<std::string> command;
   bool serve = false;
@@ -95,24 +174,18 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     err << "Argument inattendu : " << *command << "\n";
     return kExitUsage;
   }
+  const auto dataDir = dataDirectory(dataArgument, environment);
   if (!command) {
     const bool window = !serve && displayAvailable(environment);
-    return runInterface(dataDirectory(dataArgument, environment), interface, environment,
+    return runInterface(dataDir, interface, environment,
                         window ? windowOrAddress(out) : printAddressAndWait(out), err);
   }
-  if (*command != "charger-exemples" && *command != "verifier-journal") {
-    err << "Commande inconnue : " << *command << "\n";
-    printUsage(err);
-    return kExitUsage;
-  }
-
-  auto records = store::RecordStore::open(dataDirectory(dataArgument, environment));
-  if (!records) {
-    err << records.error() << "\n";
-    return 1;
-  }
-  if (*command == "charger-exemples") return loadExamples(**records, out, err);
-  return verifyJournal(**records, out, err);
+  if (*command == "charger-exemples") return loadExamples(dataDir, out, err);
+  if (*command == "verifier-journal") return verifyJournal(dataDir, out, err);
+  if (*command == "reinitialiser-pin") return resetPin(dataDir, input, out, err);
+  err << "Commande inconnue : " << *command << "\n";
+  printUsage(err);
+  return kExitUsage;
 }
 
 }  // namespace lexora::host

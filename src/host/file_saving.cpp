@@ -1,12 +1,16 @@
 #include "host/file_saving.h"
 
+#include "security/random.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 namespace lexora::host {
 
@@ -44,6 +48,99 @@ std::optional<std::filesystem::path> userDirsDocuments(const EnvironmentLookup& 
     if (!value.empty() && value != home.string() && value != home.string() + "/") return value;
   }
   return std::nullopt;
+}
+
+constexpr std::string_view kFolderFailed = "Création dossier impossible : ";
+constexpr std::string_view kWriteFailed = "Écriture fichier impossible : ";
+
+// Closes a file descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&&) = delete;
+
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// What stands at `name` in the folder, in words, when it is neither absent
+// nor a regular file: empty for those two; no value when it cannot be told.
+std::optional<std::string> entryKind(int folder, const std::string& name) {
+  struct stat status {};
+  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return std::string();
+    return std::nullopt;
+  }
+  if (S_ISREG(status.st_mode)) return std::string();
+  if (S_ISLNK(status.st_mode)) return "est un lien symbolique";
+  if (S_ISDIR(status.st_mode)) return "est un dossier";
+  return "n'est pas un fichier ordinaire";
+}
+
+// The application's folder inside Documents, created when missing. Documents
+// itself may be a link the user set up; the application's folder may not.
+Result<Descriptor> openApplicationFolder(const std::filesystem::path& documents,
+                                         const std::string& name) {
+  std::error_code failure;
+  std::filesystem::create_directories(documents, failure);
+  if (failure) return Error{std::string(kFolderFailed) + failure.message(), ErrorKind::Failure};
+  Descriptor base(::open(documents.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (base.get() < 0) return Error{std::string(kFolderFailed) + std::strerror(errno), ErrorKind::Failure};
+  if (::mkdirat(base.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Error{std::string(kFolderFailed) + std::strerror(errno), ErrorKind::Failure};
+  }
+  Descriptor folder(::openat(base.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder.get() >= 0) return folder;
+  const int reason = errno;
+  if (reason == ELOOP || reason == ENOTDIR) {
+    const auto kind = entryKind(base.get(), name);
+    if (kind && !kind->empty()) {
+      return Error{std::string(kFolderFailed) + "« " + name + " » " + *kind + ".", ErrorKind::Conflict};
+    }
+    return Error{std::string(kFolderFailed) + "« " + name + " » n'est pas un dossier.", ErrorKind::Conflict};
+  }
+  return Error{std::string(kFolderFailed) + std::strerror(reason), ErrorKind::Failure};
+}
+
+struct TemporaryFile {
+  std::string name;
+  Descriptor descriptor;
+};
+
+// A new owner-only file in the folder, named after the target (cut short to
+// stay within the system's name length) so that a left-over one says where
+// it came from.
+Result<TemporaryFile> createTemporaryFile(int folder, const std::string& target) {
+  for (int attempt = 0;; ++attempt) {
+    std::string name = "." + target.substr(0, 200) + "." + security::newSaltHex(8) + ".tmp";
+    Descriptor descriptor(::openat(folder, name.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (descriptor.get() >= 0) return TemporaryFile{std::move(name), std::move(descriptor)};
+    if (errno != EEXIST || attempt == 3) {
+      return Error{std::string(kWriteFailed) + std::strerror(errno), ErrorKind::Failure};
+    }
+  }
+}
+
+Status writeAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t step = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (step < 0) {
+      if (errno == EINTR) continue;
+      return Error{std::strerror(errno), ErrorKind::Failure};
+    }
+    written += static_cast<std::size_t>(step);
+  }
+  return Done{};
 }
 
 }  // namespace
@@ -109,34 +206,36 @@ Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesys
   const auto bytes = decodeBase64(request.contenuBase64);
   if (!bytes) return bytes.failure();
 
-  const std::filesystem::path folder = documents / sanitizeFileName(request.dossierApp, "TALMOR");
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) {
-    return Error{"Création dossier impossible : " + failure.message(), ErrorKind::Failure};
+  const std::string folderName = sanitizeFileName(request.dossierApp, "TALMOR");
+  const std::string fileName = sanitizeFileName(request.nomFichier, "document-talmor.pdf");
+  auto folder = openApplicationFolder(documents, folderName);
+  if (!folder) return folder.failure();
+  const int folderDescriptor = folder->get();
+
+  if (const auto kind = entryKind(folderDescriptor, fileName); kind && !kind->empty()) {
+    return Error{std::string(kWriteFailed) + "« " + fileName + " » " + *kind +
+                     " : rien n'a été écrit.",
+                 ErrorKind::Conflict};
   }
 
-  const std::filesystem::path file =
-      folder / sanitizeFileName(request.nomFichier, "document-talmor.pdf");
-  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (descriptor < 0) {
-    return Error{"Écriture fichier impossible : " + std::string(std::strerror(errno)), ErrorKind::Failure};
-  }
-  std::size_t written = 0;
-  while (written < bytes->size()) {
-    const ssize_t step = ::write(descriptor, bytes->data() + written, bytes->size() - written);
-    if (step < 0) {
-      if (errno == EINTR) continue;
-      const std::string reason = std::strerror(errno);
-      ::close(descriptor);
-      return Error{"Écriture fichier impossible : " + reason, ErrorKind::Failure};
-    }
-    written += static_cast<std::size_t>(step);
-  }
-  if (::close(descriptor) != 0) {
-    return Error{"Écriture fichier impossible : " + std::string(std::strerror(errno)), ErrorKind::Failure};
+  // The bytes go to a new file beside the target, then take its name in one
+  // step: a reader never sees half a file, and whatever stood at that name
+  // is replaced, never followed.
+  auto temporary = createTemporaryFile(folderDescriptor, fileName);
+  if (!temporary) return temporary.failure();
+  const std::string& temporaryName = temporary->name;
+  const int descriptor = temporary->descriptor.get();
+  const auto discard = [&](const std::string& reason) -> Error {
+    ::unlinkat(folderDescriptor, temporaryName.c_str(), 0);
+    return Error{std::string(kWriteFailed) + reason, ErrorKind::Failure};
+  };
+  if (auto written = writeAll(descriptor, *bytes); !written) return discard(written.error());
+  if (::fsync(descriptor) != 0) return discard(std::strerror(errno));
+  if (::renameat(folderDescriptor, temporaryName.c_str(), folderDescriptor, fileName.c_str()) != 0) {
+    return discard(std::strerror(errno));
   }
 
+  const std::filesystem::path file = documents / folderName / fileName;
   // The file is written: a viewer that cannot start does not undo that.
   if (request.ouvrirApres) launcher({"xdg-open", file.string()});
   return file.string();

@@ -34,7 +34,9 @@ struct SaveRequest {
 };
 
 // Writes the file into <documents>/<dossierApp>/<nomFichier>, replacing any
-// file of that name, opens it with xdg-open when asked, and returns its path.
+// regular file of that name, opens it with xdg-open when asked, and returns
+// its path. The bytes go to a temporary file renamed into place; a link, a
+// folder or a special file at either name is refused, never followed.
 Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesystem::path& documents,
                                   const ProcessLauncher& launcher);
 

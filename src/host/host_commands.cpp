@@ -1,6 +1,7 @@
 #include "host/host_commands.h"
 
 #include "accounts/accounts.h"
+#include "core/role_refusals.h"
 #include "host/external_links.h"
 #include "host/file_saving.h"
 #include "host/host_commands_records.h"
@@ -10,9 +11,6 @@
 namespace lexora::host {
 
 namespace {
-
-// The refusal of an action whose screen the role does not offer.
-constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
 
 // The local-sharing server as the interface sees it while it is stopped.
 Json inactiveServerStatus() {
@@ -114,7 +112,7 @@ const std::vector<CommandSpec>& commandTable() {
       {.name = "charger_exemples",
        .needsSession = true,
        .right = &security::RolePermissions::peutEcrire,
-       .refusal = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
+       .refusal = core::RoleRefusals::creation,
        .run = loadExamples},
       {.name = "lire_modele_formulaire",
        .arguments = {{"moduleId", Text}, {.name = "devise", .type = Text, .required = false}},
@@ -128,24 +126,24 @@ const std::vector<CommandSpec>& commandTable() {
        .arguments = {{"moduleId", Text}, {"fiche", Object}, {"entrainement", Boolean}},
        .needsSession = true,
        .right = &security::RolePermissions::peutEcrire,
-       .refusal = "Rôle Lecteur : enregistrement refusé (lecture seule).",
+       .refusal = core::RoleRefusals::saving,
        .run = saveRecord},
       {.name = "supprimer_fiches",
        .arguments = {{"moduleId", Text}, {"ids", TextList}},
        .needsSession = true,
        .right = &security::RolePermissions::peutSupprimer,
-       .refusal = "Votre rôle ne permet pas la suppression d'enregistrements.",
+       .refusal = core::RoleRefusals::deletion,
        .run = deleteRecords},
       {.name = "enregistrer_parametres",
        .arguments = {{"structure", Object}},
        .needsSession = true,
        .right = &security::RolePermissions::peutGererParametres,
-       .refusal = kRefusedForRole,
+       .refusal = core::RoleRefusals::otherAction,
        .run = saveSettings},
       {.name = "effacer_exemples",
        .needsSession = true,
        .right = &security::RolePermissions::peutGererParametres,
-       .refusal = kRefusedForRole,
+       .refusal = core::RoleRefusals::otherAction,
        .run = clearExamples},
       {.name = "etat_serveur_wifi", .run = wifiServerState},
       {.name = "enregistrer_fichier_local",

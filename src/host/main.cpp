@@ -1,6 +1,8 @@
 #include "host/cli.h"
 #include "host/embedded_interface.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,5 +11,6 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return lexora::host::runCommandLine(arguments, std::cout, std::cerr,
                                       lexora::host::systemEnvironment,
+                                      lexora::host::lineReader(std::cin, STDIN_FILENO),
                                       lexora::host::embeddedInterface());
 }

@@ -1,7 +1,10 @@
 #include "host/public_data.h"
 
 #include "core/countries.h"
+#include "core/list_rules.h"
+#include "core/organisation_settings.h"
 #include "core/profile.h"
+#include "core/record_rules.h"
 
 #include <string>
 
@@ -36,8 +39,10 @@ Json computedJson(const core::FieldDefinition& field) {
           {"subtrahend", std::string(field.calcule->subtrahend)}};
 }
 
+// Its column's alignment goes with each field, so that no list re-derives it.
 Json fieldJson(const core::FieldDefinition& field) {
-  return {{"calcule", computedJson(field)},
+  return {{"alignement", std::string(core::alignmentName(core::columnAlignment(field)))},
+          {"calcule", computedJson(field)},
           {"cle", std::string(field.cle)},
           {"libelle", std::string(field.libelle)},
           {"type", std::string(core::fieldTypeName(field.type))},
@@ -52,7 +57,9 @@ Json formulaJson(const core::IndicatorDefinition& indicator) {
     case core::IndicatorKind::CountStatus:
       return {{"type", "statut"}, {"option", std::string(indicator.statusOption)}};
     case core::IndicatorKind::SumAmount:
-      return {{"type", "somme"}, {"champ", std::string(indicator.sumField)}};
+      return {{"type", "somme"},
+              {"champ", std::string(indicator.sumField)},
+              {"statutExclu", std::string(core::kCancelledStatus)}};
     case core::IndicatorKind::CountAll:
       break;
   }
@@ -114,7 +121,8 @@ Json countriesJson() {
                     {"code", std::string(country.code)},
                     {"indicatif", std::string(country.indicatif)},
                     {"devise", std::string(country.devise)},
-                    {"deviseAffichee", std::string(country.deviseAffichee)}});
+                    {"deviseAffichee", std::string(country.deviseAffichee)},
+                    {"mentionsDroite", core::countryHeader(country)}});
   }
   return list;
 }

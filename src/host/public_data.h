@@ -13,13 +13,15 @@ namespace lexora::host {
 nlohmann::json profileJson();
 
 // A module without its examples: {id, nom, nomCourt, icone, table,
-// objetCentral, champs, colonnes, triDefaut, indicateurs, documents}.
+// objetCentral, champs, colonnes, triDefaut, indicateurs, documents}; each
+// field carries the alignment of its list column.
 nlohmann::json moduleJson(const core::ModuleDefinition& module);
 
 // The five modules in their fixed order.
 nlohmann::json modulesJson();
 
-// {nom, code, indicatif, devise, deviseAffichee} in list order.
+// {nom, code, indicatif, devise, deviseAffichee, mentionsDroite} in list
+// order; mentionsDroite is the A4 header choosing the country writes.
 nlohmann::json countriesJson();
 
 }  // namespace lexora::host

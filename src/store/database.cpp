@@ -105,6 +105,57 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& fi
   return database;
 }
 
+namespace {
+
+// `file` as an SQLite URI with the given query: the characters that would
+// end or escape the path are written as %XX.
+std::string fileUri(const std::filesystem::path& file, std::string_view query) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      uri += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + std::string(query);
+}
+
+Result<std::unique_ptr<Database>> openUri(const std::filesystem::path& file, std::string_view query) {
+  sqlite3* raw = nullptr;
+  const int code = sqlite3_open_v2(fileUri(file, query).c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+  auto database = std::make_unique<Database>(raw);
+  if (code != SQLITE_OK) {
+    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " +
+                 (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code))};
+  }
+  try {
+    database->execute("PRAGMA busy_timeout = 5000");
+    // The first read opens the WAL index, and fails here when it cannot.
+    database->execute("SELECT count(*) FROM sqlite_schema");
+  } catch (const DatabaseError& error) {
+    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " + error.what()};
+  }
+  return database;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Database>> Database::openReadOnly(const std::filesystem::path& file) {
+  auto database = openUri(file, "mode=ro");
+  if (database) return database;
+  // Nothing can write a file that sits on a read-only disk, so reading it
+  // without the WAL index loses nothing.
+  if (::access(file.c_str(), R_OK) == 0 && ::access(file.parent_path().c_str(), W_OK) != 0) {
+    return openUri(file, "immutable=1");
+  }
+  return database;
+}
+
 StatementLease Database::statement(const std::string& sql) {
   auto found = statements_.find(sql);
   if (found == statements_.end()) {

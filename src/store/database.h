@@ -70,6 +70,10 @@ class Database {
 
   // Opens (creating when needed, readable by the owner only) the database file.
   static Result<std::unique_ptr<Database>> open(const std::filesystem::path& file);
+  // Opens an existing database file for reading only: it is never created,
+  // written or checkpointed. A copy on a read-only disk, beside which SQLite
+  // cannot keep its WAL index, is read as it stands (immutable).
+  static Result<std::unique_ptr<Database>> openReadOnly(const std::filesystem::path& file);
 
   // The statement for `sql`, prepared once and kept for the next uses.
   StatementLease statement(const std::string& sql);

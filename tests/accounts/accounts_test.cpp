@@ -132,7 +132,7 @@ TEST_F(AccountsTest, PublicFormHidesSecrets) {
   const Json owner = createOwnerAccount(*store, "maitre", "123456", core::defaultStructure()).value();
   const Json shown = publicAccount(owner);
   EXPECT_EQ(shown, (Json{{"id", owner["id"]}, {"identifiant", "maitre"}, {"nom_complet", "maitre"},
-                         {"role", "proprietaire"}, {"actif", true}}));
+                         {"role", "proprietaire"}, {"libelle_role", "Propriétaire"}, {"actif", true}}));
 }
 
 TEST(UiSessions, OpenLookUpAndClose) {

@@ -1,45 +1,15 @@
 #include "core/record_rules.h"
 
 #include "core/schema.h"
-#include "core/timestamps.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <map>
 
 namespace lexora::core {
 namespace {
 
 using Json = nlohmann::json;
-
-// Codes and dates follow the local calendar: pin it for the expected values.
-void useUtcCalendar() {
-  setenv("TZ", "UTC", 1);
-  tzset();
-}
-
-const ComputedFormula& restFormula() {
-  return *moduleById("module4")->field("reste_a_payer")->calcule;
-}
-
-TEST(ComputedField, RestToPayNeverGoesNegative) {
-  struct Case {
-    Json record;
-    double expected;
-  };
-  const Case cases[] = {
-      {{{"montant_attendu", 350000}, {"montant_verse", 200000}}, 150000},
-      {{{"montant_attendu", 100000}, {"montant_verse", 150000}}, 0},
-      {{{"montant_attendu", ""}, {"montant_verse", 50000}}, 0},
-      {{{"montant_attendu", 80000}, {"montant_verse", ""}}, 80000},
-      {{{"montant_attendu", 80000}}, 80000},
-      {{{"montant_attendu", "80 000"}, {"montant_verse", "1 500,5"}}, 78499.5},
-      {{{"montant_attendu", "beaucoup"}, {"montant_verse", 10}}, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(computedValue(restFormula(), c.record), c.expected) << c.record;
-}
 
 TEST(ComputedField, AppliedFieldIsStoredAsAWholeNumber) {
   Json record = {{"montant_attendu", 250000}, {"montant_verse", 150000}};
@@ -81,32 +51,6 @@ TEST(Indicators, CancelledRecordsCountButAddNoMoney) {
   std::vector<double> values;
   for (const auto& indicator : module.indicateurs) values.push_back(evaluateIndicator(indicator, records));
   EXPECT_EQ(values, (std::vector<double>{6000, 0, 0, 4}));
-}
-
-TEST(ProposedValues, CodesCarryPrefixYearAndLastFourMilliseconds) {
-  useUtcCalendar();
-  const TimePoint instant = parseIsoTimestamp("2026-12-01T20:55:31.234Z").value();
-  EXPECT_EQ(proposedCode("DOS", instant), "DOS-2026-1234");
-  const TimePoint early = parseIsoTimestamp("1970-01-01T00:00:00.007Z").value();
-  EXPECT_EQ(proposedCode("ACT", early), "ACT-1970-0007");
-
-  // Consultations and fee agreements share the prefix.
-  for (const char* id : {"module3", "module4"}) {
-    const auto& code = moduleById(id)->champs.front();
-    EXPECT_EQ(proposedValue(code, instant), "CON-2026-1234") << id;
-  }
-}
-
-TEST(ProposedValues, DatesTodayChoicesFirstOptionOthersEmpty) {
-  useUtcCalendar();
-  const TimePoint instant = parseIsoTimestamp("2026-12-01T20:55:31.234Z").value();
-  const auto& hearings = *moduleById("module2");
-  EXPECT_EQ(proposedValue(*hearings.field("date_audience"), instant), "01/12/2026");
-  EXPECT_EQ(proposedValue(*hearings.field("date_echeance_delai"), instant), "01/12/2026");
-  EXPECT_EQ(proposedValue(*hearings.field("nature_audience"), instant), "Mise en état");
-  EXPECT_EQ(proposedValue(*hearings.field("statut"), instant), "Inscrite au rôle");
-  EXPECT_EQ(proposedValue(*hearings.field("dossier_ref"), instant), "");
-  EXPECT_EQ(proposedValue(*hearings.field("frais_deplacement"), instant), "");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Value formats: the shared cases of tests/vectors/values.json (also run by
-// the interface's tests), plus the parts only the native side has.
+// Value formats: the shared cases of tests/vectors/values.json (the
+// interface's tests run them too, and alone the groups of its input typing:
+// date mask, typing checks, number inputs), plus the parts only the native
+// side has.
 
 #include "core/amounts.h"
 #include "core/countries.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "core/organisation_settings.h"
 
 #include "support/vectors.h"
 
@@ -15,7 +18,6 @@
 #include <ctime>
 #include <fstream>
 #include <map>
-#include <regex>
 
 namespace lexora::core {
 namespace {
@@ -29,11 +31,6 @@ FieldType typeNamed(const std::string& name) { return testing::fieldTypeNamed(na
 // A missing "value" member stands for a missing stored value.
 json storedValue(const json& testCase) { return testCase.value("value", json()); }
 
-std::optional<std::string> optionalText(const json& value) {
-  if (value.is_null()) return std::nullopt;
-  return value.get<std::string>();
-}
-
 std::optional<double> optionalNumber(const json& value) {
   if (value.is_null()) return std::nullopt;
   return value.get<double>();
@@ -46,47 +43,6 @@ TEST(ValueVectors, ValidateDate) {
     EXPECT_EQ(result.valid, c.at("valid").get<bool>());
     EXPECT_EQ(result.iso, c.value("iso", ""));
     EXPECT_EQ(result.message, c.value("message", ""));
-  }
-}
-
-TEST(ValueVectors, MaskTypedDate) {
-  for (const json& c : group("maskTypedDate")) {
-    SCOPED_TRACE(c.dump());
-    EXPECT_EQ(maskTypedDate(c.at("input").get<std::string>()), c.at("expected").get<std::string>());
-  }
-}
-
-// Each key is appended to the masked text, as the input does on every keystroke.
-TEST(ValueVectors, TypedKeys) {
-  for (const json& c : group("typedKeys")) {
-    SCOPED_TRACE(c.dump());
-    std::string text;
-    for (char key : c.at("keys").get<std::string>()) text = maskTypedDate(text + key);
-    EXPECT_EQ(text, c.at("expected").get<std::string>());
-    EXPECT_EQ(checkDateWhileTyping(text, c.at("required").get<bool>()), optionalText(c.at("message")));
-  }
-}
-
-TEST(ValueVectors, CheckDateWhileTyping) {
-  for (const json& c : group("checkDateWhileTyping")) {
-    SCOPED_TRACE(c.dump());
-    EXPECT_EQ(checkDateWhileTyping(c.at("input").get<std::string>(), c.at("required").get<bool>()),
-              optionalText(c.at("message")));
-  }
-}
-
-TEST(ValueVectors, CheckDateOnLeave) {
-  for (const json& c : group("checkDateOnLeave")) {
-    SCOPED_TRACE(c.dump());
-    EXPECT_EQ(checkDateOnLeave(c.at("input").get<std::string>(), c.at("required").get<bool>()),
-              optionalText(c.at("message")));
-  }
-}
-
-TEST(ValueVectors, IsoToBusinessDate) {
-  for (const json& c : group("isoToBusinessDate")) {
-    SCOPED_TRACE(c.dump());
-    EXPECT_EQ(isoToBusinessDate(c.at("input").get<std::string>()), c.at("expected").get<std::string>());
   }
 }
 
@@ -119,20 +75,6 @@ TEST(ValueVectors, DisplayValue) {
   }
 }
 
-TEST(ValueVectors, NumberInputDisplay) {
-  for (const json& c : group("numberInputDisplay")) {
-    SCOPED_TRACE(c.dump());
-    EXPECT_EQ(numberInputDisplay(storedValue(c), c.at("focused").get<bool>()), c.at("expected").get<std::string>());
-  }
-}
-
-TEST(ValueVectors, NumberInputParse) {
-  for (const json& c : group("numberInputParse")) {
-    SCOPED_TRACE(c.dump());
-    EXPECT_EQ(numberInputParse(c.at("input").get<std::string>()), optionalNumber(c.at("expected")));
-  }
-}
-
 TEST(ValueVectors, ReadNumber) {
   for (const json& c : group("readNumber")) {
     SCOPED_TRACE(c.dump());
@@ -147,6 +89,7 @@ void expectCountry(const Country& country, const json& row) {
   EXPECT_EQ(country.devise, row.at("devise").get<std::string>());
   EXPECT_EQ(country.deviseAffichee, row.at("deviseAffichee").get<std::string>());
   EXPECT_EQ(countryOptionLabel(country), row.at("label").get<std::string>());
+  EXPECT_EQ(countryHeader(country), row.at("mentionsDroite").get<std::string>());
 }
 
 TEST(ValueVectors, CountriesInOrder) {
@@ -226,13 +169,6 @@ TEST(Dates, BusinessDateUsesTheLocalCalendar) {
       EXPECT_EQ(businessDate(std::chrono::system_clock::from_time_t(std::mktime(&local))), expected) << hour;
     }
   }
-}
-
-TEST(Dates, TodayIsAValidBusinessDate) {
-  const std::string date = today();
-  ASSERT_EQ(date.size(), 10u);
-  EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{2}/\d{2}/\d{4})")));
-  EXPECT_TRUE(validateDate(date).valid);
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST_F(AppServerTest, ContextShowsAccountsWithoutTheirSecrets) {
 
   const Json context = json(anonymous)["resultat"];
   EXPECT_EQ(context["comptes"].size(), 1u);
-  EXPECT_EQ(context["comptes"][0].size(), 5u);
+  EXPECT_EQ(context["comptes"][0].size(), 6u);
+  EXPECT_EQ(context["comptes"][0]["libelle_role"], "Propriétaire");
   EXPECT_TRUE(context["session"].is_null());
   EXPECT_EQ(context["profil"]["nom"], "TALMOR Lexora Pro");
   EXPECT_EQ(context["profil"]["codeCourt"], "LEX");
@@ -204,13 +205,14 @@ TEST_F(AppServerTest, ContextShowsAccountsWithoutTheirSecrets) {
   EXPECT_EQ(context["modules"][0]["champs"][0],
             Json({{"cle", "code_dossier"}, {"libelle", "Réf. dossier"}, {"type", "texte"}, {"obligatoire", true},
                   {"court", true}, {"options", Json::array()}, {"auto", {{"code", "DOS"}}},
-                  {"calcule", nullptr}}));
+                  {"calcule", nullptr}, {"alignement", "left"}}));
   EXPECT_EQ(context["modules"][0]["champs"][1]["auto"], "aujourdhui");
   EXPECT_EQ(context["modules"][3]["champs"][7]["cle"], "reste_a_payer");
   EXPECT_EQ(context["modules"][3]["champs"][7]["calcule"],
             Json({{"minuend", "montant_attendu"}, {"subtrahend", "montant_verse"}}));
   EXPECT_EQ(context["pays"][2], Json({{"nom", "République du Congo"}, {"code", "CG"}, {"indicatif", "+242"},
-                                      {"devise", "XAF"}, {"deviseAffichee", "FCFA"}}));
+                                      {"devise", "XAF"}, {"deviseAffichee", "FCFA"},
+                                      {"mentionsDroite", "République du Congo\nDevise : FCFA (XAF)"}}));
   EXPECT_EQ(context["structure"]["nomOrganisme"], "Cabinet");
   EXPECT_EQ(context["serveurWifi"]["actif"], false);
 

@@ -1,3 +1,4 @@
+#include "accounts/accounts.h"
 #include "host/cli.h"
 #include "host/platform_paths.h"
 #include "store/database.h"
@@ -5,8 +6,13 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -28,14 +34,43 @@ struct Outcome {
   std::string err;
 };
 
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// Runs the real executable with `input` on its standard input.
+Outcome runExecutable(const std::string& arguments, const std::string& input,
+                      const std::filesystem::path& scratch) {
+  std::ofstream(scratch / "entree", std::ios::binary) << input;
+  const std::string command = std::string("'") + LEXORA_BINARY + "' " + arguments + " < '" +
+                              (scratch / "entree").string() + "' > '" + (scratch / "sortie").string() +
+                              "' 2> '" + (scratch / "erreurs").string() + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(scratch / "sortie"),
+          readFile(scratch / "erreurs")};
+}
+
 class CommandLineTest : public ::testing::Test {
  protected:
-  Outcome run(std::vector<std::string> arguments) {
+  Outcome run(std::vector<std::string> arguments, const std::string& typed = "") {
     std::ostringstream out;
     std::ostringstream err;
+    std::istringstream in(typed);
     const int code = runCommandLine(arguments, out, err,
-                                    fakeEnvironment({{"LEXORA_DATA_DIR", dataDir().string()}}));
+                                    fakeEnvironment({{"LEXORA_DATA_DIR", dataDir().string()}}),
+                                    lineReader(in));
     return {code, out.str(), err.str()};
+  }
+
+  Outcome runReal(const std::string& arguments, const std::string& input = "") {
+    return runExecutable(arguments, input, folder.path());
+  }
+
+  std::unique_ptr<store::RecordStore> openStore() {
+    return store::RecordStore::open(dataDir()).value();
   }
 
   std::filesystem::path dataDir() const { return folder.path() / "donnees"; }
@@ -46,7 +81,7 @@ class CommandLineTest : public ::testing::Test {
 TEST_F(CommandLineTest, PrintsTheVersion) {
   const Outcome result = run({"--version"});
   EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.out, "TALMOR Lexora Pro 2.1.0\n");
+  EXPECT_EQ(result.out, "TALMOR Lexora Pro " LEXORA_VERSION "\n");
 }
 
 TEST_F(CommandLineTest, LoadsExamplesOnceThenFindsTheChainIntact) {
@@ -93,6 +128,114 @@ TEST_F(CommandLineTest, RefusesUnknownCommandsAndIncompleteOptions) {
   EXPECT_FALSE(std::filesystem::exists(dataDir()));
 }
 
+TEST_F(CommandLineTest, JournalCheckNeverCreatesAStore) {
+  const auto mistyped = folder.path() / "donees";
+  const auto empty = folder.path() / "vide";
+  std::filesystem::create_directory(empty);
+  for (const auto& dir : {mistyped, empty}) {
+    const Outcome result = runReal("verifier-journal --donnees '" + dir.string() + "'");
+    EXPECT_EQ(result.code, 1) << dir;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Aucune base Lexora dans ce dossier : " + dir.string() + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(mistyped));
+  EXPECT_TRUE(std::filesystem::is_empty(empty));
+}
+
+TEST_F(CommandLineTest, JournalCheckReadsAReadOnlyCopyWithoutTouchingIt) {
+  ASSERT_EQ(run({"charger-exemples"}).out, "15\n");
+  namespace fs = std::filesystem;
+  const fs::path file = dataDir() / store::RecordStore::fileName();
+  struct Case {
+    const char* what;
+    fs::perms folder;
+    fs::perms store;
+  };
+  const Case cases[] = {
+      {"read-only store file", fs::perms::owner_all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+      {"read-only folder", fs::perms::owner_read | fs::perms::owner_exec, fs::perms::owner_read},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::permissions(file, c.store);
+    fs::permissions(dataDir(), c.folder);
+    const std::string before = readFile(file);
+    const Outcome result = runReal("verifier-journal --donnees '" + dataDir().string() + "'");
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "Chaîne SHA-256 intacte (1 entrées).\n");
+    EXPECT_TRUE(readFile(file) == before) << "the store file was written";
+    fs::permissions(dataDir(), fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// An account row as the store holds it; the hashes do not matter to refusals.
+store::RecordStore::SystemRow accountRow(const std::string& id, const std::string& identifiant,
+                                         const std::string& role) {
+  return {"comptes", id,
+          {{"id", id}, {"identifiant", identifiant}, {"role", role}, {"sel_hex", std::string(32, 'a')},
+           {"pin_hash_hex", std::string(64, 'b')}, {"actif", true}}};
+}
+
+TEST_F(CommandLineTest, PinResetRefusals) {
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "Saisie interrompue : le code PIN n'a pas été modifié."},
+      {"inconnu\n123456\n123456\n", "Identifiant introuvable sur cet appareil."},
+      {"  \n", "L'identifiant Propriétaire est obligatoire."},
+      {"aminata\n123456\n123456\n", "Ce compte n'est pas celui du Propriétaire"},
+      {"Maître\n12345\n12345\n", "Le code PIN doit comporter exactement 6 chiffres."},
+      {"Maître\n12a456\n12a456\n", "Le code PIN doit comporter exactement 6 chiffres."},
+      {"Maître\n123456\n123465\n", "Les deux codes PIN saisis sont différents : le code PIN n'a pas été modifié."},
+      {"Maître\n123456\n", "Saisie interrompue : le code PIN n'a pas été modifié."},
+  };
+  const Outcome noStore = run({"reinitialiser-pin"}, cases[1].typed);
+  EXPECT_EQ(noStore.code, 1);
+  EXPECT_EQ(noStore.err, "Aucune base Lexora dans ce dossier : " + dataDir().string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dataDir()));
+
+  const auto rows = {accountRow("id-proprietaire", "Maître", "proprietaire"),
+                     accountRow("id-aminata", "aminata", "lecteur")};
+  ASSERT_TRUE(openStore()->writeSystemRows(rows).ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const Outcome result = run({"reinitialiser-pin"}, c.typed);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+  }
+  auto records = openStore();
+  for (const auto& row : rows) EXPECT_EQ(records->readOne("comptes", row.key).value(), row.donnees);
+  EXPECT_TRUE(records->readJournal().value().empty());
+}
+
+TEST_F(CommandLineTest, PinResetFromTheTerminalUnlocksWithTheNewPin) {
+  const auto owner =
+      accounts::createOwnerAccount(*openStore(), "Maître", "111111", {{"nomOrganisme", "Cabinet"}});
+  ASSERT_TRUE(owner.ok()) << owner.error();
+
+  const Outcome result =
+      runReal("reinitialiser-pin --donnees '" + dataDir().string() + "'", "  maître \n012345\n012345\n");
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(result.out.find("Nouveau code PIN enregistré pour « Maître »."), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("012345"), std::string::npos);
+
+  auto records = openStore();
+  const auto unlocked = accounts::checkPinUnlock(*records, "Maître", "012345");
+  ASSERT_TRUE(unlocked.ok()) << unlocked.error();
+  EXPECT_NE((*unlocked)["sel_hex"], (*owner)["sel_hex"]);
+  EXPECT_FALSE(unlocked->contains("mot_de_passe_hash_hex"));
+  const auto journal = records->readJournal().value();
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[1]["action"], "REINITIALISATION_PIN");
+  EXPECT_EQ(journal[1]["cible"], (*owner)["id"]);
+  EXPECT_EQ(journal[1]["utilisateur"], "proprietaire");
+  EXPECT_EQ(journal[1].dump().find("012345"), std::string::npos);
+  EXPECT_EQ(run({"verifier-journal"}).out, "Chaîne SHA-256 intacte (2 entrées).\n");
+}
+
 TEST(DataDirectory, FollowsArgumentThenEnvironmentThenXdg) {
   struct Case {
     std::optional<std::string> argument;
@@ -115,7 +258,15 @@ TEST(Executable, AnswersFromARealProcess) {
   ASSERT_NE(process, nullptr);
   char line[128] = {};
   ASSERT_NE(fgets(line, sizeof line, process.get()), nullptr);
-  EXPECT_STREQ(line, "TALMOR Lexora Pro 2.1.0\n");
+  EXPECT_STREQ(line, "TALMOR Lexora Pro " LEXORA_VERSION "\n");
+}
+
+TEST(Version, IsTypedOnlyInTheBuild) {
+  // The interface shows the version the host reports; its package manifest
+  // must not carry a second one that could drift.
+  const auto manifest =
+      nlohmann::json::parse(readFile(std::filesystem::path(LEXORA_VECTORS_DIR) / ".." / ".." / "ui" / "package.json"));
+  EXPECT_FALSE(manifest.contains("version"));
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -124,6 +130,88 @@ TEST(SaveLocalFile, ReportsAFolderThatCannotBeCreated) {
   const auto saved = saveLocalFile({"TALMOR", "x.pdf", "QUJD", false}, documents.path(), recorder.launcher());
   ASSERT_FALSE(saved.ok());
   EXPECT_TRUE(saved.error().starts_with("Création dossier impossible : ")) << saved.error();
+}
+
+// The names in a folder, to show that no temporary file is left behind.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A file outside the Documents folder that a link could lead a save to.
+struct Surroundings {
+  std::filesystem::path documents, app, outside, victim;
+};
+
+TEST(SaveLocalFile, ReplacesOnlyARegularFileAndNeverFollowsALink) {
+  struct Case {
+    const char* what;
+    std::function<void(const Surroundings&)> prepare;
+    // Empty when the save must succeed.
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"absent", [](const Surroundings&) {}, ""},
+      {"regular file", [](const Surroundings& s) { std::ofstream(s.app / "rapport.pdf") << "ancien"; }, ""},
+      {"link to a file outside",
+       [](const Surroundings& s) { std::filesystem::create_symlink(s.victim, s.app / "rapport.pdf"); },
+       "Écriture fichier impossible : « rapport.pdf » est un lien symbolique"},
+      {"folder of that name",
+       [](const Surroundings& s) { std::filesystem::create_directory(s.app / "rapport.pdf"); },
+       "Écriture fichier impossible : « rapport.pdf » est un dossier"},
+      {"named pipe",
+       [](const Surroundings& s) { ASSERT_EQ(::mkfifo((s.app / "rapport.pdf").c_str(), 0600), 0); },
+       "Écriture fichier impossible : « rapport.pdf » n'est pas un fichier ordinaire"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir root;
+    const Surroundings s{root.path() / "Documents", root.path() / "Documents" / "TALMOR",
+                         root.path() / "ailleurs", root.path() / "ailleurs" / "victime.txt"};
+    std::filesystem::create_directories(s.app);
+    std::filesystem::create_directories(s.outside);
+    std::ofstream(s.victim) << "intact";
+    c.prepare(s);
+    // A reader already waiting, so that a save that opened the pipe would
+    // write into it and return rather than block.
+    const int reader = ::open((s.app / "rapport.pdf").c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    RecordingLauncher recorder;
+    const auto saved = saveLocalFile({"TALMOR", "rapport.pdf", "QUJD", false}, s.documents,
+                                     recorder.launcher());
+    if (reader >= 0) ::close(reader);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(saved.ok()) << saved.error();
+      EXPECT_EQ(readFile(s.app / "rapport.pdf"), "ABC");
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(s.app / "rapport.pdf")));
+      const auto mode = std::filesystem::status(s.app / "rapport.pdf").permissions();
+      EXPECT_EQ(mode & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    } else {
+      ASSERT_FALSE(saved.ok());
+      EXPECT_TRUE(saved.error().starts_with(c.refusal)) << saved.error();
+    }
+    EXPECT_EQ(readFile(s.victim), "intact");
+    EXPECT_EQ(namesIn(s.app), std::vector<std::string>{"rapport.pdf"});
+  }
+}
+
+TEST(SaveLocalFile, RefusesAnApplicationFolderThatIsALink) {
+  testing::TempDir root;
+  const auto documents = root.path() / "Documents";
+  const auto outside = root.path() / "ailleurs";
+  std::filesystem::create_directories(documents);
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directory_symlink(outside, documents / "TALMOR");
+  RecordingLauncher recorder;
+  const auto saved = saveLocalFile({"TALMOR", "rapport.pdf", "QUJD", false}, documents, recorder.launcher());
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().starts_with("Création dossier impossible : « TALMOR » est un lien symbolique"))
+      << saved.error();
+  EXPECT_TRUE(namesIn(outside).empty());
 }
 
 TEST(DocumentsDirectory, PrefersTheSettingThenXdg) {

@@ -27,7 +27,9 @@ TEST_F(SettingsTest, MissingFieldsTakeTheirDefaults) {
 }
 
 TEST_F(SettingsTest, SavingJournalsTheOrganisationName) {
-  Json structure = core::withCountry(readStructure(*store).value(), "SN");
+  Json structure = readStructure(*store).value();
+  structure["paysCode"] = "SN";
+  structure["mentionsDroite"] = "Sénégal\nDevise : FCFA (XOF)";
   structure["nomOrganisme"] = "Cabinet Diop";
   ASSERT_TRUE(saveStructure(*store, structure, "maitre").ok());
   const Json stored = readStructure(*store).value();
@@ -40,24 +42,6 @@ TEST_F(SettingsTest, SavingJournalsTheOrganisationName) {
   EXPECT_EQ(entries[0]["cible"], "structure");
   EXPECT_EQ(entries[0]["details"], "Cabinet Diop");
   EXPECT_EQ(entries[0]["utilisateur"], "maitre");
-}
-
-TEST_F(SettingsTest, CountryChangeSetsCurrencyAndHeader) {
-  struct Case {
-    const char* code;
-    const char* devise;
-    const char* header;
-  };
-  const Case cases[] = {
-      {"CM", "FCFA", "Cameroun\nDevise : FCFA (XAF)"},
-      {"CD", "CDF", "République démocratique du Congo\nDevise : CDF (CDF)"},
-      {"ZZ", "FCFA", "République du Congo\nDevise : FCFA (XAF)"},
-  };
-  for (const auto& c : cases) {
-    const Json structure = core::withCountry(core::defaultStructure(), c.code);
-    EXPECT_EQ(structure["devise"], c.devise) << c.code;
-    EXPECT_EQ(structure["mentionsDroite"], c.header) << c.code;
-  }
 }
 
 TEST_F(SettingsTest, TombstoneKeyIsNotWritableAsAPlainValue) {

@@ -13,8 +13,9 @@
 
 namespace lexora::testing {
 
-// One group of cases of a shared vectors file (tests/vectors/<file>), which
-// the interface's tests run too. The file is read once.
+// One group of cases of a shared vectors file (tests/vectors/<file>); the
+// interface's tests read the same files, so a rule both sides run is checked
+// on the same cases. The file is read once and stays loaded.
 inline const nlohmann::json& vectorGroup(const std::string& file, const char* name) {
   static std::map<std::string, nlohmann::json> loaded;
   auto found = loaded.find(file);

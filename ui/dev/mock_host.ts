@@ -79,7 +79,7 @@ export function mockHost(): Plugin {
   const state: MockState = {
     comptes: process.env['MAQUETTE_VIDE'] === '1'
       ? []
-      : [{ id: 'c1', identifiant: 'avocat', nom_complet: 'Maître Serge Mabiala', role: 'proprietaire', actif: true, pin: '123456' }],
+      : [{ id: 'c1', identifiant: 'avocat', nom_complet: 'Maître Serge Mabiala', role: 'proprietaire', libelle_role: 'Propriétaire', actif: true, pin: '123456' }],
     sessions: new Map(),
     structure: { ...DEFAULT_STRUCTURE, nomOrganisme: 'Cabinet Mabiala' },
     comptages: Object.fromEntries(MODULES.map((m) => [m.id, 0])),
@@ -107,9 +107,9 @@ export function mockHost(): Plugin {
                 profil: { nom: 'TALMOR Lexora Pro', finalite: '', identifiantPaquet: 'com.talmor.lexora', version: '2.1.0', codeCourt: 'LEX' },
                 modules: MODULES,
                 pays: [
-                  { nom: 'Cameroun', code: 'CM', indicatif: '+237', devise: 'XAF', deviseAffichee: 'FCFA' },
-                  { nom: 'République du Congo', code: 'CG', indicatif: '+242', devise: 'XAF', deviseAffichee: 'FCFA' },
-                  { nom: 'République démocratique du Congo', code: 'CD', indicatif: '+243', devise: 'CDF', deviseAffichee: 'CDF' },
+                  { nom: 'Cameroun', code: 'CM', indicatif: '+237', devise: 'XAF', deviseAffichee: 'FCFA', mentionsDroite: 'Cameroun\nDevise : FCFA (XAF)' },
+                  { nom: 'République du Congo', code: 'CG', indicatif: '+242', devise: 'XAF', deviseAffichee: 'FCFA', mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)' },
+                  { nom: 'République démocratique du Congo', code: 'CD', indicatif: '+243', devise: 'CDF', deviseAffichee: 'CDF', mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)' },
                 ],
                 structure: state.structure,
                 comptes: state.comptes.map(publicAccount),
@@ -120,7 +120,7 @@ export function mockHost(): Plugin {
             }
             case 'creer_proprietaire': {
               if (state.comptes.length > 0) return answer(res, 409, { ok: false, erreur: 'Un compte existe déjà sur cet appareil.' });
-              const owner = { id: 'c1', identifiant: String(args['identifiant']), nom_complet: 'Propriétaire', role: 'proprietaire', actif: true, pin: String(args['pin']) };
+              const owner = { id: 'c1', identifiant: String(args['identifiant']), nom_complet: 'Propriétaire', role: 'proprietaire', libelle_role: 'Propriétaire', actif: true, pin: String(args['pin']) };
               state.comptes.push(owner);
               state.structure = args['structure'] as Structure;
               return open(res, owner);

@@ -1,36 +1,28 @@
-import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { Fiche, FieldDefinition, FieldType, IndicatorDefinition } from '../src/host/types';
+import { columnTotal, evaluateIndicator, indicatorBase } from '../src/lib/indicators';
+import { recordLabel } from '../src/lib/records';
 import {
   ALL_STATUSES,
-  columnTotal,
-  evaluateIndicator,
   filterRows,
   filterRowsFrom,
   type FilteredRows,
   type ListRow,
-  indicatorBase,
   normaliseSearch,
   prepareRows,
-  recordLabel,
-  sheetWidths,
-  shortColumnLabel,
-  shortStatusLabel,
-  sortByField,
-  statusColour,
-} from '../src/lib/list_rules';
+} from '../src/lib/search';
+import { sheetWidths } from '../src/lib/sheet_layout';
+import { sortByField } from '../src/lib/sorting';
+import { shortStatusLabel, statusColour } from '../src/lib/status_badges';
+import { readVectors } from './support/vectors';
 
 // The cases the native helpers are tested against too.
 interface Vectors {
   statusBadges: { status: string; short: string; colour: string }[];
   recordLabels: { record: Fiche; label: string }[];
-  shortColumnLabels: { libelle: string; type: FieldType; short: string }[];
 }
 
-const vectors = JSON.parse(
-  readFileSync(fileURLToPath(new URL('../../tests/vectors/display.json', import.meta.url)), 'utf8'),
-) as Vectors;
+const vectors = readVectors<Vectors>('display.json');
 
 describe('display vectors', () => {
   it.each(vectors.statusBadges)('status "$status" reads "$short" in $colour', ({ status, short, colour }) => {
@@ -39,9 +31,6 @@ describe('display vectors', () => {
   });
   it.each(vectors.recordLabels)('record label $label', ({ record, label }) => {
     expect(recordLabel(record)).toBe(label);
-  });
-  it.each(vectors.shortColumnLabels)('column "$libelle" is headed "$short"', ({ libelle, type, short }) => {
-    expect(shortColumnLabel({ libelle, type })).toBe(short);
   });
 });
 
@@ -205,7 +194,7 @@ describe('indicators', () => {
   const sum: IndicatorDefinition = {
     libelle: 'Provisions encaissées',
     estMontant: true,
-    formule: { type: 'somme', champ: 'montant_verse' },
+    formule: { type: 'somme', champ: 'montant_verse', statutExclu: 'Annulée' },
   };
 
   it('counts, counts a status and sums an amount, leaving cancelled records out of sums', () => {
@@ -248,6 +237,7 @@ describe('record sheet widths', () => {
     court: false,
     options: [],
     auto: null,
+    alignement: 'left',
   });
 
   it('pairs short items, and a lone half or a long text takes the full width', () => {

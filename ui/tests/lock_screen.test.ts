@@ -4,7 +4,7 @@ import { accountOptionLabel, pinStatusLine, signInAccounts, unlockInputError } f
 import { isSixDigitPin, keepPinDigits } from '../src/screens/lock/pin';
 
 function account(identifiant: string, role: string, actif = true): PublicAccount {
-  return { id: `id-${identifiant}`, identifiant, nom_complet: `Nom ${identifiant}`, role, actif };
+  return { id: `id-${identifiant}`, identifiant, nom_complet: `Nom ${identifiant}`, role, libelle_role: role, actif };
 }
 
 describe('signInAccounts', () => {

@@ -10,15 +10,16 @@ import {
 } from '../src/screens/assistant/draft';
 import { buildStructure } from '../src/screens/assistant/structure';
 
-const CONGO: Country = { nom: 'République du Congo', code: 'CG', indicatif: '+242', devise: 'XAF', deviseAffichee: 'FCFA' };
+const CONGO: Country = { nom: 'République du Congo', code: 'CG', indicatif: '+242', devise: 'XAF', deviseAffichee: 'FCFA', mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)' };
 const RDC: Country = {
   nom: 'République démocratique du Congo',
   code: 'CD',
   indicatif: '+243',
   devise: 'CDF',
   deviseAffichee: 'CDF',
+  mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)',
 };
-const SENEGAL: Country = { nom: 'Sénégal', code: 'SN', indicatif: '+221', devise: 'XOF', deviseAffichee: 'FCFA' };
+const SENEGAL: Country = { nom: 'Sénégal', code: 'SN', indicatif: '+221', devise: 'XOF', deviseAffichee: 'FCFA', mentionsDroite: 'Sénégal\nDevise : FCFA (XOF)' };
 const CODES = [SENEGAL.code, CONGO.code, RDC.code];
 
 const FULL_DRAFT: AssistantDraft = {

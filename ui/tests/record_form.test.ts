@@ -268,7 +268,7 @@ describe('controls and rows', () => {
     ['statut', 'statut', 'liste'],
     ['reste_a_payer', 'calcule', 'calcule'],
   ] as const)('%s (%s) uses a %s control', (cle, type, kind) => {
-    expect(controlKind({ cle, libelle: cle, type, obligatoire: false, court: false, options: [], auto: null })).toBe(kind);
+    expect(controlKind({ cle, libelle: cle, type, obligatoire: false, court: false, options: [], auto: null, alignement: 'left' })).toBe(kind);
   });
 
   it('groups the fields by row in form order and splits the required mark', () => {

@@ -16,9 +16,9 @@ import {
 } from '../src/screens/parametres/settings_model';
 
 const COUNTRIES: Record<string, Country> = {
-  cameroun: { nom: 'Cameroun', code: 'CM', indicatif: '+237', devise: 'XAF', deviseAffichee: 'FCFA' },
-  senegal: { nom: 'Sénégal', code: 'SN', indicatif: '+221', devise: 'XOF', deviseAffichee: 'FCFA' },
-  rdc: { nom: 'République démocratique du Congo', code: 'CD', indicatif: '+243', devise: 'CDF', deviseAffichee: 'CDF' },
+  cameroun: { nom: 'Cameroun', code: 'CM', indicatif: '+237', devise: 'XAF', deviseAffichee: 'FCFA', mentionsDroite: 'Cameroun\nDevise : FCFA (XAF)' },
+  senegal: { nom: 'Sénégal', code: 'SN', indicatif: '+221', devise: 'XOF', deviseAffichee: 'FCFA', mentionsDroite: 'Sénégal\nDevise : FCFA (XOF)' },
+  rdc: { nom: 'République démocratique du Congo', code: 'CD', indicatif: '+243', devise: 'CDF', deviseAffichee: 'CDF', mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)' },
 };
 
 const STRUCTURE: Structure = {

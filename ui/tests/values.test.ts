@@ -1,5 +1,3 @@
-import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { Country, FieldType } from '../src/host/types';
 import { displayValue, formatAmount, isAmountField, numberInputDisplay, numberInputParse } from '../src/lib/amounts';
@@ -12,8 +10,10 @@ import {
   validateDate,
 } from '../src/lib/dates';
 import { readNumber } from '../src/lib/numbers';
+import { readVectors } from './support/vectors';
 
-// The cases the native helpers are tested against too.
+// The cases the native helpers are tested against too; the typing groups
+// (date mask and checks, number inputs) only the interface has.
 interface Vectors {
   validateDate: { input: string; valid: boolean; iso?: string; message?: string }[];
   maskTypedDate: { input: string; expected: string }[];
@@ -31,9 +31,7 @@ interface Vectors {
   countryByCode: { code: string; expected: Country & { label: string } }[];
 }
 
-const vectors = JSON.parse(
-  readFileSync(fileURLToPath(new URL('../../tests/vectors/values.json', import.meta.url)), 'utf8'),
-) as Vectors;
+const vectors = readVectors<Vectors>('values.json');
 
 const countries: Country[] = vectors.countries.map(({ label: _label, ...country }) => country);
 

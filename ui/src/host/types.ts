@@ -7,6 +7,8 @@ export interface PublicAccount {
   identifiant: string;
   nom_complet: string;
   role: Role;
+  // The role as every screen names it ("Propriétaire", "Lecteur"...).
+  libelle_role: string;
   actif: boolean;
 }
 
@@ -56,6 +58,9 @@ export interface FieldDefinition {
   // For `calcule` fields: the value is max(0, minuend - subtrahend), each
   // operand a field of the same record read as a number (0 when it is not one).
   calcule?: ComputedFormula | null;
+  // How its list column aligns: amounts and whole numbers right, status and
+  // dates centred, the rest left.
+  alignement: ColumnAlignment;
 }
 
 export interface ComputedFormula {
@@ -66,7 +71,8 @@ export interface ComputedFormula {
 export type IndicatorFormula =
   | { type: 'total' }
   | { type: 'statut'; option: string }
-  | { type: 'somme'; champ: string };
+  // The records of status `statutExclu` (cancelled ones) add nothing to a sum.
+  | { type: 'somme'; champ: string; statutExclu: string };
 
 export interface IndicatorDefinition {
   libelle: string;
@@ -102,6 +108,8 @@ export interface Country {
   indicatif: string;
   devise: string;
   deviseAffichee: string;
+  // The A4 header choosing this country writes into `mentionsDroite`.
+  mentionsDroite: string;
 }
 
 export interface Structure {

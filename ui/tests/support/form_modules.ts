@@ -7,7 +7,7 @@ function field(
   type: FieldDefinition['type'],
   more: Partial<FieldDefinition> = {},
 ): FieldDefinition {
-  return { cle, libelle, type, obligatoire: true, court: true, options: [], auto: null, ...more };
+  return { cle, libelle, type, obligatoire: true, court: true, options: [], auto: null, alignement: 'left', ...more };
 }
 
 function module(id: string, champs: FieldDefinition[]): ModuleDefinition {

@@ -1,7 +1,6 @@
 import { useState } from 'preact/hooks';
 import { chargerExemples } from '../../host/commands';
 import { countryByCode } from '../../lib/countries';
-import { roleLabel } from '../../lib/roles';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
 import './home_screen.css';
@@ -15,7 +14,7 @@ export function HomeScreen() {
 
   const total = comptages === null ? null : modules.reduce((sum, module) => sum + (comptages[module.id] ?? 0), 0);
   const pays = countryByCode(contexte.pays, structure.paysCode);
-  const session = `${compte.nom_complet} (${roleLabel(compte.role)})`;
+  const session = `${compte.nom_complet} (${compte.libelle_role})`;
 
   const loadExamples = async () => {
     setChargement(true);

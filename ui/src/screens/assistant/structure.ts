@@ -9,7 +9,7 @@ export function buildStructure(draft: AssistantDraft, country: Country): Structu
     niveaux: [],
     paysCode: country.code,
     devise: country.deviseAffichee,
-    mentionsDroite: `${country.nom}\nDevise : ${country.deviseAffichee} (${country.devise})`,
+    mentionsDroite: country.mentionsDroite,
     villeSignature: draft.villeSignature.trim() || 'Brazzaville',
     signataireTitre: '',
     signataireNom: draft.signataireNom.trim(),

@@ -1,4 +1,4 @@
-import type { SortDirection } from '../../lib/list_rules';
+import type { SortDirection } from '../../lib/sorting';
 
 // What a module's list looked like when the user last left it: restored when
 // the module opens again, for as long as the window lives (never stored).

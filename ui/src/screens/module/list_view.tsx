@@ -1,7 +1,9 @@
 import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
 import { formatAmount } from '../../lib/amounts';
-import { ALL_STATUSES, evaluateIndicator, type ListRow, type SortDirection } from '../../lib/list_rules';
+import { evaluateIndicator } from '../../lib/indicators';
+import { ALL_STATUSES, type ListRow } from '../../lib/search';
+import type { SortDirection } from '../../lib/sorting';
 import { Icon } from '../../shell/icon';
 import { PhoneTable, WideTable } from './record_tables';
 import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT } from './workspace_model';

@@ -3,19 +3,10 @@ import { RecordForm, type RecordFormControls } from '../../form/record_form';
 import { savedMessage } from '../../form/form_values';
 import { lireModeleFormulaire, lireTable, supprimerFiches } from '../../host/commands';
 import type { Fiche, FormModel, HostResult } from '../../host/types';
-import {
-  ALL_STATUSES,
-  type FilteredRows,
-  filterRowsFrom,
-  indicatorBase,
-  isExample,
-  type ListRow,
-  prepareRows,
-  recordLabel,
-  sortByField,
-  type SortDirection,
-  statusField,
-} from '../../lib/list_rules';
+import { indicatorBase } from '../../lib/indicators';
+import { isExample, recordLabel, statusField } from '../../lib/records';
+import { ALL_STATUSES, type FilteredRows, filterRowsFrom, type ListRow, prepareRows } from '../../lib/search';
+import { sortByField, type SortDirection } from '../../lib/sorting';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
 import { DeletionDialog, RowActionSheet } from './dialogs';

@@ -1,6 +1,7 @@
 import type { Fiche, FormFieldModel, ModuleDefinition } from '../../host/types';
 import { displayValue } from '../../lib/amounts';
-import { sheetWidths, statusField } from '../../lib/list_rules';
+import { statusField } from '../../lib/records';
+import { sheetWidths } from '../../lib/sheet_layout';
 import { PencilIcon, StatusBadge } from './status_badge';
 import { recordVersion, sheetName } from './workspace_model';
 

@@ -2,7 +2,10 @@ import type { ComponentChildren, Ref } from 'preact';
 import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, PhoneColumnModel } from '../../host/types';
 import { displayValue, formatAmount, isAmountField } from '../../lib/amounts';
-import { columnTotal, isExample, type ListRow, recordLabel, type SortDirection } from '../../lib/list_rules';
+import { columnTotal } from '../../lib/indicators';
+import { isExample, recordLabel } from '../../lib/records';
+import type { ListRow } from '../../lib/search';
+import type { SortDirection } from '../../lib/sorting';
 import { useElementWidth } from '../../shell/element_width';
 import { PencilIcon, StatusBadge } from './status_badge';
 import { ACTIONS_COLUMN, fittingColumns, SELECTION_COLUMN, tableMinWidth } from './wide_columns';
@@ -40,6 +43,9 @@ function CellText({ text, tag }: { text: string; tag?: 'EXEMPLE' | 'EX' | undefi
     </>
   );
 }
+
+// The cell classes of the alignments the host gives each column.
+const ALIGNMENT_CLASSES = { left: 'cellule-gauche', right: 'cellule-droite', center: 'cellule-centre' } as const;
 
 // Heights set by the style sheet for one row of each table.
 const WIDE_ROW_HEIGHT = 56;
@@ -157,7 +163,7 @@ export function WideTable(props: WideTableProps) {
               <SelectAll {...props} />
             </th>
             {colonnes.map((field) => (
-              <th key={field.cle} scope="col" class={cellAlignment(field)} aria-sort={ariaSort(field.cle, tri)}>
+              <th key={field.cle} scope="col" class={ALIGNMENT_CLASSES[field.alignement]} aria-sort={ariaSort(field.cle, tri)}>
                 <button type="button" class="entete-tri" title={field.libelle} onClick={() => props.onSort(field.cle)}>
                   {field.libelle}
                   {tri.colonne === field.cle && (
@@ -210,24 +216,18 @@ export function WideTable(props: WideTableProps) {
   );
 }
 
-function cellAlignment(field: FieldDefinition): string {
-  if (isAmountField(field.cle, field.type) || field.type === 'entier') return 'cellule-droite';
-  if (field.type === 'statut' || field.type === 'date') return 'cellule-centre';
-  return 'cellule-gauche';
-}
-
 function WideCell({ field, record, currency, first }: { field: FieldDefinition; record: Fiche; currency: string; first: boolean }) {
   const value = record[field.cle];
   if (field.type === 'statut') {
     return (
-      <td class="cellule-centre">
+      <td class={ALIGNMENT_CLASSES[field.alignement]}>
         <StatusBadge status={typeof value === 'string' ? value : ''} />
       </td>
     );
   }
   const text = displayValue(field, value, currency);
   return (
-    <td class={cellAlignment(field)} title={text}>
+    <td class={ALIGNMENT_CLASSES[field.alignement]} title={text}>
       <CellText text={text} tag={first && isExample(record) ? 'EXEMPLE' : undefined} />
     </td>
   );
@@ -238,8 +238,6 @@ interface PhoneTableProps extends TableProps {
   champs: readonly FieldDefinition[];
   onActions(record: Fiche): void;
 }
-
-const ALIGNMENT_CLASSES = { left: 'cellule-gauche', right: 'cellule-droite', center: 'cellule-centre' } as const;
 
 // The compact list below 640 pixels: at most three columns, a tap opens the
 // record sheet, "⋮" its action sheet, and the amounts add up in a last row.

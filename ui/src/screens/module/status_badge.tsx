@@ -1,4 +1,4 @@
-import { shortStatusLabel, statusColour } from '../../lib/list_rules';
+import { shortStatusLabel, statusColour } from '../../lib/status_badges';
 
 // A status as a coloured badge: the full text, or on phones the short label;
 // the tooltip always gives the full status. No status reads "—", unframed.

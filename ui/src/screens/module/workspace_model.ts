@@ -1,7 +1,8 @@
 // The workspace's texts and small state rules, kept out of the components so
 // that they can be tested without a browser.
 import type { Fiche, ModuleDefinition, RolePermissions } from '../../host/types';
-import { ALL_STATUSES, type SortDirection } from '../../lib/list_rules';
+import { ALL_STATUSES } from '../../lib/search';
+import type { SortDirection } from '../../lib/sorting';
 import type { ListContext } from './list_context';
 
 export type WorkspaceView = 'liste' | 'formulaire' | 'fiche';

@@ -17,7 +17,7 @@ export function withCountry(structure: Structure, country: Country): Structure {
     ...structure,
     paysCode: country.code,
     devise: country.deviseAffichee,
-    mentionsDroite: `${country.nom}\nDevise : ${country.deviseAffichee} (${country.devise})`,
+    mentionsDroite: country.mentionsDroite,
   };
 }
 

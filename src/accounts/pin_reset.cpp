@@ -1,0 +1,70 @@
+#include "accounts/pin_reset.h"
+
+#include "accounts/accounts.h"
+#include "core/text.h"
+#include "security/hashing.h"
+#include "security/random.h"
+
+#include <algorithm>
+
+namespace lexora::accounts {
+
+namespace {
+
+constexpr std::string_view kOwnerRole = "proprietaire";
+
+bool hasText(const Json& account, const char* key, std::string_view wanted) {
+  const auto found = account.find(key);
+  return found != account.end() && found->is_string() && found->get_ref<const std::string&>() == wanted;
+}
+
+}  // namespace
+
+Result<Json> findOwnerAccount(store::RecordStore& store, std::string_view identifiant) {
+  const std::string wanted = core::lowerCase(core::trimText(identifiant));
+  if (wanted.empty()) return Error{"L'identifiant Propriétaire est obligatoire."};
+  auto accounts = readAccounts(store);
+  if (!accounts) return accounts.failure();
+  const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
+    const auto name = account.find("identifiant");
+    return name != account.end() && name->is_string() &&
+           core::lowerCase(name->get_ref<const std::string&>()) == wanted;
+  });
+  if (found == accounts->end()) {
+    return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
+  }
+  if (!hasText(*found, "role", kOwnerRole) || !found->contains("id") || !(*found)["id"].is_string()) {
+    return Error{"Ce compte n'est pas celui du Propriétaire : seul le code PIN du Propriétaire se "
+                 "réinitialise ici. Un collaborateur demande un nouveau code au Propriétaire.",
+                 ErrorKind::Forbidden};
+  }
+  return *found;
+}
+
+Status checkNewPin(std::string_view pin) {
+  if (!isValidPin(pin)) return Error{"Le code PIN doit comporter exactement 6 chiffres."};
+  return Done{};
+}
+
+Result<Json> resetOwnerPin(store::RecordStore& store, std::string_view identifiant,
+                           std::string_view pin, std::string_view actor) {
+  auto owner = findOwnerAccount(store, identifiant);
+  if (!owner) return owner.failure();
+  if (auto valid = checkNewPin(pin); !valid) return valid.failure();
+
+  Json account = std::move(owner).value();
+  const std::string salt = security::newSaltHex();
+  account["sel_hex"] = salt;
+  account["pin_hash_hex"] = security::hashSecret(pin, salt);
+  // The owner has no password; one found here could not match the new salt.
+  account.erase("mot_de_passe_hash_hex");
+  const std::string id = account["id"].get<std::string>();
+  const auto written = store.writeSystemRows(
+      {{"comptes", id, account}},
+      store::RecordStore::JournalNote{std::string(actor), "REINITIALISATION_PIN", id,
+                                      account.value("identifiant", std::string())});
+  if (!written) return written.failure();
+  return account;
+}
+
+}  // namespace lexora::accounts

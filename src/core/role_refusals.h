@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace lexora::core {
+
+// What an action refused to the signed-in role answers. The interface shows
+// the same texts when such an action is reached on its side; both check them
+// against tests/vectors/rules.json.
+struct RoleRefusals {
+  static constexpr std::string_view creation = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.";
+  static constexpr std::string_view saving = "Rôle Lecteur : enregistrement refusé (lecture seule).";
+  static constexpr std::string_view deletion = "Votre rôle ne permet pas la suppression d'enregistrements.";
+  // An action whose screen the role does not offer.
+  static constexpr std::string_view otherAction = "Action refusée pour votre rôle.";
+};
+
+}  // namespace lexora::core
