@@ -101,7 +101,7 @@ export function ModuleScreen() {
 
   useEffect(() => {
     let current = true;
-    void lireModeleFormulaire(module.id).then((answer) => {
+    void lireModeleFormulaire(module.id, currency).then((answer) => {
       if (!current) return;
       if (answer.ok) setFormModel(answer.resultat);
       else reportFailure(answer);
