@@ -4,6 +4,10 @@
 
 #include <asio/post.hpp>
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+
 namespace lexora::host {
 
 namespace {
@@ -74,28 +78,67 @@ std::string lowerAscii(std::string text) {
   return text;
 }
 
+bool isCommandPath(std::string_view path) { return path == kApiRoot || path.starts_with(kApiPrefix); }
+
+std::string_view commandName(std::string_view path) {
+  return path.size() > kApiPrefix.size() ? path.substr(kApiPrefix.size()) : std::string_view();
+}
+
+std::uint64_t bodyLimitFor(std::string_view command) {
+  return command == "enregistrer_fichier_local" ? kMaxSavedFileBodyBytes : kMaxCommandBodyBytes;
+}
+
+lan::HeadDecision answerNow(lan::HttpResponse response) {
+  addSecurityHeaders(response);
+  return lan::HeadDecision::answerNow(std::move(response));
+}
+
+// Answers with what `work` gives, if anything (nullopt: it answers later
+// elsewhere). Whatever it throws becomes a 500 and the process goes on.
+void guarded(const lan::Responder& respond, const std::function<std::optional<lan::HttpResponse>()>& work) {
+  std::optional<lan::HttpResponse> response;
+  try {
+    response = work();
+  } catch (const std::exception& error) {
+    response = refusal(500, std::string("Erreur interne : ") + error.what());
+  } catch (...) {
+    response = refusal(500, "Erreur interne : exception inattendue.");
+  }
+  if (response) respond(std::move(*response));
+}
+
 }  // namespace
 
-AppServer::AppServer(HostApi& api, lan::ResourceTable interface, std::string launchToken)
-    : api_(api), interface_(interface), launchToken_(std::move(launchToken)) {}
+AppServer::AppServer(HostApi& api, lan::ResourceTable interface, std::string launchToken, AppServerOptions options)
+    : api_(api),
+      interface_(interface),
+      launchToken_(std::move(launchToken)),
+      options_(std::move(options)),
+      commands_(static_cast<std::size_t>(std::max(1, options_.commandThreads))) {}
 
 AppServer::~AppServer() { stop(); }
 
 Status AppServer::start(std::uint16_t port) {
-  lan::HttpServerOptions options;
-  options.address = "127.0.0.1";
-  options.port = port;
-  // Saved files travel in the body as Base64: backups and PDFs with images.
-  options.maxBodyBytes = 256 * 1024 * 1024;
-  auto started = lan::HttpServer::start(options, [this](lan::HttpRequest request, lan::Responder respond) {
-    handle(std::move(request), respond);
-  });
+  lan::HttpServerOptions http = options_.http;
+  http.address = "127.0.0.1";
+  http.port = port;
+  auto started = lan::HttpServer::start(
+      http,
+      [this](lan::HttpRequest request, lan::Responder respond) {
+        const lan::Responder secured = [respond](lan::HttpResponse response) {
+          addSecurityHeaders(response);
+          respond(std::move(response));
+        };
+        asio::post(commands_, [this, request = std::move(request), secured] { prepareCommand(request, secured); });
+      },
+      [this](const lan::HttpRequest& request) { return decide(request); });
   if (!started) return started.failure();
+  port_ = started->port();
   http_.emplace(std::move(started).value());
   return Done{};
 }
 
-std::uint16_t AppServer::port() const { return http_->port(); }
+std::uint16_t AppServer::port() const { return port_; }
 
 std::string AppServer::launchAddress() const {
   return "http://127.0.0.1:" + std::to_string(port()) + "/#jeton=" + launchToken_;
@@ -103,67 +146,77 @@ std::string AppServer::launchAddress() const {
 
 void AppServer::stop() {
   if (http_) http_->stop();
+  commands_.join();
   keyDerivation_.join();
 }
 
-void AppServer::handle(lan::HttpRequest request, const lan::Responder& respond) {
-  const lan::Responder secured = [respond](lan::HttpResponse response) {
-    addSecurityHeaders(response);
-    respond(std::move(response));
-  };
-  const bool command = request.path == kApiRoot || request.path.starts_with(kApiPrefix);
+lan::HeadDecision AppServer::decide(const lan::HttpRequest& request) const {
+  const bool command = isCommandPath(request.path);
   if (!fromOwnAddress(request)) {
     if (command) {
-      return secured(refusal(403, "Adresse refusée : l'application ne répond qu'à 127.0.0.1 et localhost."));
+      return answerNow(refusal(403, "Adresse refusée : l'application ne répond qu'à 127.0.0.1 et localhost."));
     }
-    return secured(lan::plainStatus(403));
+    return answerNow(lan::plainStatus(403));
   }
-  if (command) return handleCommand(request, secured);
-  if (request.method != "GET" && request.method != "HEAD") return secured(lan::plainStatus(405));
-  secured(interfaceFile(request.path));
-}
-
-void AppServer::handleCommand(const lan::HttpRequest& request, const lan::Responder& respond) {
+  if (!command) {
+    if (request.method != "GET" && request.method != "HEAD") return answerNow(lan::plainStatus(405));
+    return answerNow(interfaceFile(request));
+  }
   if (request.method != "POST") {
     auto response = refusal(405, "Méthode non autorisée : les commandes de l'hôte s'appellent en POST.");
     response.extraHeaders.push_back({"Allow", "POST"});
-    return respond(std::move(response));
+    return answerNow(std::move(response));
   }
   const std::string* token = request.header("x-lexora-jeton");
   if (token == nullptr || !matchesLaunchToken(*token, launchToken_)) {
-    return respond(refusal(401, "Jeton de lancement absent ou invalide."));
+    return answerNow(refusal(401, "Jeton de lancement absent ou invalide."));
   }
-  const std::string_view name =
-      request.path.size() > kApiPrefix.size() ? std::string_view(request.path).substr(kApiPrefix.size()) : "";
-  if (!api_.knows(name)) return respond(refusal(404, "Commande inconnue : " + std::string(name) + "."));
-
-  const std::string* session = request.header("x-lexora-session");
-  auto prepared = api_.prepare(name, request.body, session == nullptr ? "" : *session);
-  if (!prepared) return respond(refusal(httpStatusFor(prepared.errorKind()), prepared.error()));
-  if (prepared->derivesKey()) {
-    asio::post(keyDerivation_, [command = std::move(prepared).value(), respond] {
-      respond(commandReply(command.run()));
-    });
-    return;
+  const std::string_view name = commandName(request.path);
+  if (!api_.knows(name)) return answerNow(refusal(404, "Commande inconnue : " + std::string(name) + "."));
+  const std::uint64_t limit = bodyLimitFor(name);
+  if (request.contentLength > limit) {
+    return answerNow(refusal(413, "Requête trop volumineuse : " + std::to_string(limit / (1024 * 1024)) +
+                                      " Mio au plus pour " + std::string(name) + "."));
   }
-  respond(commandReply(prepared->run()));
+  return lan::HeadDecision::readBody(limit);
 }
 
-lan::HttpResponse AppServer::interfaceFile(const std::string& path) const {
+void AppServer::prepareCommand(const lan::HttpRequest& request, const lan::Responder& respond) {
+  const std::string name(commandName(request.path));
+  guarded(respond, [&]() -> std::optional<lan::HttpResponse> {
+    const std::string* session = request.header("x-lexora-session");
+    auto prepared = api_.prepare(name, request.body, session == nullptr ? "" : *session);
+    if (!prepared) return refusal(httpStatusFor(prepared.errorKind()), prepared.error());
+    if (!prepared->derivesKey()) return runCommand(name, *prepared);
+    asio::post(keyDerivation_, [this, name, command = std::move(prepared).value(), respond] {
+      guarded(respond, [&]() -> std::optional<lan::HttpResponse> { return runCommand(name, command); });
+    });
+    return std::nullopt;
+  });
+}
+
+lan::HttpResponse AppServer::runCommand(std::string_view name, const PreparedCommand& command) const {
+  if (options_.beforeCommand) options_.beforeCommand(name);
+  return commandReply(command.run());
+}
+
+lan::HttpResponse AppServer::interfaceFile(const lan::HttpRequest& request) const {
+  const std::string& path = request.path;
   const lan::Resource* file = lan::findResource(interface_, path == "/" ? kEntryPage : path);
   if (file == nullptr) file = lan::findResource(interface_, kEntryPage);
   if (file == nullptr) return lan::plainStatus(404);
   return {.status = 200,
           .contentType = std::string(lan::mediaTypeFor(file->path)),
           .body = std::string(file->bytes),
-          .cacheControl = std::string(file->path.starts_with(kImmutableFolder) ? kKeepForAYear : kRevalidate)};
+          .cacheControl = std::string(file->path.starts_with(kImmutableFolder) ? kKeepForAYear : kRevalidate),
+          .omitBody = request.method == "HEAD"};
 }
 
 bool AppServer::fromOwnAddress(const lan::HttpRequest& request) const {
   const std::string* host = request.header("host");
-  if (host == nullptr) return false;
+  if (host == nullptr || port_ == 0) return false;
   const std::string value = lowerAscii(*host);
-  const std::string port = ":" + std::to_string(this->port());
+  const std::string port = ":" + std::to_string(port_);
   return value == "127.0.0.1" + port || value == "localhost" + port;
 }
 

@@ -7,11 +7,33 @@
 
 #include <asio/thread_pool.hpp>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lexora::host {
+
+// The largest request bodies taken, checked on the head. Command arguments
+// are JSON objects of a few fields, a record or the settings with a logo.
+// `enregistrer_fichier_local` carries a whole file in Base64 (4 characters
+// for 3 bytes): the PDFs and CSV exports the interface saves, so 64 MiB holds
+// a 48 MiB file. Backups and imports do not come this way: the host writes
+// backups itself, and uploads come as raw bodies streamed to disk.
+inline constexpr std::uint64_t kMaxCommandBodyBytes = 8 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxSavedFileBodyBytes = 64 * 1024 * 1024;
+
+struct AppServerOptions {
+  // Limits of the HTTP server; its address and port are the app server's own.
+  lan::HttpServerOptions http;
+  // Commands run on these threads, never on the server's I/O threads.
+  int commandThreads = 4;
+  // Called on the thread that runs a command, just before it runs: lets a
+  // test hold a command or make it fail.
+  std::function<void(std::string_view command)> beforeCommand;
+};
 
 // The server of the application window: 127.0.0.1 only. It serves the
 // embedded interface (any unknown path gives /index.html) and the host API,
@@ -21,7 +43,7 @@ namespace lexora::host {
 class AppServer {
  public:
   // The HostApi must outlive the server.
-  AppServer(HostApi& api, lan::ResourceTable interface, std::string launchToken);
+  AppServer(HostApi& api, lan::ResourceTable interface, std::string launchToken, AppServerOptions options = {});
   ~AppServer();
   AppServer(const AppServer&) = delete;
   AppServer& operator=(const AppServer&) = delete;
@@ -35,22 +57,30 @@ class AppServer {
   // http://127.0.0.1:<port>/#jeton=<token>: what the window loads.
   std::string launchAddress() const;
 
-  // Stops serving; commands still deriving a key finish first.
+  // Stops serving; commands under way finish first.
   void stop();
 
  private:
-  void handle(lan::HttpRequest request, const lan::Responder& respond);
-  void handleCommand(const lan::HttpRequest& request, const lan::Responder& respond);
-  lan::HttpResponse interfaceFile(const std::string& path) const;
+  // On an I/O thread: everything but commands is answered from the head;
+  // a command's body is read up to its limit.
+  lan::HeadDecision decide(const lan::HttpRequest& request) const;
+  lan::HttpResponse interfaceFile(const lan::HttpRequest& request) const;
   bool fromOwnAddress(const lan::HttpRequest& request) const;
+  // On a command thread.
+  void prepareCommand(const lan::HttpRequest& request, const lan::Responder& respond);
+  lan::HttpResponse runCommand(std::string_view name, const PreparedCommand& command) const;
 
   HostApi& api_;
   lan::ResourceTable interface_;
   std::string launchToken_;
+  AppServerOptions options_;
+  std::atomic<std::uint16_t> port_ = 0;
   std::optional<lan::HttpServer> http_;
-  // PIN hashing runs here, so that the I/O threads keep serving meanwhile.
-  // Declared after http_: it ends first, while its replies still have a
-  // server to go to.
+  // Declared after http_: the pools end first, while their replies still
+  // have a server to go to.
+  asio::thread_pool commands_;
+  // PIN hashing runs apart, so that a few unlocks never take every command
+  // thread.
   asio::thread_pool keyDerivation_{2};
 };
 

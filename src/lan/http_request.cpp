@@ -137,6 +137,22 @@ const std::string* HttpRequest::header(std::string_view name) const {
   return found == headers.rend() ? nullptr : &found->value;
 }
 
+std::size_t HttpRequest::headerCount(std::string_view name) const {
+  return static_cast<std::size_t>(std::count_if(headers.begin(), headers.end(),
+                                                [&](const HttpHeader& header) { return header.name == name; }));
+}
+
+std::optional<HeadEnd> findHeadEnd(std::string_view received, std::size_t searchFrom) {
+  for (auto lineEnd = received.find('\n', searchFrom >= 2 ? searchFrom - 2 : 0); lineEnd != std::string_view::npos;
+       lineEnd = received.find('\n', lineEnd + 1)) {
+    if (lineEnd + 1 < received.size() && received[lineEnd + 1] == '\n') return HeadEnd{lineEnd, lineEnd + 2};
+    if (lineEnd + 2 < received.size() && received[lineEnd + 1] == '\r' && received[lineEnd + 2] == '\n') {
+      return HeadEnd{lineEnd, lineEnd + 3};
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<HttpRequest> parseRequestHead(std::string_view head) {
   const auto lines = splitLines(head);
   if (lines.empty()) return std::nullopt;

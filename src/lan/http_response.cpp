@@ -12,12 +12,16 @@ std::string_view reasonPhrase(int status) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 411: return "Length Required";
     case 413: return "Content Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
     default: return "Internal Server Error";
   }
 }
 
-std::string serializeResponse(const HttpResponse& response) {
+std::string serializeHead(const HttpResponse& response) {
   std::string text = "HTTP/1.1 " + std::to_string(response.status) + " ";
   text.append(reasonPhrase(response.status));
   text += "\r\nContent-Type: " + response.contentType;
@@ -27,7 +31,12 @@ std::string serializeResponse(const HttpResponse& response) {
     text += "\r\n" + header.name + ": " + header.value;
   }
   text += "\r\nConnection: close\r\n\r\n";
-  text += response.body;
+  return text;
+}
+
+std::string serializeResponse(const HttpResponse& response) {
+  std::string text = serializeHead(response);
+  if (!response.omitBody) text += response.body;
   return text;
 }
 

@@ -18,14 +18,19 @@ struct HttpResponse {
   std::string body;
   std::string cacheControl = "no-store";
   std::vector<HttpHeader> extraHeaders;  // names as they are to be written
+  // The answer to a HEAD request: the head as for GET, Content-Length
+  // included, and no body.
+  bool omitBody = false;
 };
 
 // "OK", "Not Found", ...; "Internal Server Error" for a code not listed.
 std::string_view reasonPhrase(int status);
 
 // Status line, Content-Type, Content-Length, Cache-Control, the extra
-// headers, "Connection: close", an empty line and the body, lines ending
-// with CR LF.
+// headers, "Connection: close" and an empty line, lines ending with CR LF.
+std::string serializeHead(const HttpResponse& response);
+
+// The head, then the body unless it is omitted.
 std::string serializeResponse(const HttpResponse& response);
 
 // A plain-text answer whose body is the reason phrase ("Not Found").

@@ -1,9 +1,14 @@
 #include "lan/http_server.h"
 
+#include "lan/body_file.h"
+
 #include <asio.hpp>
 
 #include <algorithm>
 #include <array>
+#include <list>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,95 +17,226 @@ namespace lexora::lan {
 namespace {
 
 using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kWriteChunk = 64 * 1024;
+// A send buffer of this size wakes a waiting write often enough for the idle
+// deadline to see a slow reader's progress; the system's own may grow to
+// megabytes, which such a reader takes longer than the deadline to free.
+constexpr int kSendBuffer = 256 * 1024;
 constexpr std::chrono::milliseconds kAcceptRetryDelay{60};
+
+class Connection;
+
+// The open connections, in the order they were accepted, with their count in
+// all and per peer address; it decides who may come in.
+class ConnectionRegistry {
+ public:
+  struct Entry {
+    std::weak_ptr<Connection> connection;
+    std::string peer;
+    bool evictable = true;  // still sending its head, or already answered
+    bool evicted = false;
+  };
+  using Ticket = std::list<Entry>::iterator;
+
+  explicit ConnectionRegistry(const HttpServerOptions& options)
+      : maxTotal_(std::max<std::size_t>(1, options.maxConnections)),
+        maxPerPeer_(std::max<std::size_t>(1, options.maxConnectionsPerPeer)) {}
+
+  // Lets a connection in, or nullopt when it must be closed at once; over a
+  // cap it takes the place of the oldest evictable one, given in `victim`.
+  std::optional<Ticket> admit(const std::shared_ptr<Connection>& connection, const std::string& peer,
+                              std::shared_ptr<Connection>& victim) {
+    std::lock_guard lock(mutex_);
+    const bool peerFull = perPeer_[peer] >= maxPerPeer_;
+    if (peerFull || total_ >= maxTotal_) {
+      const auto oldest = std::find_if(open_.begin(), open_.end(), [&](const Entry& entry) {
+        return entry.evictable && !entry.evicted && (!peerFull || entry.peer == peer);
+      });
+      if (oldest == open_.end()) {
+        if (perPeer_[peer] == 0) perPeer_.erase(peer);
+        return std::nullopt;
+      }
+      oldest->evicted = true;
+      forget(oldest->peer);
+      victim = oldest->connection.lock();
+    }
+    ++total_;
+    ++perPeer_[peer];
+    return open_.insert(open_.end(), Entry{connection, peer});
+  }
+
+  void setEvictable(Ticket ticket, bool evictable) {
+    std::lock_guard lock(mutex_);
+    ticket->evictable = evictable;
+  }
+
+  void release(Ticket ticket) {
+    std::lock_guard lock(mutex_);
+    if (!ticket->evicted) forget(ticket->peer);
+    open_.erase(ticket);
+  }
+
+ private:
+  void forget(const std::string& peer) {
+    --total_;
+    if (--perPeer_[peer] == 0) perPeer_.erase(peer);
+  }
+
+  const std::size_t maxTotal_;
+  const std::size_t maxPerPeer_;
+  std::mutex mutex_;
+  std::list<Entry> open_;
+  std::map<std::string, std::size_t> perPeer_;
+  std::size_t total_ = 0;
+};
 
 // What the connections of one server share. Held by each connection, so that
 // a responder kept by slow work never outlives it.
 struct ServerSettings {
+  ServerSettings(HttpServerOptions serverOptions, RequestHandler requestHandler, HeadHandler headHandler)
+      : options(std::move(serverOptions)),
+        handler(std::move(requestHandler)),
+        onHead(std::move(headHandler)),
+        registry(options) {}
+
   HttpServerOptions options;
   RequestHandler handler;
+  HeadHandler onHead;
+  ConnectionRegistry registry;
 };
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The status for a head the server cannot take whatever the route: a body
+// in a transfer coding (none is read here), or ambiguous framing or host.
+std::optional<int> framingRefusal(const HttpRequest& request) {
+  if (const std::string* coding = request.header("transfer-encoding")) {
+    std::string last = lowerAscii(*coding);
+    last.erase(0, last.rfind(',') == std::string::npos ? 0 : last.rfind(',') + 1);
+    last.erase(0, std::min(last.size(), last.find_first_not_of(" \t")));
+    return last == "chunked" ? 411 : 501;
+  }
+  // Identical repeats are refused as well: no client sends them.
+  if (request.headerCount("content-length") > 1 || request.headerCount("host") > 1) return 400;
+  return std::nullopt;
+}
 
 // One accepted connection, on its own strand: head, body, one response, close.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, std::shared_ptr<const ServerSettings> settings)
-      : socket_(std::move(socket)),
-        deadline_(socket_.get_executor()),
-        settings_(std::move(settings)) {}
+  Connection(tcp::socket socket, std::shared_ptr<ServerSettings> settings, std::string peer)
+      : socket_(std::move(socket)), deadline_(socket_.get_executor()), settings_(std::move(settings)) {
+    request_.peerAddress = std::move(peer);
+  }
+
+  ~Connection() { leaveRegistry(); }
+
+  void admitted(ConnectionRegistry::Ticket ticket) { ticket_ = ticket; }
 
   void start() {
-    std::error_code ignored;
-    request_.peerAddress = socket_.remote_endpoint(ignored).address().to_string();
+    armDeadline(options().headTimeout);
     readHead();
+  }
+
+  // Ends the connection from another strand.
+  void closeSoon() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->close(); });
   }
 
  private:
   const HttpServerOptions& options() const { return settings_->options; }
   bool strict() const { return options().bodyRules == BodyRules::Strict; }
 
-  // Closes the connection when the next read or write does not end in time.
-  void armDeadline() {
-    deadline_.expires_after(options().idleTimeout);
+  // Closes the connection when the deadline passes first.
+  void armDeadline(std::chrono::milliseconds delay) {
+    deadline_.expires_after(delay);
     deadline_.async_wait([self = shared_from_this()](const std::error_code& error) {
       if (!error) self->close();
     });
   }
 
-  void readHead() {
-    armDeadline();
-    socket_.async_read_some(asio::buffer(chunk_),
-                            [self = shared_from_this()](const std::error_code& error, std::size_t size) {
-                              self->onHeadBytes(error, size);
-                            });
+  template <class Then>
+  void readSome(Then then) {
+    socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this(), then](const std::error_code& error,
+                                                                                   std::size_t size) {
+      (self.get()->*then)(error, size);
+    });
   }
+
+  void readHead() { readSome(&Connection::onHeadBytes); }
 
   void onHeadBytes(const std::error_code& error, std::size_t size) {
     if (error) return close();
-    const std::size_t searchFrom = received_.size() >= 3 ? received_.size() - 3 : 0;
+    const std::size_t searchFrom = received_.size();
     received_.append(chunk_.data(), size);
-    const auto end = received_.find("\r\n\r\n", searchFrom);
-    if (end == std::string::npos) {
-      if (received_.size() > options().maxHeadBytes) return close();
+    const auto end = findHeadEnd(received_, searchFrom);
+    if (!end) {
+      if (received_.size() > options().maxHeadBytes) return respond(plainStatus(431));
       return readHead();
     }
-    auto head = parseRequestHead(std::string_view(received_).substr(0, end));
+    if (end->headLength > options().maxHeadBytes) return respond(plainStatus(431));
+    if (ticket_) settings_->registry.setEvictable(*ticket_, false);
+    auto head = parseRequestHead(std::string_view(received_).substr(0, end->headLength));
     if (!head) return respond(plainStatus(400));
     head->peerAddress = std::move(request_.peerAddress);
-    head->body = received_.substr(end + 4);
     request_ = std::move(*head);
+    const std::string rest = received_.substr(end->bodyStart);
     received_ = std::string();
-
-    if (const std::string* declared = request_.header("content-length")) {
-      const auto length = parseContentLength(*declared);
-      if (strict() && !length) return respond(plainStatus(400));
-      if (strict() && *length > options().maxBodyBytes) return respond(plainStatus(413));
-      bodyLength_ = static_cast<std::size_t>(std::min<std::uint64_t>(length.value_or(0), options().maxBodyBytes));
-    }
-    if (request_.body.size() >= bodyLength_) {
-      request_.body.resize(bodyLength_);
-      return dispatch();
-    }
-    readBody();
+    onHead(rest);
   }
 
-  void readBody() {
-    armDeadline();
-    socket_.async_read_some(asio::buffer(chunk_),
-                            [self = shared_from_this()](const std::error_code& error, std::size_t size) {
-                              self->onBodyBytes(error, size);
-                            });
+  void onHead(std::string_view firstBodyBytes) {
+    if (const auto refused = framingRefusal(request_)) return respond(plainStatus(*refused));
+    std::optional<std::uint64_t> length = 0;
+    if (const std::string* declared = request_.header("content-length")) length = parseContentLength(*declared);
+    if (!length && strict()) return respond(plainStatus(400));
+    request_.contentLength = length.value_or(0);
+    // Nothing more is to come from a peer that announced no body.
+    requestRead_ = request_.contentLength == 0;
+
+    HeadDecision decision = settings_->onHead ? settings_->onHead(request_)
+                                              : HeadDecision::readBody(options().maxBodyBytes);
+    if (decision.answer) return respond(std::move(*decision.answer));
+    if (request_.contentLength > decision.maxBodyBytes) {
+      if (strict()) return respond(plainStatus(413));
+      request_.contentLength = decision.maxBodyBytes;
+    }
+    bodyLeft_ = request_.contentLength;
+    if (decision.bodyFolder) {
+      auto file = BodyFile::create(*decision.bodyFolder);
+      if (!file) return respond(plainStatus(500));
+      bodyFile_ = std::make_unique<BodyFile>(std::move(file).value());
+    } else {
+      request_.body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bodyLeft_, kWriteChunk)));
+    }
+    takeBody(firstBodyBytes);
+  }
+
+  void takeBody(std::string_view bytes) {
+    bytes = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), bodyLeft_)));
+    if (bodyFile_) {
+      if (!bodyFile_->append(bytes)) return respond(plainStatus(500));
+    } else {
+      request_.body.append(bytes);
+    }
+    bodyLeft_ -= bytes.size();
+    if (bodyLeft_ == 0) return dispatch();
+    armDeadline(options().idleTimeout);
+    readSome(&Connection::onBodyBytes);
   }
 
   void onBodyBytes(const std::error_code& error, std::size_t size) {
-    if (error) {
-      if (strict()) return respond(plainStatus(400));
-      return dispatch();
-    }
-    request_.body.append(chunk_.data(), std::min(size, bodyLength_ - request_.body.size()));
-    if (request_.body.size() < bodyLength_) return readBody();
+    if (!error) return takeBody(std::string_view(chunk_.data(), size));
+    if (strict()) return respond(plainStatus(400));
     dispatch();
   }
 
@@ -108,6 +244,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // responder, which comes back to this strand to write.
   void dispatch() {
     deadline_.cancel();
+    requestRead_ = true;
+    if (bodyFile_) {
+      bodyFile_->finish();
+      request_.bodyFile = std::move(bodyFile_);
+    }
     auto self = shared_from_this();
     settings_->handler(std::move(request_), [self](HttpResponse response) {
       asio::post(self->socket_.get_executor(), [self, response = std::move(response)]() mutable {
@@ -119,13 +260,61 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void respond(HttpResponse response) {
     if (answered_) return;
     answered_ = true;
-    output_ = serializeResponse(response);
-    armDeadline();
-    asio::async_write(socket_, asio::buffer(output_),
-                      [self = shared_from_this()](const std::error_code&, std::size_t) { self->close(); });
+    bodyFile_.reset();
+    response_ = std::move(response);
+    head_ = serializeHead(response_);
+    writeNext();
+  }
+
+  // The answer goes out in chunks, each given the idle time to leave, so a
+  // slow reader that keeps reading gets all of it.
+  void writeNext() {
+    const std::size_t bodySize = response_.omitBody ? 0 : response_.body.size();
+    if (written_ >= head_.size() + bodySize) return afterAnswer();
+    const auto next = written_ < head_.size()
+                          ? asio::buffer(head_.data() + written_, head_.size() - written_)
+                          : asio::buffer(response_.body.data() + (written_ - head_.size()),
+                                         std::min(kWriteChunk, head_.size() + bodySize - written_));
+    armDeadline(options().idleTimeout);
+    socket_.async_write_some(next, [self = shared_from_this()](const std::error_code& error, std::size_t size) {
+      if (error) return self->close();
+      self->written_ += size;
+      self->writeNext();
+    });
+  }
+
+  // A peer answered before it finished sending would lose the answer to a
+  // reset if the connection closed on its unread bytes: say we are done,
+  // then drop what it still sends, for a bounded time.
+  void afterAnswer() {
+    if (requestRead_) return close();
+    std::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    if (ticket_) settings_->registry.setEvictable(*ticket_, true);
+    lingerEnd_ = Clock::now() + options().headTimeout;
+    drain();
+  }
+
+  void drain() {
+    if (Clock::now() >= lingerEnd_) return close();
+    armDeadline(options().idleTimeout);
+    readSome(&Connection::onDrained);
+  }
+
+  void onDrained(const std::error_code& error, std::size_t) {
+    if (error) return close();
+    drain();
+  }
+
+  // Frees the slot before the peer can see the close, so that a peer that
+  // opens its next connection on seeing it finds the slot free.
+  void leaveRegistry() {
+    if (ticket_) settings_->registry.release(*ticket_);
+    ticket_.reset();
   }
 
   void close() {
+    leaveRegistry();
     std::error_code ignored;
     deadline_.cancel();
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
@@ -134,19 +323,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   tcp::socket socket_;
   asio::steady_timer deadline_;
-  std::shared_ptr<const ServerSettings> settings_;
+  std::shared_ptr<ServerSettings> settings_;
+  std::optional<ConnectionRegistry::Ticket> ticket_;
   std::array<char, kReadChunk> chunk_{};
   std::string received_;
   HttpRequest request_;
-  std::size_t bodyLength_ = 0;
-  std::string output_;
+  std::uint64_t bodyLeft_ = 0;
+  std::unique_ptr<BodyFile> bodyFile_;
+  bool requestRead_ = false;
   bool answered_ = false;
+  HttpResponse response_;
+  std::string head_;
+  std::size_t written_ = 0;
+  Clock::time_point lingerEnd_;
 };
 
 }  // namespace
 
 struct HttpServer::Impl {
-  std::shared_ptr<const ServerSettings> settings;
+  std::shared_ptr<ServerSettings> settings;
   asio::io_context io;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
@@ -165,6 +360,17 @@ struct HttpServer::Impl {
     acceptor.close(ignored);
   }
 
+  // An exception out of a handler ends only the connection it served.
+  void run() {
+    while (true) {
+      try {
+        io.run();
+        return;
+      } catch (...) {
+      }
+    }
+  }
+
   void accept() {
     acceptor.async_accept(asio::make_strand(io), [this](const std::error_code& error, tcp::socket socket) {
       if (error == asio::error::operation_aborted) return;
@@ -176,9 +382,23 @@ struct HttpServer::Impl {
         });
         return;
       }
-      std::make_shared<Connection>(std::move(socket), settings)->start();
+      admit(std::move(socket));
       accept();
     });
+  }
+
+  void admit(tcp::socket socket) {
+    std::error_code unknown;
+    std::string peer = socket.remote_endpoint(unknown).address().to_string();
+    if (unknown) return;
+    socket.set_option(asio::socket_base::send_buffer_size(kSendBuffer), unknown);
+    auto connection = std::make_shared<Connection>(std::move(socket), settings, peer);
+    std::shared_ptr<Connection> victim;
+    const auto ticket = settings->registry.admit(connection, peer, victim);
+    if (!ticket) return;
+    connection->admitted(*ticket);
+    if (victim) victim->closeSoon();
+    connection->start();
   }
 };
 
@@ -187,9 +407,9 @@ HttpServer::HttpServer(HttpServer&&) noexcept = default;
 HttpServer& HttpServer::operator=(HttpServer&&) noexcept = default;
 HttpServer::~HttpServer() = default;
 
-Result<HttpServer> HttpServer::start(const HttpServerOptions& options, RequestHandler handler) {
+Result<HttpServer> HttpServer::start(const HttpServerOptions& options, RequestHandler handler, HeadHandler onHead) {
   auto impl = std::make_unique<Impl>();
-  impl->settings = std::make_shared<const ServerSettings>(ServerSettings{options, std::move(handler)});
+  impl->settings = std::make_shared<ServerSettings>(options, std::move(handler), std::move(onHead));
 
   std::error_code error;
   const auto address = asio::ip::make_address(options.address, error);
@@ -204,7 +424,7 @@ Result<HttpServer> HttpServer::start(const HttpServerOptions& options, RequestHa
 
   impl->accept();
   for (int i = 0; i < std::max(1, options.threads); ++i) {
-    impl->threads.emplace_back([io = &impl->io] { io->run(); });
+    impl->threads.emplace_back([impl = impl.get()] { impl->run(); });
   }
   return HttpServer(std::move(impl));
 }

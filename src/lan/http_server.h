@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lexora::lan {
@@ -28,27 +30,59 @@ struct HttpServerOptions {
   std::uint16_t port = 0;  // 0: a port chosen by the system
   int threads = 2;
   std::size_t maxHeadBytes = 65535;
+  // The body cap of every request when no head handler decides otherwise.
   std::size_t maxBodyBytes = 4 * 1024 * 1024;
   BodyRules bodyRules = BodyRules::Strict;
-  // A connection silent for this long while being read, or stuck this long
-  // while being written, is closed without an answer.
+  // Open connections, in all and from one peer address. A new connection
+  // over either cap takes the place of the oldest one still sending its head
+  // (of that peer, for the peer cap); when every connection is past its head,
+  // the new one is closed at once.
+  std::size_t maxConnections = 256;
+  std::size_t maxConnectionsPerPeer = 64;
+  // The whole head must arrive within this time, however it trickles in.
+  std::chrono::milliseconds headTimeout{10000};
+  // A body read or an answer written that makes no progress for this long
+  // closes the connection; each chunk that moves sets the time again.
   std::chrono::milliseconds idleTimeout{5000};
+};
+
+// What to do with a request whose head is read, decided before any body.
+struct HeadDecision {
+  // Set: sent at once; the body, if any, is never kept.
+  std::optional<HttpResponse> answer;
+  // The largest body accepted (see BodyRules for one announced above it).
+  std::uint64_t maxBodyBytes = 0;
+  // Set: the body goes to a BodyFile in this folder, not into memory.
+  std::optional<std::filesystem::path> bodyFolder;
+
+  static HeadDecision answerNow(HttpResponse response) { return {.answer = std::move(response)}; }
+  static HeadDecision readBody(std::uint64_t maxBytes) { return {.maxBodyBytes = maxBytes}; }
+  static HeadDecision bodyToFile(std::filesystem::path folder, std::uint64_t maxBytes) {
+    return {.maxBodyBytes = maxBytes, .bodyFolder = std::move(folder)};
+  }
 };
 
 // Hands the response to the connection; may be called from any thread, once.
 using Responder = std::function<void(HttpResponse)>;
+// Called on an I/O thread for every head that passed the server's own
+// checks; `contentLength` is set, the body not yet read. It must be quick.
+using HeadHandler = std::function<HeadDecision(const HttpRequest&)>;
 // Called on an I/O thread for every complete request. It must not block:
 // slow work goes elsewhere and answers through the responder when done.
 using RequestHandler = std::function<void(HttpRequest, Responder)>;
 
 // A small HTTP/1.1 server: one request per connection, each answered and then
-// closed. A malformed head gets 400; a head that never ends, or grows past the
-// cap, closes the connection without an answer.
+// closed. The head is checked before any body is read: a malformed head, two
+// Host headers or two Content-Length headers get 400, a head over the cap
+// 431, a chunked body 411 and any other transfer coding 501; a head that does
+// not arrive in time closes the connection without an answer.
 class HttpServer {
  public:
   // Listens on the address and port and starts the I/O threads; the failure
-  // carries the system's text.
-  static Result<HttpServer> start(const HttpServerOptions& options, RequestHandler handler);
+  // carries the system's text. Without a head handler, every request has its
+  // body read into memory up to `maxBodyBytes`.
+  static Result<HttpServer> start(const HttpServerOptions& options, RequestHandler handler,
+                                  HeadHandler onHead = {});
   HttpServer(HttpServer&&) noexcept;
   HttpServer& operator=(HttpServer&&) noexcept;
   ~HttpServer();

@@ -13,7 +13,9 @@ struct MediaType {
   std::string_view type;
 };
 
-constexpr std::array<MediaType, 11> kMediaTypes{{
+// What Vite puts in dist/ (pages, scripts, styles, icons, the Roboto files as
+// .ttf), and the other kinds a build may come to hold.
+constexpr std::array<MediaType, 19> kMediaTypes{{
     {".html", "text/html; charset=utf-8"},
     {".js", "application/javascript; charset=utf-8"},
     {".mjs", "application/javascript; charset=utf-8"},
@@ -24,7 +26,15 @@ constexpr std::array<MediaType, 11> kMediaTypes{{
     {".jpeg", "image/jpeg"},
     {".json", "application/json; charset=utf-8"},
     {".woff2", "font/woff2"},
+    {".woff", "font/woff"},
+    {".ttf", "font/ttf"},
+    {".otf", "font/otf"},
     {".ico", "image/x-icon"},
+    {".webp", "image/webp"},
+    {".gif", "image/gif"},
+    {".map", "application/json; charset=utf-8"},
+    {".txt", "text/plain; charset=utf-8"},
+    {".webmanifest", "application/manifest+json"},
 }};
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,43 @@ struct Request {
   }
 };
 
+// Holds every command of one name at its start until opened; opened for
+// good at the end of a test.
+class CommandGate {
+ public:
+  void hold(std::string command) {
+    std::lock_guard lock(mutex_);
+    command_ = std::move(command);
+  }
+
+  // The hook the server calls before each command.
+  void operator()(std::string_view name) {
+    std::unique_lock lock(mutex_);
+    if (name != command_) return;
+    ++arrived_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+  }
+
+  void waitForArrivals(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return arrived_ >= count; });
+  }
+
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string command_;
+  int arrived_ = 0;
+  bool open_ = false;
+};
+
 // A real app server on a fresh store; programs it would launch are recorded,
 // not run.
 class AppServerTest : public ::testing::Test {
@@ -64,9 +102,23 @@ class AppServerTest : public ::testing::Test {
                                             launched.push_back(arguments);
                                             return Done{};
                                           });
-    server = std::make_unique<host::AppServer>(*api, kInterface, kToken);
+    restartWith({});
+  }
+
+  void TearDown() override { gate.open(); }
+
+  // A new server on the same store and host API.
+  void restartWith(host::AppServerOptions options) {
+    server.reset();
+    server = std::make_unique<host::AppServer>(*api, kInterface, kToken, std::move(options));
     const auto started = server->start();
     ASSERT_TRUE(started.ok()) << started.error();
+  }
+
+  // Restarts the server with every `command` held at its start by the gate.
+  void holdCommands(const std::string& command) {
+    gate.hold(command);
+    restartWith({.beforeCommand = [this](std::string_view name) { gate(name); }});
   }
 
   std::filesystem::path documents() const { return folder.path() / "Documents"; }
@@ -117,6 +169,7 @@ class AppServerTest : public ::testing::Test {
   std::mutex launchedMutex;
   std::vector<std::vector<std::string>> launched;
   std::unique_ptr<host::HostApi> api;
+  CommandGate gate;
   std::unique_ptr<host::AppServer> server;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace lexora::host {
@@ -293,7 +294,7 @@ TEST_F(AppServerTest, ServesTheInterfaceWithItsSecurityHeaders) {
 
 TEST_F(AppServerTest, PinChecksDoNotHoldOtherRequests) {
   createOwner();
-  // Two checks at once: had they run on the I/O threads, both would be busy.
+  holdCommands("deverrouiller");
   const std::string unlock = Request{.path = "/api/hote/deverrouiller",
                                      .body = R"({"identifiant":"Maître","pin":"123456"})"}
                                  .wire(server->port());
@@ -301,13 +302,116 @@ TEST_F(AppServerTest, PinChecksDoNotHoldOtherRequests) {
   RawConnection second(server->port());
   first.send(unlock);
   second.send(unlock);
-  std::this_thread::sleep_for(50ms);
+  gate.waitForArrivals(2);
 
   EXPECT_EQ(command("lire_contexte").status, 200);
+  EXPECT_EQ(get("/").status, 200);
   EXPECT_FALSE(first.hasReplied()) << "answered before the PIN checks finished";
   EXPECT_FALSE(second.hasReplied());
+  gate.open();
   EXPECT_EQ(lexora::testing::parseReply(first.receiveAll()).status, 200);
   EXPECT_EQ(lexora::testing::parseReply(second.receiveAll()).status, 200);
+}
+
+TEST_F(AppServerTest, LongCommandsLeaveTheInterfaceAndLightCommandsServed) {
+  const std::string session = createOwner();
+  holdCommands("compter_enregistrements");
+  const std::string count = Request{.path = "/api/hote/compter_enregistrements", .session = session}.wire(server->port());
+  // As many long commands as the server has I/O threads.
+  RawConnection first(server->port());
+  RawConnection second(server->port());
+  first.send(count);
+  second.send(count);
+  gate.waitForArrivals(2);
+
+  EXPECT_EQ(get("/").status, 200);
+  EXPECT_EQ(command("etat_serveur_wifi").status, 200);
+  EXPECT_EQ(command("lire_contexte", "{}", session).status, 200);
+  gate.open();
+  EXPECT_EQ(lexora::testing::parseReply(first.receiveAll()).status, 200);
+  EXPECT_EQ(lexora::testing::parseReply(second.receiveAll()).status, 200);
+}
+
+TEST_F(AppServerTest, ACommandThatThrowsGetsAnInternalErrorAndTheServerGoesOn) {
+  const std::string session = createOwner();
+  restartWith({.beforeCommand = [](std::string_view name) {
+    if (name == "etat_serveur_wifi") throw std::runtime_error("panne simulée");
+    if (name == "deverrouiller") throw std::logic_error("dérivation en panne");
+    if (name == "verrouiller") throw 42;
+  }});
+  expectRefusal(command("etat_serveur_wifi"), 500, "Erreur interne : panne simulée");
+  expectRefusal(command("deverrouiller", R"({"identifiant":"Maître","pin":"123456"})"), 500,
+                "Erreur interne : dérivation en panne");
+  expectRefusal(command("verrouiller", "{}", session), 500, "Erreur interne : exception inattendue.");
+  EXPECT_EQ(command("lire_contexte").status, 200);
+}
+
+TEST_F(AppServerTest, HeadsAreCheckedBeforeAnyBodyIsRead) {
+  const std::string port = std::to_string(server->port());
+  const auto head = [&](const std::string& path, const std::string& extra, std::uint64_t length) {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n" + extra +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n{";
+  };
+  const std::string token = "X-Lexora-Jeton: " + kToken + "\r\n";
+  constexpr std::uint64_t kHuge = 255ull * 1024 * 1024;
+  struct Case {
+    std::string request;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {head("/api/hote/lire_contexte", "", kHuge), 401, "Jeton de lancement absent ou invalide."},
+      {head("/api/hote/effacer_tout", token, kHuge), 404, "Commande inconnue : effacer_tout."},
+      {head("/api/hote/lire_contexte", token, host::kMaxCommandBodyBytes + 1), 413,
+       "Requête trop volumineuse : 8 Mio au plus pour lire_contexte."},
+      {head("/api/hote/enregistrer_fichier_local", token, host::kMaxSavedFileBodyBytes + 1), 413,
+       "Requête trop volumineuse : 64 Mio au plus pour enregistrer_fichier_local."},
+      {"POST /api/hote/lire_contexte HTTP/1.1\r\nHost: evil.example\r\nContent-Length: 268435456\r\n\r\n{", 403,
+       "Adresse refusée : l'application ne répond qu'à 127.0.0.1 et localhost."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request.substr(0, 60));
+    RawConnection connection(server->port());
+    connection.send(c.request);
+    ASSERT_TRUE(connection.repliesWithin(5s)) << "answered on the head, the body never sent";
+    expectRefusal(lexora::testing::parseReply(connection.receiveAll()), c.status, c.message);
+  }
+  // The file command takes a body above the others' limit: here it waits for
+  // it, and a body cut short is a bad request.
+  RawConnection saving(server->port());
+  saving.send(head("/api/hote/enregistrer_fichier_local", token, host::kMaxCommandBodyBytes + 1));
+  saving.finishSending();
+  EXPECT_EQ(lexora::testing::parseReply(saving.receiveAll()).status, 400);
+}
+
+TEST_F(AppServerTest, HttpDetailsGetTheProperAnswer) {
+  const std::string own = "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+  const std::string token = "X-Lexora-Jeton: " + kToken + "\r\n";
+  struct Case {
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nHost: evil.example\r\n" + own + "\r\n", 400},
+      {"POST /api/hote/lire_contexte HTTP/1.1\r\nHost: evil.example\r\n" + own + token +
+           "Content-Length: 2\r\n\r\n{}",
+       400},
+      {"POST /api/hote/lire_contexte HTTP/1.1\r\n" + own + token + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       411},
+      {"POST /api/hote/lire_contexte HTTP/1.1\n" + own.substr(0, own.size() - 2) + "\n" +
+           token.substr(0, token.size() - 2) + "\nContent-Length: 2\n\n{}",
+       200},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lexora::testing::exchange(server->port(), c.request).status, c.status) << c.request;
+  }
+
+  const auto full = get("/");
+  const auto head = send({.method = "HEAD", .path = "/", .body = ""});
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, "");
+  EXPECT_EQ(head.header("content-length"), std::to_string(full.body.size()));
+  EXPECT_EQ(head.header("content-type"), full.header("content-type"));
 }
 
 }  // namespace

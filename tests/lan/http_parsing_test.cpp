@@ -132,7 +132,14 @@ TEST(MediaTypeFor, FollowsTheEndingInLowerCase) {
       {"/manifest.json", "application/json; charset=utf-8"},
       {"/police.woff2", "font/woff2"},
       {"/favicon.ico", "image/x-icon"},
-      {"/police.woff", "application/octet-stream"},
+      {"/police.woff", "font/woff"},
+      {"/assets/Roboto-Regular-a1b2.ttf", "font/ttf"},
+      {"/police.OTF", "font/otf"},
+      {"/image.webp", "image/webp"},
+      {"/image.gif", "image/gif"},
+      {"/assets/app.js.map", "application/json; charset=utf-8"},
+      {"/robots.txt", "text/plain; charset=utf-8"},
+      {"/site.webmanifest", "application/manifest+json"},
       {"/archive.tar.gz", "application/octet-stream"},
       {"/html", "application/octet-stream"},
   };
@@ -166,6 +173,45 @@ TEST(SerializeResponse, WritesOnePieceWithItsLength) {
             "{\"é\":1}");
 }
 
+TEST(SerializeResponse, AHeadAnswerKeepsTheLengthAndDropsTheBody) {
+  HttpResponse response{.body = "<html>", .omitBody = true};
+  EXPECT_EQ(serializeResponse(response),
+            "HTTP/1.1 200 OK\r\n"
+            "Content-Type: text/plain\r\n"
+            "Content-Length: 6\r\n"
+            "Cache-Control: no-store\r\n"
+            "Connection: close\r\n"
+            "\r\n");
+}
+
+TEST(FindHeadEnd, AcceptsBareLineFeeds) {
+  struct Case {
+    std::string_view received;
+    std::optional<std::pair<std::size_t, std::size_t>> end;  // head length, body start
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nHost: h\r\n\r\nbody", std::pair<std::size_t, std::size_t>{24, 27}},
+      {"GET / HTTP/1.1\nHost: h\n\nbody", std::pair<std::size_t, std::size_t>{22, 24}},
+      {"GET / HTTP/1.1\nHost: h\n\r\nbody", std::pair<std::size_t, std::size_t>{22, 25}},
+      {"GET / HTTP/1.1\r\nHost: h\r\n", std::nullopt},
+      {"GET / HTTP/1.1\r\nHost: h\r\n\r", std::nullopt},
+      {"GET / HTTP/1.1\r\nX: a\rb\r\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto end = findHeadEnd(c.received);
+    ASSERT_EQ(end.has_value(), c.end.has_value()) << c.received;
+    if (end) {
+      EXPECT_EQ(end->headLength, c.end->first) << c.received;
+      EXPECT_EQ(end->bodyStart, c.end->second) << c.received;
+    }
+  }
+  // Searching on from where the last search stopped finds an end that
+  // straddles the two pieces.
+  EXPECT_TRUE(findHeadEnd("GET / HTTP/1.1\r\n\r\n", 16).has_value());
+  EXPECT_TRUE(findHeadEnd("GET / HTTP/1.1\n\n", 15).has_value());
+}
+
 TEST(ReasonPhrase, NamesTheKnownCodesOnly) {
   struct Case {
     int status;
@@ -175,6 +221,8 @@ TEST(ReasonPhrase, NamesTheKnownCodesOnly) {
       {200, "OK"},           {204, "No Content"},         {400, "Bad Request"},
       {401, "Unauthorized"}, {403, "Forbidden"},          {404, "Not Found"},
       {405, "Method Not Allowed"}, {409, "Conflict"},     {413, "Content Too Large"},
+      {411, "Length Required"}, {431, "Request Header Fields Too Large"}, {501, "Not Implemented"},
+      {503, "Service Unavailable"},
       {500, "Internal Server Error"}, {418, "Internal Server Error"},
   };
   for (const auto& c : cases) {

@@ -1,12 +1,20 @@
+#include "lan/body_file.h"
 #include "lan/http_server.h"
 #include "support/http_client.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace lexora::lan {
 namespace {
@@ -22,8 +30,8 @@ void echo(HttpRequest request, Responder respond) {
                    std::to_string(request.body.size()) + ":" + request.body});
 }
 
-HttpServer startServer(HttpServerOptions options, RequestHandler handler = echo) {
-  auto started = HttpServer::start(options, std::move(handler));
+HttpServer startServer(HttpServerOptions options, RequestHandler handler = echo, HeadHandler onHead = {}) {
+  auto started = HttpServer::start(options, std::move(handler), std::move(onHead));
   EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error());
   return std::move(started).value();
 }
@@ -33,6 +41,7 @@ HttpServerOptions smallLimits(BodyRules rules) {
   options.maxHeadBytes = 1024;
   options.maxBodyBytes = 16;
   options.bodyRules = rules;
+  options.headTimeout = 300ms;
   options.idleTimeout = 300ms;
   return options;
 }
@@ -68,14 +77,39 @@ TEST(HttpServer, MalformedHeadGetsBadRequest) {
   EXPECT_EQ(reply.body, "Bad Request");
 }
 
-TEST(HttpServer, OversizedOrEndlessHeadIsDroppedWithoutAnswer) {
+TEST(HttpServer, EndlessHeadIsDroppedWithoutAnswer) {
   HttpServer server = startServer(smallLimits(BodyRules::Strict));
-  const std::string huge = "GET / HTTP/1.1\r\nX: " + std::string(2000, 'a');
-  EXPECT_EQ(exchange(server.port(), huge).status, 0);
-
   RawConnection silent(server.port());
   silent.send("GET / HTTP/1.1\r\n");
-  EXPECT_EQ(silent.receiveAll(), "") << "closed after the idle time-out";
+  EXPECT_EQ(silent.receiveAll(), "") << "closed after the head time-out";
+}
+
+TEST(HttpServer, HeadDetailsGetTheirStatus) {
+  HttpServer server = startServer(smallLimits(BodyRules::Strict));
+  struct Case {
+    std::string request;
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nHost: evil.example\r\nHost: h\r\n\r\n", 400, "Bad Request"},
+      {"POST / HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\nhello", 400, "Bad Request"},
+      {"POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello", 400, "Bad Request"},
+      {"POST / HTTP/1.1\nHost: h\nContent-Length: 2\n\nok", 200, "POST / ? 2:ok"},
+      {"GET /lf HTTP/1.1\r\nHost: h\n\n", 200, "GET /lf ? 0:"},
+      {"GET /cr HTTP/1.1\nHost: h\n\r\n", 200, "GET /cr ? 0:"},
+      {"GET / HTTP/1.1\r\nX: " + std::string(2000, 'a'), 431, "Request Header Fields Too Large"},
+      {"GET / HTTP/1.1\r\nX: " + std::string(2000, 'a') + "\r\n\r\n", 431, "Request Header Fields Too Large"},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 411, "Length Required"},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: gzip, Chunked\r\nContent-Length: 2\r\n\r\n{}", 411,
+       "Length Required"},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 501, "Not Implemented"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = exchange(server.port(), c.request);
+    EXPECT_EQ(reply.status, c.status) << c.request.substr(0, 80);
+    EXPECT_EQ(reply.body, c.body) << c.request.substr(0, 80);
+  }
 }
 
 TEST(HttpServer, StrictBodyRulesRefuseWhatCannotBeRead) {
@@ -171,6 +205,209 @@ TEST(HttpServer, StartFailureCarriesTheSystemText) {
   EXPECT_FALSE(second.error().empty());
 
   EXPECT_FALSE(HttpServer::start({.address = "pas une adresse"}, echo).ok());
+}
+
+// Connections parked in the handler until released, to hold slots that are
+// past their head.
+class ParkingHandler {
+ public:
+  void operator()(HttpRequest request, Responder respond) {
+    if (request.path != "/garer") return echo(std::move(request), std::move(respond));
+    std::lock_guard lock(mutex_);
+    parked_.push_back(std::move(respond));
+    arrived_.notify_all();
+  }
+
+  void waitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [&] { return parked_.size() >= count; });
+  }
+
+  void releaseAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& respond : parked_) respond({.status = 204});
+    parked_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<Responder> parked_;
+};
+
+HttpServerOptions fewConnections(std::size_t total, std::size_t perPeer) {
+  HttpServerOptions options;
+  options.maxConnections = total;
+  options.maxConnectionsPerPeer = perPeer;
+  options.headTimeout = 30s;  // nothing here may end by the clock
+  return options;
+}
+
+constexpr auto kPromptly = 5s;
+
+TEST(HttpServer, ANewConnectionOverThePeerCapTakesTheOldestSlowHeadsPlace) {
+  auto parking = std::make_shared<ParkingHandler>();
+  HttpServer server = startServer(fewConnections(16, 3), [parking](HttpRequest r, Responder p) { (*parking)(std::move(r), std::move(p)); });
+
+  RawConnection oldest(server.port());
+  oldest.send("GET / HT");
+  RawConnection younger(server.port());
+  younger.send("GET / HT");
+  RawConnection parked(server.port());
+  parked.send("GET /garer HTTP/1.1\r\n\r\n");
+  parking->waitFor(1);
+
+  EXPECT_EQ(exchange(server.port(), "GET /normal HTTP/1.1\r\n\r\n").body, "GET /normal ? 0:");
+  EXPECT_TRUE(oldest.repliesWithin(kPromptly)) << "the oldest slow head gave its place";
+  EXPECT_EQ(oldest.receiveAll(), "");
+  EXPECT_FALSE(younger.hasReplied());
+
+  RawConnection third(server.port());
+  third.send("GET /gar");
+  EXPECT_EQ(exchange(server.port(), "GET /encore HTTP/1.1\r\n\r\n").body, "GET /encore ? 0:");
+  EXPECT_TRUE(younger.repliesWithin(kPromptly));
+  EXPECT_FALSE(third.hasReplied());
+
+  // Every slot is now past its head: newcomers from that peer are turned away,
+  // another peer still gets in.
+  third.send("er HTTP/1.1\r\n\r\n");
+  RawConnection parked2(server.port());
+  parked2.send("GET /garer HTTP/1.1\r\n\r\n");
+  parking->waitFor(3);
+  EXPECT_EQ(exchange(server.port(), "GET /refus HTTP/1.1\r\n\r\n").status, 0);
+  const auto otherPeer = [&] {
+    RawConnection connection(server.port(), {.from = "127.0.0.2"});
+    connection.send("GET /ailleurs HTTP/1.1\r\n\r\n");
+    return lexora::testing::parseReply(connection.receiveAll());
+  }();
+  EXPECT_EQ(otherPeer.body, "GET /ailleurs ? 0:");
+
+  parking->releaseAll();
+  EXPECT_EQ(lexora::testing::parseReply(parked.receiveAll()).status, 204);
+}
+
+TEST(HttpServer, TheTotalCapCountsEveryPeer) {
+  auto parking = std::make_shared<ParkingHandler>();
+  HttpServer server = startServer(fewConnections(2, 8), [parking](HttpRequest r, Responder p) { (*parking)(std::move(r), std::move(p)); });
+  RawConnection first(server.port(), {.from = "127.0.0.2"});
+  first.send("GET /garer HTTP/1.1\r\n\r\n");
+  RawConnection second(server.port(), {.from = "127.0.0.3"});
+  second.send("GET /garer HTTP/1.1\r\n\r\n");
+  parking->waitFor(2);
+
+  EXPECT_EQ(exchange(server.port(), "GET / HTTP/1.1\r\n\r\n").status, 0);
+  parking->releaseAll();
+  first.receiveAll();
+  second.receiveAll();
+  RawConnection later(server.port());
+  later.send("GET /apres HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(lexora::testing::parseReply(later.receiveAll()).body, "GET /apres ? 0:");
+}
+
+TEST(HttpServer, AHeadTricklingInIsCutAtItsDeadline) {
+  HttpServerOptions options;
+  options.headTimeout = 300ms;
+  options.idleTimeout = 10s;
+  HttpServer server = startServer(options);
+  RawConnection trickle(server.port());
+  const std::string head = "GET / HTTP/1.1\r\nX-Lent: " + std::string(200, 'a');
+  bool closed = false;
+  for (const char c : head) {
+    trickle.send(std::string_view(&c, 1));
+    if (trickle.repliesWithin(20ms)) {
+      closed = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(closed) << "a byte every 20 ms kept the head alive";
+  EXPECT_EQ(trickle.receiveAll(), "");
+}
+
+TEST(HttpServer, TheHeadHandlerDecidesBeforeAnyBodyIsRead) {
+  std::atomic<int> bodiesSeen = 0;
+  HttpServer server = startServer(
+      {},
+      [&bodiesSeen](HttpRequest request, Responder respond) {
+        ++bodiesSeen;
+        echo(std::move(request), std::move(respond));
+      },
+      [](const HttpRequest& request) {
+        if (request.path == "/refus") return HeadDecision::answerNow({.status = 401, .body = "non"});
+        return HeadDecision::readBody(request.path == "/petit" ? 4 : 64);
+      });
+  // Refused on the head: the answer comes though the body never does.
+  RawConnection refused(server.port());
+  refused.send("POST /refus HTTP/1.1\r\nContent-Length: 268435456\r\n\r\ndebut");
+  EXPECT_TRUE(refused.repliesWithin(kPromptly));
+  EXPECT_EQ(lexora::testing::parseReply(refused.receiveAll()).body, "non");
+
+  struct Case {
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      {"POST /petit HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd", 200},
+      {"POST /petit HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde", 413},
+      {"POST /grand HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde", 200},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exchange(server.port(), c.request).status, c.status) << c.request;
+  }
+  EXPECT_EQ(bodiesSeen, 2);
+}
+
+TEST(HttpServer, ARouteCanTakeItsBodyAsAFile) {
+  lexora::testing::TempDir folder;
+  std::promise<std::shared_ptr<const BodyFile>> received;
+  auto receivedFile = received.get_future();
+  HttpServer server = startServer(
+      smallLimits(BodyRules::Strict),
+      [&received](HttpRequest request, Responder respond) {
+        respond({.body = std::to_string(request.body.size())});
+        received.set_value(request.bodyFile);
+      },
+      [&folder](const HttpRequest&) { return HeadDecision::bodyToFile(folder.path(), 64 * 1024); });
+
+  const std::string body(40000, 'x');
+  const auto reply = exchange(server.port(), "PUT /fichier HTTP/1.1\r\nContent-Length: 40000\r\n\r\n" + body);
+  EXPECT_EQ(reply.body, "0") << "nothing of it kept in memory";
+  auto file = receivedFile.get();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size(), body.size());
+  EXPECT_EQ(file->path().parent_path(), folder.path());
+  EXPECT_EQ(std::filesystem::status(file->path()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::ifstream stored(file->path(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), body);
+  const auto path = file->path();
+  file.reset();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "removed with its last holder";
+
+  EXPECT_EQ(exchange(server.port(), "PUT /fichier HTTP/1.1\r\nContent-Length: 65537\r\n\r\n").status, 413);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(HttpServer, ASlowReaderGetsAllOfALongAnswer) {
+  const std::string big(4 * 1024 * 1024, 'z');
+  HttpServerOptions options;
+  options.idleTimeout = 1s;
+  HttpServer server = startServer(options, [&big](HttpRequest, Responder respond) { respond({.body = big}); });
+  RawConnection reader(server.port(), {.receiveBuffer = 32 * 1024});
+  reader.send("GET / HTTP/1.1\r\n\r\n");
+  // 4 MiB, 32 KiB at most every 10 ms, takes over 1.28 s: past one idle
+  // time.
+  const auto reply = lexora::testing::parseReply(reader.receiveSlowly(32 * 1024, 10ms));
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body.size(), big.size());
+}
+
+TEST(HttpServer, AHandlerThatThrowsCostsOnlyItsConnection) {
+  HttpServer server = startServer({}, [](HttpRequest request, Responder respond) {
+    if (request.path == "/panne") throw std::runtime_error("panne");
+    echo(std::move(request), std::move(respond));
+  });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(exchange(server.port(), "GET /panne HTTP/1.1\r\n\r\n").status, 0);
+  EXPECT_EQ(exchange(server.port(), "GET /ok HTTP/1.1\r\n\r\n").body, "GET /ok ? 0:");
 }
 
 }  // namespace

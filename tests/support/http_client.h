@@ -8,21 +8,38 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace lexora::testing {
+
+struct ConnectOptions {
+  std::string from;        // a loopback source address such as 127.0.0.2; any when empty
+  int receiveBuffer = 0;   // bytes; the system's default when 0
+};
 
 // A connection to a server on 127.0.0.1, written and read by hand so that
 // tests can send any bytes at all, malformed heads included.
 class RawConnection {
  public:
-  explicit RawConnection(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit RawConnection(std::uint16_t port, const ConnectOptions& options = {})
+      : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
     // No test waits this long unless the server hangs.
     const timeval patience{10, 0};
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    if (options.receiveBuffer > 0) {
+      ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &options.receiveBuffer, sizeof options.receiveBuffer);
+    }
+    if (!options.from.empty()) {
+      sockaddr_in source{};
+      source.sin_family = AF_INET;
+      ::inet_pton(AF_INET, options.from.c_str(), &source.sin_addr);
+      ::bind(socket_, reinterpret_cast<const sockaddr*>(&source), sizeof source);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -50,6 +67,25 @@ class RawConnection {
   bool hasReplied() {
     pollfd ready{socket_, POLLIN, 0};
     return ::poll(&ready, 1, 0) > 0;
+  }
+
+  // True when the server answers or closes within that time.
+  bool repliesWithin(std::chrono::milliseconds patience) {
+    pollfd ready{socket_, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(patience.count())) > 0;
+  }
+
+  // Everything the server sends until it closes, read `chunk` bytes at a
+  // time with a pause after each: a slow reader.
+  std::string receiveSlowly(std::size_t chunk, std::chrono::milliseconds pause) {
+    std::string received;
+    std::string buffer(chunk, '\0');
+    while (true) {
+      const auto size = ::recv(socket_, buffer.data(), buffer.size(), 0);
+      if (size <= 0) return received;
+      received.append(buffer.data(), static_cast<std::size_t>(size));
+      std::this_thread::sleep_for(pause);
+    }
   }
 
   // Everything the server sends until it closes the connection.

@@ -112,7 +112,9 @@ export function mockHost(): Plugin {
               return answer(res, 200, { ok: true, resultat: state.comptages });
             case 'lire_modele_formulaire': {
               if (account === undefined) return answer(res, 401, { ok: false, erreur: 'Session verrouillée.' });
-              const models = served.modelesFormulaire[state.structure.devise === 'CDF' ? 'CDF' : 'FCFA'];
+              // The currency the interface shows, which may not be saved yet.
+              const devise = typeof args['devise'] === 'string' ? args['devise'] : state.structure.devise;
+              const models = served.modelesFormulaire[devise === 'CDF' ? 'CDF' : 'FCFA'];
               const model = models[String(args['moduleId'])];
               if (model === undefined) return answer(res, 400, { ok: false, erreur: `Module inconnu : ${String(args['moduleId'])}.` });
               return answer(res, 200, { ok: true, resultat: model });

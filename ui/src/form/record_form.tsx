@@ -1,13 +1,14 @@
 import type { RefObject } from 'preact';
-import { useContext, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useContext, useEffect, useRef, useState } from 'preact/hooks';
 import { enregistrerFiche } from '../host/commands';
 import type { Fiche, FormModel, ModuleDefinition } from '../host/types';
 import { displayValue } from '../lib/amounts';
 import { preferencesStore } from '../lib/preferences';
+import { useElementWidth } from '../shell/element_width';
 import { Icon } from '../shell/icon';
 import { ShellContext } from '../shell/shell_context';
 import { DateInput } from './date_input';
-import { controlKind, type FormBand, formBand, type FormEntry, formEntries, labelParts, wideRows } from './form_fields';
+import { controlKind, formBand, type FormEntry, formEntries, labelParts, wideRows } from './form_fields';
 import {
   editValues,
   type FieldErrors,
@@ -74,19 +75,8 @@ export function RecordForm(props: RecordFormProps) {
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const [openHints, setOpenHints] = useState<ReadonlySet<string>>(new Set());
-  const [band, setBand] = useState<FormBand>('large');
-  const fieldsArea = useRef<HTMLDivElement>(null);
-
-  // Measured before the first paint, then on every resize of the form.
-  useLayoutEffect(() => {
-    const area = fieldsArea.current;
-    if (area === null) return undefined;
-    const measure = () => setBand(formBand(area.getBoundingClientRect().width));
-    measure();
-    const observer = new ResizeObserver(measure);
-    observer.observe(area);
-    return () => observer.disconnect();
-  }, []);
+  const { element: fieldsArea, width: fieldsWidth } = useElementWidth<HTMLDivElement>();
+  const band = formBand(fieldsWidth);
 
   const reportDirty = useRef(props.onDirtyChange);
   reportDirty.current = props.onDirtyChange;

@@ -48,7 +48,7 @@ export function useModuleData(
 
   useEffect(() => {
     let current = true;
-    void lireModeleFormulaire(moduleId).then((answer) => {
+    void lireModeleFormulaire(moduleId, currency).then((answer) => {
       if (!current) return;
       if (answer.ok) setFormModel(answer.resultat);
       else reportFailure(answer);

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Floods a running `lexora --serve` the way a hostile local process would and
+prints what a normal client still gets. Not a test: figures only.
+
+Usage: python3 bench/http_limits.py path/to/lexora [flood seconds, default 20]
+
+1. Slow heads: the server runs under `ulimit -n 1024`; 1 100 connections each
+   send one byte of a head per second, and reconnect as soon as they are
+   closed. Once a second a normal `GET /` is timed: the figure is the slowest
+   of them.
+2. Big bodies: four connections at once each announce and send a 255 MiB body
+   (without the launch token, then with it); the peak resident size of the
+   server (VmHWM) is read from /proc before and after.
+"""
+import os
+import re
+import resource
+import selectors
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+FLOOD = 1100
+BIG = 255 * 1024 * 1024
+
+
+def start_server(binary, data_dir):
+    def limit_descriptors():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (1024, 1024))
+
+    env = dict(os.environ, LEXORA_DATA_DIR=data_dir, LEXORA_DOCUMENTS_DIR=os.path.join(data_dir, "Documents"))
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    process = subprocess.Popen([binary, "--serve"], stdout=subprocess.PIPE, env=env,
+                               preexec_fn=limit_descriptors, text=True)
+    address = process.stdout.readline().strip()
+    found = re.match(r"http://127\.0\.0\.1:(\d+)/#jeton=([0-9a-f]+)", address)
+    if not found:
+        process.kill()
+        sys.exit("adresse illisible : " + address)
+    return process, int(found.group(1)), found.group(2)
+
+
+def memory(pid, field):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) // 1024  # MiB
+    return 0
+
+
+def timed_get(port):
+    started = time.monotonic()
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=30) as connection:
+            connection.sendall(f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
+            reply = b""
+            while chunk := connection.recv(65536):
+                reply += chunk
+        ok = reply.startswith(b"HTTP/1.1 200")
+    except OSError:
+        ok = False
+    return time.monotonic() - started, ok
+
+
+def slow_heads(port, seconds):
+    head = f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Lent: {'a' * 4000}\r\n\r\n".encode()
+    selector = selectors.DefaultSelector()
+    sockets = {}
+    reconnects = 0
+
+    def open_one(index):
+        connection = socket.socket()
+        connection.setblocking(False)
+        connection.connect_ex(("127.0.0.1", port))
+        sockets[index] = [connection, 0]
+
+    for index in range(FLOOD):
+        open_one(index)
+    timings = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        tick = time.monotonic()
+        for index, state in list(sockets.items()):
+            connection, sent = state
+            try:
+                connection.send(head[sent:sent + 1])
+                state[1] = (sent + 1) % len(head)
+            except (BlockingIOError, InterruptedError):
+                pass
+            except OSError:
+                connection.close()
+                reconnects += 1
+                open_one(index)
+        timings.append(timed_get(port))
+        time.sleep(max(0.0, 1.0 - (time.monotonic() - tick)))
+    for connection, _ in sockets.values():
+        connection.close()
+    return timings, reconnects
+
+
+def big_bodies(port, pid, token):
+    chunk = b"x" * (1024 * 1024)
+    answers = []
+
+    def send_one():
+        head = (f"POST /api/hote/lire_contexte HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
+                + (f"X-Lexora-Jeton: {token}\r\n" if token else "")
+                + f"Content-Type: application/json\r\nContent-Length: {BIG}\r\n\r\n").encode()
+        sent = 0
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=30) as connection:
+                connection.sendall(head)
+                try:
+                    while sent < BIG:
+                        connection.sendall(chunk)
+                        sent += len(chunk)
+                except OSError:
+                    pass
+                reply = connection.recv(200)
+        except OSError as error:
+            reply = str(error).encode()
+        answers.append((reply.split(b"\r\n")[0].decode(errors="replace"), sent // (1024 * 1024)))
+
+    threads = [threading.Thread(target=send_one) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return answers
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    binary = sys.argv[1]
+    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
+
+    with tempfile.TemporaryDirectory() as data_dir:
+        process, port, token = start_server(binary, data_dir)
+        try:
+            print(f"serveur {process.pid} sur le port {port}, ulimit -n 1024")
+            quiet, _ = timed_get(port)
+            print(f"GET / au calme : {quiet * 1000:.1f} ms")
+
+            timings, reconnects = slow_heads(port, seconds)
+            times = [t for t, _ in timings]
+            failures = sum(1 for _, ok in timings if not ok)
+            print(f"{FLOOD} têtes lentes pendant {seconds} s ({reconnects} reconnexions après fermeture) : "
+                  f"GET / médiane {statistics.median(times) * 1000:.1f} ms, "
+                  f"pire {max(times) * 1000:.1f} ms, échecs {failures}/{len(timings)}")
+            print(f"descripteurs ouverts par le serveur après le flot : {len(os.listdir(f'/proc/{process.pid}/fd'))}")
+
+            before = memory(process.pid, "VmHWM")
+            for label, presented in (("sans jeton", None), ("avec jeton", token)):
+                answers = big_bodies(port, process.pid, presented)
+                print(f"4 corps de 255 Mio {label} : réponses {sorted(set(a for a, _ in answers))}, "
+                      f"Mio envoyés avant la fermeture {[s for _, s in answers]}")
+            print(f"pic de mémoire résidente (VmHWM) : {before} Mio avant, {memory(process.pid, 'VmHWM')} Mio après")
+        finally:
+            process.terminate()
+            process.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    main()
