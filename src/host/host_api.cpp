@@ -49,11 +49,12 @@ std::string_view expectedType(ArgumentType type) {
   return "";
 }
 
-// The first argument missing or of another JSON type, as a refusal.
+// The first required argument missing, or any argument of another JSON type,
+// as a refusal.
 std::optional<Error> argumentRefusal(const CommandSpec& spec, const Json& arguments) {
   for (const auto& argument : spec.arguments) {
     const auto found = arguments.find(argument.name);
-    if (found == arguments.end() || !hasType(*found, argument.type)) {
+    if (found == arguments.end() ? argument.required : !hasType(*found, argument.type)) {
       return Error{"Argument manquant ou invalide : " + std::string(argument.name) + " (" +
                    std::string(expectedType(argument.type)) + ")."};
     }

@@ -111,7 +111,7 @@ const std::vector<CommandSpec>& commandTable() {
        .refusal = core::RoleRefusals::creation,
        .run = loadExamples},
       {.name = "lire_modele_formulaire",
-       .arguments = {{"moduleId", Text}},
+       .arguments = {{"moduleId", Text}, {.name = "devise", .type = Text, .required = false}},
        .needsSession = true,
        .run = readFormModel},
       {.name = "lire_table",

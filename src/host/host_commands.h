@@ -14,6 +14,8 @@ enum class ArgumentType { Text, Boolean, Object, TextList };
 struct ArgumentSpec {
   std::string_view name;
   ArgumentType type;
+  // An optional argument may be left out, but is refused when of another type.
+  bool required = true;
 };
 
 // What a command body receives; the arguments were checked against the

@@ -25,6 +25,26 @@ Result<const core::ModuleDefinition*> moduleArgument(const CommandCall& call) {
   return module;
 }
 
+// A currency label is a few letters; the bound keeps a model's size in line
+// with the request's.
+constexpr std::size_t kCurrencyMaxBytes = 32;
+
+// The currency the interface shows, which may not be saved yet; else the
+// stored one (read over the defaults, so always a text).
+Result<std::string> formCurrency(const CommandCall& call) {
+  const auto asked = call.arguments.find("devise");
+  if (asked == call.arguments.end()) {
+    auto structure = store::readStructure(call.services.store);
+    if (!structure) return structure.failure();
+    return core::textMember(*structure, "devise");
+  }
+  const auto& currency = asked->get_ref<const std::string&>();
+  if (currency.size() > kCurrencyMaxBytes) {
+    return Error{"Devise invalide : " + std::to_string(kCurrencyMaxBytes) + " caractères au plus."};
+  }
+  return currency;
+}
+
 Json phoneColumnsJson(const core::ModuleDefinition& module) {
   Json columns = Json::array();
   for (const auto& column : core::phoneColumns(module)) {
@@ -57,9 +77,9 @@ Result<Json> loadExamples(const CommandCall& call) {
 Result<Json> readFormModel(const CommandCall& call) {
   auto module = moduleArgument(call);
   if (!module) return module.failure();
-  auto structure = store::readStructure(call.services.store);
-  if (!structure) return structure.failure();
-  Json model = core::formModelJson(**module, core::textMember(*structure, "devise"));
+  auto currency = formCurrency(call);
+  if (!currency) return currency.failure();
+  Json model = core::formModelJson(**module, *currency);
   return Json{{"champs", std::move(model.at("champs"))}, {"colonnesTelephone", phoneColumnsJson(**module)}};
 }
 

@@ -12,7 +12,8 @@ namespace lexora::host {
 Result<Json> countRecords(const CommandCall& call);
 // charger_exemples: {"crees": n}.
 Result<Json> loadExamples(const CommandCall& call);
-// lire_modele_formulaire: {champs, colonnesTelephone} for the stored currency.
+// lire_modele_formulaire: {champs, colonnesTelephone} for the currency named by
+// `devise`, else the stored one.
 Result<Json> readFormModel(const CommandCall& call);
 // lire_table: the module's records of the mode asked for, as JSON text.
 Result<std::string> readTable(const CommandCall& call);

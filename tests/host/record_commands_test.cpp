@@ -211,6 +211,10 @@ TEST_F(RecordCommandsTest, ArgumentsAndModuleAreCheckedBeforeAnythingIsWritten) 
        "Argument manquant ou invalide : structure (objet attendu)."},
       {"lire_modele_formulaire", Json::object(), "Argument manquant ou invalide : moduleId (texte attendu)."},
       {"lire_modele_formulaire", {{"moduleId", "module9"}}, "Module inconnu : module9."},
+      {"lire_modele_formulaire", {{"moduleId", "module3"}, {"devise", 243}},
+       "Argument manquant ou invalide : devise (texte attendu)."},
+      {"lire_modele_formulaire", {{"moduleId", "module3"}, {"devise", std::string(33, 'C')}},
+       "Devise invalide : 32 caractères au plus."},
       {"lire_table", {{"moduleId", "dossiers_cabinet"}, {"entrainement", false}},
        "Module inconnu : dossiers_cabinet."},
       {"enregistrer_fiche", {{"moduleId", ""}, {"fiche", kAgreement}, {"entrainement", false}}, "Module inconnu : ."},
@@ -432,6 +436,18 @@ TEST_F(RecordCommandsTest, ValuesAreBoundedScalars) {
                 500,
                 "Donnée illisible dans la base locale : la fiche « c1 » de « conventions_honoraires » porte une "
                 "version d'enregistrement hors limites.");
+}
+
+// The interface shows a country chosen on the settings screen before it is
+// saved: the form it asks for then reads in that currency.
+TEST_F(RecordCommandsTest, TheFormModelFollowsTheCurrencyAskedFor) {
+  const Json unsaved = resultOf("lire_modele_formulaire", {{"moduleId", "module2"}, {"devise", "CDF"}}, owner);
+  EXPECT_EQ(fieldOfModel(unsaved, "frais_deplacement")["label"], "Frais palais (CDF) *");
+  EXPECT_EQ(fieldOfModel(unsaved, "frais_deplacement")["largeurTelephone"], "half");
+  const Json stored = resultOf("lire_modele_formulaire", {{"moduleId", "module2"}}, owner);
+  EXPECT_EQ(fieldOfModel(stored, "frais_deplacement")["label"], "Frais palais (FCFA) *");
+  EXPECT_EQ(fieldOfModel(stored, "frais_deplacement")["largeurTelephone"], "full");
+  EXPECT_EQ(resultOf("lire_modele_formulaire", {{"moduleId", "module2"}, {"devise", "FCFA"}}, owner), stored);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ async function load(moduleId: string, edition: boolean, formation: boolean): Pro
       : await deverrouiller('proprietaire', PIN);
   if (!session.ok) return session.erreur;
   writeWindowValue(HOST_SESSION_KEY, session.resultat.session);
-  const model = await lireModeleFormulaire(moduleId);
+  const model = await lireModeleFormulaire(moduleId, context.resultat.structure.devise);
   if (!model.ok) return model.erreur;
   let record: Fiche | null = null;
   if (edition) {

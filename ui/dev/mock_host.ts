@@ -3,7 +3,8 @@
 // without the native program. Never part of a build.
 import type { IncomingMessage, ServerResponse } from 'node:http';
 import type { Plugin } from 'vite';
-import type { HostContext, ModuleDefinition, PublicAccount, RolePermissions, Structure } from '../src/host/types';
+import type { HostContext, PublicAccount, RolePermissions, Structure } from '../src/host/types';
+import { served } from '../tests/support/served_definitions.ts';
 
 const OWNER_RIGHTS: RolePermissions = {
   peutEcrire: true,
@@ -13,29 +14,7 @@ const OWNER_RIGHTS: RolePermissions = {
   peutVoirAudit: true,
 };
 
-function module(id: string, nom: string, nomCourt: string, icone: string, objetCentral: string): ModuleDefinition {
-  return {
-    id,
-    nom,
-    nomCourt,
-    icone,
-    table: id,
-    objetCentral,
-    champs: [],
-    colonnes: [],
-    triDefaut: { colonne: '', sens: 'desc' },
-    indicateurs: [],
-    documents: [],
-  };
-}
-
-const MODULES = [
-  module('module1', 'Dossiers juridiques & Contentieux', 'Dossiers', 'dossier', 'Dossier juridique'),
-  module('module2', 'Audiences, Rôles & Délais', 'Audiences', 'calendrier', 'Audience'),
-  module('module3', 'Consultations juridiques', 'Consultations', 'client', 'Consultation juridique'),
-  module('module4', "Conventions d'honoraires & Provisions", 'Honoraires', 'banque', "Convention d'honoraires"),
-  module('module5', 'Actes, Conclusions & Pièces', 'Actes & Pièces', 'certificat', 'Acte ou pièce'),
-];
+const MODULES = served.contexte.modules;
 
 const DEFAULT_STRUCTURE: Structure = {
   nomOrganisme: 'Mon Entreprise',
@@ -104,13 +83,7 @@ export function mockHost(): Plugin {
           switch (command) {
             case 'lire_contexte': {
               const context: HostContext = {
-                profil: { nom: 'TALMOR Lexora Pro', finalite: '', identifiantPaquet: 'com.talmor.lexora', version: '2.1.0', codeCourt: 'LEX' },
-                modules: MODULES,
-                pays: [
-                  { nom: 'Cameroun', code: 'CM', indicatif: '+237', devise: 'XAF', deviseAffichee: 'FCFA', mentionsDroite: 'Cameroun\nDevise : FCFA (XAF)' },
-                  { nom: 'République du Congo', code: 'CG', indicatif: '+242', devise: 'XAF', deviseAffichee: 'FCFA', mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)' },
-                  { nom: 'République démocratique du Congo', code: 'CD', indicatif: '+243', devise: 'CDF', deviseAffichee: 'CDF', mentionsDroite: 'République démocratique du Congo\nDevise : CDF (CDF)' },
-                ],
+                ...served.contexte,
                 structure: state.structure,
                 comptes: state.comptes.map(publicAccount),
                 session: account === undefined ? null : { compte: publicAccount(account), permissions: OWNER_RIGHTS },
@@ -137,6 +110,15 @@ export function mockHost(): Plugin {
             case 'compter_enregistrements':
               if (account === undefined) return answer(res, 401, { ok: false, erreur: 'Session verrouillée.' });
               return answer(res, 200, { ok: true, resultat: state.comptages });
+            case 'lire_modele_formulaire': {
+              if (account === undefined) return answer(res, 401, { ok: false, erreur: 'Session verrouillée.' });
+              // The currency the interface shows, which may not be saved yet.
+              const devise = typeof args['devise'] === 'string' ? args['devise'] : state.structure.devise;
+              const models = served.modelesFormulaire[devise === 'CDF' ? 'CDF' : 'FCFA'];
+              const model = models[String(args['moduleId'])];
+              if (model === undefined) return answer(res, 400, { ok: false, erreur: `Module inconnu : ${String(args['moduleId'])}.` });
+              return answer(res, 200, { ok: true, resultat: model });
+            }
             case 'charger_exemples': {
               if (account === undefined) return answer(res, 401, { ok: false, erreur: 'Session verrouillée.' });
               let crees = 0;

@@ -7,31 +7,9 @@ import {
   readOrientations,
   recommendedOrientation,
   rememberOrientation,
-  type RemovableStore,
   resetOrientations,
 } from '../src/documents/orientation';
-import { memoryStore } from './support/memory_store';
-
-function removableStore(entries: Record<string, string> = {}): RemovableStore & { entries: Record<string, string> } {
-  return {
-    ...memoryStore(entries),
-    removeItem: (key) => {
-      delete entries[key];
-    },
-  };
-}
-
-const refusingStore: RemovableStore = {
-  getItem: () => {
-    throw new Error('refusé');
-  },
-  setItem: () => {
-    throw new Error('plein');
-  },
-  removeItem: () => {
-    throw new Error('refusé');
-  },
-};
+import { memoryStore, refusingStore } from './support/memory_store';
 
 describe('recommended orientation', () => {
   it.each<[OrientationKind, string]>([
@@ -80,7 +58,7 @@ describe('reading the orientation memory', () => {
 
 describe('remembering an orientation', () => {
   it('sets the kind and the last choice, keeps the others and stores the whole object', () => {
-    const store = removableStore({ [ORIENTATION_KEY]: JSON.stringify({ liste: 'portrait' }) });
+    const store = memoryStore({ [ORIENTATION_KEY]: JSON.stringify({ liste: 'portrait' }) });
     const memory = rememberOrientation(store, 'fiche', 'landscape');
     expect(memory).toEqual({ fiche: 'landscape', liste: 'portrait', vierge: 'landscape', contrat: 'portrait', derniere: 'landscape' });
     expect(JSON.parse(store.entries[ORIENTATION_KEY] ?? '')).toEqual(memory);
@@ -88,7 +66,7 @@ describe('remembering an orientation', () => {
   });
 
   it('records the last choice even when it is the recommended one', () => {
-    const store = removableStore();
+    const store = memoryStore();
     rememberOrientation(store, 'vierge', 'portrait');
     expect(rememberOrientation(store, 'liste', 'landscape').derniere).toBe('landscape');
     expect(readOrientations(store).vierge).toBe('portrait');
@@ -106,7 +84,7 @@ describe('remembering an orientation', () => {
 
 describe('resetting the orientation memory', () => {
   it('deletes the key and returns the recommendations', () => {
-    const store = removableStore();
+    const store = memoryStore();
     rememberOrientation(store, 'fiche', 'landscape');
     expect(resetOrientations(store)).toEqual(defaultOrientations());
     expect(ORIENTATION_KEY in store.entries).toBe(false);

@@ -82,10 +82,12 @@ describe('draft storage', () => {
 
   it('writes exactly the draft members under its key and removes them', () => {
     const store = new Map<string, string>();
-    vi.stubGlobal('localStorage', {
-      getItem: (key: string) => store.get(key) ?? null,
-      setItem: (key: string, value: string) => store.set(key, value),
-      removeItem: (key: string) => store.delete(key),
+    vi.stubGlobal('window', {
+      localStorage: {
+        getItem: (key: string) => store.get(key) ?? null,
+        setItem: (key: string, value: string) => store.set(key, value),
+        removeItem: (key: string) => store.delete(key),
+      },
     });
     saveDraft(FULL_DRAFT);
     expect(Object.keys(JSON.parse(store.get(DRAFT_KEY) ?? '{}')).sort()).toStrictEqual(
@@ -100,7 +102,7 @@ describe('draft storage', () => {
     const refuse = () => {
       throw new DOMException('quota', 'QuotaExceededError');
     };
-    vi.stubGlobal('localStorage', { getItem: refuse, setItem: refuse, removeItem: refuse });
+    vi.stubGlobal('window', { localStorage: { getItem: refuse, setItem: refuse, removeItem: refuse } });
     expect(() => saveDraft(FULL_DRAFT)).not.toThrow();
     expect(() => removeDraft()).not.toThrow();
   });

@@ -220,9 +220,10 @@ describe('record to save', () => {
 });
 
 describe('number inputs', () => {
-  // Each key is typed after what the input shows, as in the browser.
-  function typeKeys(keys: string) {
-    let stored: unknown = '';
+  // Each key is typed after what the input shows, as in the browser; the
+  // first one replaces the whole text, as over a selection.
+  function typeKeys(keys: string, before: unknown = '') {
+    let stored: unknown = before;
     let shown = '';
     for (const key of keys) {
       const next = typedNumber(shown + key, stored);
@@ -241,6 +242,14 @@ describe('number inputs', () => {
     ['1-2', 2, '2'],
   ])('typing %s stores %j', (keys, stored, shown) => {
     expect(typeKeys(keys)).toEqual({ stored, shown });
+  });
+
+  it.each([
+    ['-15000', 5000, -15000, '-15000'],
+    ['-', 5000, '', '-'],
+    ['-7', 12, -7, '-7'],
+  ])('typing %s over a selected %j stores %j, the sign kept', (keys, before, stored, shown) => {
+    expect(typeKeys(keys, before)).toEqual({ stored, shown });
   });
 
   it('empties the value for a pasted text that is no number', () => {
@@ -294,11 +303,14 @@ describe('controls and rows', () => {
     expect(labelParts('Faits & prétentions')).toEqual({ text: 'Faits & prétentions', required: false });
   });
 
+  // Between 640 and 767 px the phone's halves and thirds stay: one field per
+  // line there would hold fewer fields than a narrower form.
   it.each([
     [1024, 'large'],
     [768, 'large'],
-    [767.5, 'moyen'],
-    [640, 'moyen'],
+    [767.5, 'etroit'],
+    [700, 'etroit'],
+    [640, 'etroit'],
     [639, 'etroit'],
     [334, 'etroit'],
   ] as const)('lays out %i px of fields in the %s band', (width, band) => {

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { KeyValueStore } from '../src/lib/preferences';
 import { readTheme, saveTheme, themeEntryLabel } from '../src/shell/theme';
-import { memoryStore } from './support/memory_store';
+import { memoryStore, refusingStore } from './support/memory_store';
 
 describe('theme', () => {
   it.each([
@@ -15,13 +14,7 @@ describe('theme', () => {
   });
 
   it('reads "clair" from an unreadable store', () => {
-    const broken: KeyValueStore = {
-      getItem: () => {
-        throw new Error('refusé');
-      },
-      setItem: () => {},
-    };
-    expect(readTheme(broken, 'c1')).toBe('clair');
+    expect(readTheme(refusingStore, 'c1')).toBe('clair');
     expect(readTheme(null, 'c1')).toBe('clair');
   });
 

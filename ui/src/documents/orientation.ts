@@ -1,7 +1,7 @@
 // The remembered page orientation of each kind of A4 document, per device, in
 // the preferences store. Anything unreadable falls back to the recommended
 // orientation, entry by entry; write failures are ignored.
-import { type KeyValueStore, preferencesStore, readPreference, writePreference, parseJsonObject } from '../lib/preferences';
+import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
 
 export type Orientation = 'portrait' | 'landscape';
 export type OrientationKind = 'fiche' | 'liste' | 'vierge' | 'contrat';
@@ -13,17 +13,6 @@ export interface OrientationMemory {
   contrat: Orientation;
   // The last orientation chosen for any kind.
   derniere: Orientation;
-}
-
-// Resetting deletes the key, which the plain key-value store does not offer.
-export interface RemovableStore extends KeyValueStore {
-  removeItem(key: string): void;
-}
-
-// The device's preferences store, which in a browser can delete keys too.
-export function orientationStore(): RemovableStore | null {
-  const store = preferencesStore();
-  return store !== null && 'removeItem' in store ? (store as RemovableStore) : null;
 }
 
 export const ORIENTATION_KEY = 'talmor-doc-orientation-v1';
@@ -45,7 +34,7 @@ function isOrientation(value: unknown): value is Orientation {
 
 export function readOrientations(store: KeyValueStore | null): OrientationMemory {
   const memory = defaultOrientations();
-  const stored = parseJsonObject(readPreference(store, ORIENTATION_KEY));
+  const stored = readJsonObject(store, ORIENTATION_KEY);
   if (stored === null) return memory;
   for (const member of MEMBERS) {
     const value = stored[member];
@@ -64,16 +53,13 @@ export function rememberOrientation(
   orientation: Orientation,
 ): OrientationMemory {
   const memory: OrientationMemory = { ...readOrientations(store), [kind]: orientation, derniere: orientation };
-  writePreference(store, ORIENTATION_KEY, JSON.stringify(memory));
+  writeJson(store, ORIENTATION_KEY, memory);
   return memory;
 }
 
-export function resetOrientations(store: RemovableStore | null): OrientationMemory {
-  try {
-    store?.removeItem(ORIENTATION_KEY);
-  } catch {
-    // A refused store keeps its value; the screen shows the recommendations all the same.
-  }
+// A refused store keeps its value; the screen shows the recommendations all the same.
+export function resetOrientations(store: KeyValueStore | null): OrientationMemory {
+  removePreference(store, ORIENTATION_KEY);
   return defaultOrientations();
 }
 

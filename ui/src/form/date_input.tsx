@@ -33,6 +33,7 @@ function selectSegment(input: HTMLInputElement): void {
 // calendar panel or the platform's own date picker.
 export function DateInput(props: DateInputProps) {
   const [ownMessage, setOwnMessage] = useState<string | null>(null);
+  const [focused, setFocused] = useState(false);
   const [open, setOpen] = useState(false);
   const [alignRight, setAlignRight] = useState(false);
   const wrapper = useRef<HTMLDivElement>(null);
@@ -41,6 +42,10 @@ export function DateInput(props: DateInputProps) {
   const lastTap = useRef(0);
   const message = ownMessage ?? props.saveMessage;
   const messageId = `${props.id}-message`;
+  // While the input has the focus, the message that leaving it would show is
+  // written under it as a muted guide, so that leaving turns it red in place
+  // instead of moving what the pointer that takes the focus is about to click.
+  const onLeave = focused ? checkDateOnLeave(props.value, props.required) : null;
 
   const close = () => setOpen(false);
   useCalendarBack(open, close);
@@ -127,7 +132,11 @@ export function DateInput(props: DateInputProps) {
             input.setSelectionRange(masked.caret, masked.caret);
             write(masked.text, checkDateWhileTyping(masked.text, props.required));
           }}
-          onBlur={(event) => setOwnMessage(checkDateOnLeave(event.currentTarget.value, props.required))}
+          onFocus={() => setFocused(true)}
+          onBlur={(event) => {
+            setFocused(false);
+            setOwnMessage(checkDateOnLeave(event.currentTarget.value, props.required));
+          }}
           onDblClick={(event) => selectSegment(event.currentTarget)}
           onPointerUp={(event) => {
             if (event.pointerType !== 'touch') return;
@@ -182,10 +191,24 @@ export function DateInput(props: DateInputProps) {
           onClose={closeToButton}
         />
       )}
-      {message !== null && (
-        <p id={messageId} class="champ-erreur">
-          {message}
-        </p>
+      {(message !== null || onLeave !== null) && (
+        <div class="date-message">
+          {message !== null && (
+            <p id={messageId} class="champ-erreur">
+              {message}
+            </p>
+          )}
+          {onLeave !== null &&
+            (message === null ? (
+              <p class="date-consigne" aria-hidden="true">
+                {onLeave}
+              </p>
+            ) : (
+              // Behind a message, the guide only keeps its room: its text is
+              // drawn by the style sheet, so the page holds it once.
+              <p class="date-consigne date-consigne-cachee" data-texte={onLeave} aria-hidden="true" />
+            ))}
+        </div>
       )}
     </div>
   );

@@ -57,12 +57,12 @@ export function labelParts(label: string): { text: string; required: boolean } {
   return label.endsWith(' *') ? { text: label.slice(0, -2), required: true } : { text: label, required: false };
 }
 
-// The layout band for the width the fields have: rows from 768 px, one field
-// per line from 640 px, the phone widths below.
-export type FormBand = 'large' | 'moyen' | 'etroit';
+// The layout band for the width the fields have: rows from 768 px, the phone
+// widths below. The width is the form's, not the window's, so one field per
+// line would come after the phone's halves and thirds as a window widens:
+// that band is left out, and a wider form never holds fewer fields per line.
+export type FormBand = 'large' | 'etroit';
 
 export function formBand(width: number): FormBand {
-  if (width >= 768) return 'large';
-  if (width >= 640) return 'moyen';
-  return 'etroit';
+  return width >= 768 ? 'large' : 'etroit';
 }

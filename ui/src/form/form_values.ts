@@ -3,7 +3,7 @@
 // Pure: the component feeds the clock and the preferences store in.
 import type { Fiche, FieldDefinition, ModuleDefinition } from '../host/types';
 import { validateDate } from '../lib/dates';
-import { type KeyValueStore, readPreference, writePreference, parseJsonObject } from '../lib/preferences';
+import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
 import { readNumber } from '../lib/numbers';
 import { todayText } from './calendar';
 
@@ -23,25 +23,17 @@ export function keptEntryKey(moduleId: string, training: boolean): string {
   return `talmor-draft-${moduleId}-${training ? 'form' : 'op'}`;
 }
 
-// The kept entry must also go once its record exists.
-export interface KeptEntryStore extends KeyValueStore {
-  removeItem(key: string): void;
-}
-
 export function readKeptEntry(store: KeyValueStore | null, key: string): FormValues | null {
-  return parseJsonObject(readPreference(store, key)) as FormValues | null;
+  return readJsonObject(store, key);
 }
 
 export function writeKeptEntry(store: KeyValueStore | null, key: string, values: FormValues): void {
-  writePreference(store, key, JSON.stringify(values));
+  writeJson(store, key, values);
 }
 
-export function removeKeptEntry(store: KeptEntryStore | null, key: string): void {
-  try {
-    store?.removeItem(key);
-  } catch {
-    // A store that refuses keeps the entry; the next new form shows it again.
-  }
+// A store that refuses keeps the entry; the next new form shows it again.
+export function removeKeptEntry(store: KeyValueStore | null, key: string): void {
+  removePreference(store, key);
 }
 
 export function isEmptyValue(value: unknown): boolean {

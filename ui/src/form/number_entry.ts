@@ -10,11 +10,16 @@ function sameNumber(parsed: number | null, stored: unknown): boolean {
   return readNumber(stored) === parsed && stored !== '';
 }
 
+// A sign typed before its digits, over an empty input or a selected value.
+function signAlone(typed: string): boolean {
+  return typed.replace(/[^0-9-]/g, '') === '-';
+}
+
 // The value stored for what was typed, and the text the focused input keeps
-// showing. A keystroke that leaves the value as it was ("-" before a digit, a
-// blank between thousands) keeps the typed text, so the next digit adds to
-// it; one that changes the value shows that value as stored.
+// showing. A keystroke that leaves the value as it was (a blank between
+// thousands) or types a sign alone keeps the typed text, so the next digit
+// adds to it; one that changes the value shows that value as stored.
 export function typedNumber(typed: string, stored: unknown): { value: NumberValue; shown: string | null } {
   const parsed = numberInputParse(typed);
-  return { value: parsed ?? '', shown: sameNumber(parsed, stored) ? typed : null };
+  return { value: parsed ?? '', shown: sameNumber(parsed, stored) || signAlone(typed) ? typed : null };
 }

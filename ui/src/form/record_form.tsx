@@ -1,17 +1,18 @@
 import type { RefObject } from 'preact';
-import { useContext, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useContext, useEffect, useRef, useState } from 'preact/hooks';
 import { enregistrerFiche } from '../host/commands';
 import type { Fiche, FormModel, ModuleDefinition } from '../host/types';
 import { displayValue } from '../lib/amounts';
+import { preferencesStore } from '../lib/preferences';
+import { useElementWidth } from '../shell/element_width';
 import { Icon } from '../shell/icon';
 import { ShellContext } from '../shell/shell_context';
 import { DateInput } from './date_input';
-import { controlKind, type FormBand, formBand, type FormEntry, formEntries, labelParts, wideRows } from './form_fields';
+import { controlKind, formBand, type FormEntry, formEntries, labelParts, wideRows } from './form_fields';
 import {
   editValues,
   type FieldErrors,
   type FormValues,
-  type KeptEntryStore,
   keptEntryKey,
   newRecordValues,
   readKeptEntry,
@@ -50,15 +51,6 @@ export interface RecordFormProps {
   controls?: RefObject<RecordFormControls | null>;
 }
 
-// Kept entries live in the browser's persistent store, like every preference.
-function keptEntryStore(): KeptEntryStore | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
-
 function withoutKey(errors: FieldErrors, key: string): FieldErrors {
   if (!(key in errors)) return errors;
   const { [key]: _dropped, ...rest } = errors;
@@ -74,7 +66,7 @@ export function RecordForm(props: RecordFormProps) {
   const keptKey = keptEntryKey(module.id, training);
   const [values, setValues] = useState<FormValues>(() =>
     record === null
-      ? newRecordValues(module, readKeptEntry(keptEntryStore(), keptKey), new Date())
+      ? newRecordValues(module, readKeptEntry(preferencesStore(), keptKey), new Date())
       : editValues(module, record),
   );
   const [errors, setErrors] = useState<FieldErrors>({});
@@ -83,19 +75,8 @@ export function RecordForm(props: RecordFormProps) {
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const [openHints, setOpenHints] = useState<ReadonlySet<string>>(new Set());
-  const [band, setBand] = useState<FormBand>('large');
-  const fieldsArea = useRef<HTMLDivElement>(null);
-
-  // Measured before the first paint, then on every resize of the form.
-  useLayoutEffect(() => {
-    const area = fieldsArea.current;
-    if (area === null) return undefined;
-    const measure = () => setBand(formBand(area.getBoundingClientRect().width));
-    measure();
-    const observer = new ResizeObserver(measure);
-    observer.observe(area);
-    return () => observer.disconnect();
-  }, []);
+  const { element: fieldsArea, width: fieldsWidth } = useElementWidth<HTMLDivElement>();
+  const band = formBand(fieldsWidth);
 
   const reportDirty = useRef(props.onDirtyChange);
   reportDirty.current = props.onDirtyChange;
@@ -112,7 +93,7 @@ export function RecordForm(props: RecordFormProps) {
 
   // Everything typed into a new record is kept until that record is saved.
   useEffect(() => {
-    if (dirty && record === null) writeKeptEntry(keptEntryStore(), keptKey, values);
+    if (dirty && record === null) writeKeptEntry(preferencesStore(), keptKey, values);
   }, [values]);
 
   const fieldId = (key: string) => `champ-${module.id}-${key}`;
@@ -147,7 +128,7 @@ export function RecordForm(props: RecordFormProps) {
       setFailure(answer.erreur === '' ? SAVE_NOT_APPLIED : answer.erreur);
       return;
     }
-    if (record === null) removeKeptEntry(keptEntryStore(), keptKey);
+    if (record === null) removeKeptEntry(preferencesStore(), keptKey);
     setDirty(false);
     props.onSaved(answer.resultat);
   };

@@ -45,8 +45,9 @@ export function lireTable(moduleId: string, entrainement: boolean): Promise<Host
   return callHost<Fiche[]>('lire_table', { moduleId, entrainement });
 }
 
-export function lireModeleFormulaire(moduleId: string): Promise<HostResult<FormModel>> {
-  return callHost<FormModel>('lire_modele_formulaire', { moduleId });
+// The form laid out for the currency the interface shows, which may not be saved yet.
+export function lireModeleFormulaire(moduleId: string, devise: string): Promise<HostResult<FormModel>> {
+  return callHost<FormModel>('lire_modele_formulaire', { moduleId, devise });
 }
 
 // Answers the stored record, computed fields recomputed.

@@ -1,41 +1,22 @@
 // Values that live as long as the window (sessionStorage): they survive a
 // reload of the interface, not a restart of the application. A store that
 // cannot be used simply keeps nothing.
+import { readPreference, removePreference, windowStore, writePreference } from '../lib/preferences';
 
 export const LAUNCH_TOKEN_KEY = 'talmor-jeton-hote';
 export const HOST_SESSION_KEY = 'talmor-session-hote';
 export const SESSION_UID_KEY = 'talmor-session-uid';
 
-function store(): Storage | null {
-  try {
-    return window.sessionStorage;
-  } catch {
-    return null;
-  }
-}
-
 export function readWindowValue(key: string): string | null {
-  try {
-    return store()?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
+  return readPreference(windowStore(), key);
 }
 
 export function writeWindowValue(key: string, value: string): void {
-  try {
-    store()?.setItem(key, value);
-  } catch {
-    // Without the store the session does not survive a reload; nothing more.
-  }
+  writePreference(windowStore(), key, value);
 }
 
 export function removeWindowValue(key: string): void {
-  try {
-    store()?.removeItem(key);
-  } catch {
-    // Same as above: nothing was kept.
-  }
+  removePreference(windowStore(), key);
 }
 
 // Takes the launch token from the address fragment `#jeton=<token>`, keeps it

@@ -1,14 +1,25 @@
-// The preferences store: the interface's persistent key-value storage
-// (localStorage). Callers get null when the browser refuses it.
+// The interface's key-value storage: the preferences store (localStorage),
+// which outlives the window, and the window store (sessionStorage), which
+// lives as long as it. Every read, write and removal goes through here: a
+// store the browser refuses, a full one or a hand-edited value never throws.
 
 export interface KeyValueStore {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  removeItem(key: string): void;
 }
 
 export function preferencesStore(): KeyValueStore | null {
   try {
     return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+export function windowStore(): KeyValueStore | null {
+  try {
+    return window.sessionStorage;
   } catch {
     return null;
   }
@@ -30,6 +41,14 @@ export function writePreference(store: KeyValueStore | null, key: string, value:
   }
 }
 
+export function removePreference(store: KeyValueStore | null, key: string): void {
+  try {
+    store?.removeItem(key);
+  } catch {
+    // A refused store keeps the value; readers fall back as for any stale one.
+  }
+}
+
 // A stored JSON text read back as an object; anything else (absent, not
 // JSON, not an object) gives null.
 export function parseJsonObject(text: string | null): Record<string, unknown> | null {
@@ -42,4 +61,19 @@ export function parseJsonObject(text: string | null): Record<string, unknown> | 
   } catch {
     return null;
   }
+}
+
+export function readJsonObject(store: KeyValueStore | null, key: string): Record<string, unknown> | null {
+  return parseJsonObject(readPreference(store, key));
+}
+
+// A value that cannot be written as JSON is not stored, like a refused write.
+export function writeJson(store: KeyValueStore | null, key: string, value: unknown): void {
+  let text: string | undefined;
+  try {
+    text = JSON.stringify(value);
+  } catch {
+    return;
+  }
+  if (text !== undefined) writePreference(store, key, text);
 }

@@ -11,11 +11,16 @@ interface BottomBarProps {
   onOpenPlus(): void;
 }
 
-// The phone's bar: the first three modules by short name, then "Plus".
+// The modules the bar shows by name; the others are reached through "Plus".
+const NAMED_MODULES = 3;
+
+// The phone's bar: the first three modules by short name, then "Plus", which
+// stands for the other modules while one of them is open.
 export function BottomBar({ modules, ecran, moduleId, plusOuvert, openModule, onOpenPlus }: BottomBarProps) {
+  const plusModuleOpen = ecran === 'module' && modules.slice(NAMED_MODULES).some((module) => module.id === moduleId);
   return (
     <nav class="barre-inferieure" aria-label="Navigation rapide">
-      {modules.slice(0, 3).map((module) => {
+      {modules.slice(0, NAMED_MODULES).map((module) => {
         const current = ecran === 'module' && moduleId === module.id;
         return (
           <button
@@ -32,7 +37,8 @@ export function BottomBar({ modules, ecran, moduleId, plusOuvert, openModule, on
       })}
       <button
         type="button"
-        class={plusOuvert ? 'inferieure-entree actif' : 'inferieure-entree'}
+        class={plusOuvert || plusModuleOpen ? 'inferieure-entree actif' : 'inferieure-entree'}
+        aria-current={plusModuleOpen ? 'page' : undefined}
         aria-haspopup="dialog"
         aria-expanded={plusOuvert}
         onClick={onOpenPlus}

@@ -1,8 +1,7 @@
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
 import type { ModuleDefinition, RolePermissions } from '../host/types';
-import { keepFocusInside } from './focus';
 import { Icon } from './icon';
+import { Modal } from './modal';
 import type { ScreenKey } from './screens';
 import { type Theme, themeEntryLabel } from './theme';
 
@@ -14,44 +13,25 @@ interface DrawerFrameProps {
   children: ComponentChildren;
 }
 
-// The common frame: a bar with "Retour", the title and "Fermer", over a veil
-// that closes it; Escape closes it too and focus comes back where it was.
+// The common frame: a bar with "Retour", the title and "Fermer", in a modal
+// panel on one side of the window.
 function DrawerFrame({ titre, cote, onBack, onClose, children }: DrawerFrameProps) {
-  const panel = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    panel.current?.querySelector<HTMLElement>('.tiroir-contenu button')?.focus();
-    return () => opener?.focus();
-  }, []);
   const titleId = `tiroir-titre-${cote}`;
   return (
-    <div class="voile" onClick={onClose}>
-      <div
-        ref={panel}
-        class={`tiroir tiroir-${cote}`}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        onClick={(event) => event.stopPropagation()}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') onClose();
-          else keepFocusInside(event, event.currentTarget);
-        }}
-      >
-        <div class="tiroir-barre">
-          <button type="button" class="bouton-barre" onClick={onBack}>
-            <Icon name="retour" />
-            Retour
-          </button>
-          <h2 id={titleId}>{titre}</h2>
-          <button type="button" class="bouton-barre" onClick={onClose}>
-            <Icon name="fermer" />
-            Fermer
-          </button>
-        </div>
-        <div class="tiroir-contenu">{children}</div>
+    <Modal labelledBy={titleId} panelClass={`tiroir tiroir-${cote}`} focusSelector=".tiroir-contenu button" onClose={onClose}>
+      <div class="tiroir-barre">
+        <button type="button" class="bouton-barre" onClick={onBack}>
+          <Icon name="retour" />
+          Retour
+        </button>
+        <h2 id={titleId}>{titre}</h2>
+        <button type="button" class="bouton-barre" onClick={onClose}>
+          <Icon name="fermer" />
+          Fermer
+        </button>
       </div>
-    </div>
+      <div class="tiroir-contenu">{children}</div>
+    </Modal>
   );
 }
 

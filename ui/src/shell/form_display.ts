@@ -1,6 +1,6 @@
 // Form display preferences: input height and label gap, one set for wide
 // screens and one for phone-sized ones, per machine and per account.
-import { type KeyValueStore, readPreference, writePreference, parseJsonObject } from '../lib/preferences';
+import { type KeyValueStore, readJsonObject, writePreference } from '../lib/preferences';
 
 export interface FormDisplayPrefs {
   hauteurChampPx: number;
@@ -38,8 +38,8 @@ function usable(value: unknown, fallback: number): number {
 
 function storedObject(store: KeyValueStore | null, phone: boolean, accountId: string | null) {
   const keys = formDisplayKeys(phone, accountId);
-  const own = keys.compte === null ? null : parseJsonObject(readPreference(store, keys.compte));
-  return own ?? parseJsonObject(readPreference(store, keys.machine));
+  const own = keys.compte === null ? null : readJsonObject(store, keys.compte);
+  return own ?? readJsonObject(store, keys.machine);
 }
 
 function writeBoth(store: KeyValueStore | null, prefs: FormDisplayPrefs, phone: boolean, accountId: string | null) {

@@ -8,5 +8,21 @@ export function memoryStore(entries: Record<string, string> = {}): KeyValueStore
     setItem: (key, value) => {
       entries[key] = value;
     },
+    removeItem: (key) => {
+      delete entries[key];
+    },
   };
 }
+
+// A store the browser refuses: every call throws.
+export const refusingStore: KeyValueStore = {
+  getItem: () => {
+    throw new Error('refusé');
+  },
+  setItem: () => {
+    throw new Error('plein');
+  },
+  removeItem: () => {
+    throw new Error('refusé');
+  },
+};

@@ -1,5 +1,6 @@
 // The assistant's fields as kept between reloads in localStorage. The PIN is
 // deliberately not part of it: a secret never goes to persistent storage.
+import { parseJsonObject, preferencesStore, readPreference, removePreference, writeJson } from '../../lib/preferences';
 
 export const DRAFT_KEY = 'talmor-assistant-draft-v1';
 
@@ -43,15 +44,8 @@ export function initialDraft(): AssistantDraft {
 // a country the list does not hold) leaves the initial value in place.
 export function restoreDraft(stored: string | null, countryCodes: readonly string[]): AssistantDraft {
   const draft = initialDraft();
-  if (stored === null) return draft;
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(stored);
-  } catch {
-    return draft;
-  }
-  if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return draft;
-  const members = parsed as Record<string, unknown>;
+  const members = parseJsonObject(stored);
+  if (members === null) return draft;
   if (members.etape === 1 || members.etape === 2) draft.etape = members.etape;
   for (const name of TEXT_MEMBERS) {
     const value = members[name];
@@ -61,29 +55,16 @@ export function restoreDraft(stored: string | null, countryCodes: readonly strin
   return draft;
 }
 
+// Without storage the initial values serve, and the draft does not survive a
+// reload; the assistant keeps working from memory.
 export function loadDraft(countryCodes: readonly string[]): AssistantDraft {
-  let stored: string | null = null;
-  try {
-    stored = localStorage.getItem(DRAFT_KEY);
-  } catch {
-    // Storage may be disabled; the initial values serve then.
-  }
-  return restoreDraft(stored, countryCodes);
+  return restoreDraft(readPreference(preferencesStore(), DRAFT_KEY), countryCodes);
 }
 
-// A storage failure only means the draft does not survive a reload.
 export function saveDraft(draft: AssistantDraft): void {
-  try {
-    localStorage.setItem(DRAFT_KEY, JSON.stringify(draft));
-  } catch {
-    // Nothing to do: the assistant keeps working from memory.
-  }
+  writeJson(preferencesStore(), DRAFT_KEY, draft);
 }
 
 export function removeDraft(): void {
-  try {
-    localStorage.removeItem(DRAFT_KEY);
-  } catch {
-    // Same as saveDraft.
-  }
+  removePreference(preferencesStore(), DRAFT_KEY);
 }

@@ -1,48 +1,5 @@
-import type { ComponentChildren } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
-import { keepFocusInside } from '../../shell/focus';
 import { Icon } from '../../shell/icon';
-
-interface ModalProps {
-  titleId: string;
-  describedBy?: string;
-  alerte?: boolean;
-  panelClass: string;
-  // The control that takes the focus when the panel opens.
-  focusSelector: string;
-  onClose(): void;
-  children: ComponentChildren;
-}
-
-// A panel over a veil: a click on the veil or Escape closes it, Tab stays
-// inside, and the focus goes back where it was when it closes.
-function Modal({ titleId, describedBy, alerte = false, panelClass, focusSelector, onClose, children }: ModalProps) {
-  const panel = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    panel.current?.querySelector<HTMLElement>(focusSelector)?.focus();
-    return () => opener?.focus();
-  }, []);
-  return (
-    <div class="voile" onClick={onClose}>
-      <div
-        ref={panel}
-        class={panelClass}
-        role={alerte ? 'alertdialog' : 'dialog'}
-        aria-modal="true"
-        aria-labelledby={titleId}
-        aria-describedby={describedBy}
-        onClick={(event) => event.stopPropagation()}
-        onKeyDown={(event) => {
-          if (event.key === 'Escape') onClose();
-          else keepFocusInside(event, event.currentTarget);
-        }}
-      >
-        {children}
-      </div>
-    </div>
-  );
-}
+import { Modal } from '../../shell/modal';
 
 interface DeletionDialogProps {
   naming: string;
@@ -54,9 +11,9 @@ interface DeletionDialogProps {
 export function DeletionDialog({ naming, busy, onCancel, onConfirm }: DeletionDialogProps) {
   return (
     <Modal
-      titleId="suppression-titre"
+      labelledBy="suppression-titre"
       describedBy="suppression-texte"
-      alerte
+      alert
       panelClass="dialogue"
       focusSelector=".dialogue-annuler"
       onClose={onCancel}
@@ -91,7 +48,7 @@ interface RowActionSheetProps {
 // The actions of one row of the phone table, in a sheet rising from the bottom.
 export function RowActionSheet(props: RowActionSheetProps) {
   return (
-    <Modal titleId="actions-ligne-titre" panelClass="feuille-actions" focusSelector=".feuille-actions-liste button" onClose={props.onClose}>
+    <Modal labelledBy="actions-ligne-titre" panelClass="feuille-actions" focusSelector=".feuille-actions-liste button" onClose={props.onClose}>
       <div class="tiroir-barre">
         <button type="button" class="bouton-barre" onClick={props.onClose}>
           <Icon name="retour" />

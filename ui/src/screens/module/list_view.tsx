@@ -2,10 +2,10 @@ import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
 import { formatAmount } from '../../lib/amounts';
 import { evaluateIndicator } from '../../lib/indicators';
-import { ALL_STATUSES, type ListRow } from '../../lib/search';
-import type { SortDirection } from '../../lib/sorting';
+import { ALL_STATUSES } from '../../lib/search';
 import { Icon } from '../../shell/icon';
 import { PhoneTable, WideTable } from './record_tables';
+import type { ListPipeline } from './use_list_pipeline';
 import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT } from './workspace_model';
 
 interface ListHeaderProps {
@@ -36,19 +36,7 @@ export interface ListViewProps {
   loading: boolean;
   // Records loaded, before search and filter.
   total: number;
-  listed: readonly ListRow[];
-  indicatorRecords: readonly Fiche[];
-  statut: FieldDefinition | undefined;
-  recherche: string;
-  filtreStatut: string;
-  tri: { colonne: string; sens: SortDirection };
-  selection: ReadonlySet<string>;
-  onSearch(text: string): void;
-  onFilter(status: string): void;
-  onSort(colonne: string): void;
-  onClearFilters(): void;
-  onToggle(id: string): void;
-  onToggleAll(): void;
+  list: ListPipeline;
   onDeleteSelection(): void;
   onNew(): void;
   onOpen(record: Fiche): void;
@@ -59,13 +47,13 @@ export interface ListViewProps {
 // The list view below its header: indicator cards, the search and filter
 // bar, the selection bar and the table or its empty state.
 export function ListView(props: ListViewProps) {
-  const { module, permissions, currency } = props;
-  const statusOptions = props.statut?.options ?? [];
+  const { module, permissions, currency, list } = props;
+  const statusOptions = list.statut?.options ?? [];
   // Each card runs over every listed record: computed again only when they
   // change, not on each keystroke that keeps the same list.
   const indicatorValues = useMemo(
-    () => module.indicateurs.map((indicator) => evaluateIndicator(indicator, props.indicatorRecords)),
-    [module.indicateurs, props.indicatorRecords],
+    () => module.indicateurs.map((indicator) => evaluateIndicator(indicator, list.indicatorRecords)),
+    [module.indicateurs, list.indicatorRecords],
   );
   return (
     <>
@@ -89,15 +77,15 @@ export function ListView(props: ListViewProps) {
           class="champ-recherche"
           placeholder="Rechercher…"
           aria-label={`Rechercher dans ${module.nom}`}
-          value={props.recherche}
-          onInput={(event) => props.onSearch(event.currentTarget.value)}
+          value={list.recherche}
+          onInput={(event) => list.search(event.currentTarget.value)}
         />
         {statusOptions.length > 0 && (
           <select
             class="filtre-statut"
             aria-label="Filtrer par statut"
-            value={props.filtreStatut}
-            onChange={(event) => props.onFilter(event.currentTarget.value)}
+            value={list.filtreStatut}
+            onChange={(event) => list.filter(event.currentTarget.value)}
           >
             <option value={ALL_STATUSES}>Tous</option>
             {statusOptions.map((option) => (
@@ -120,10 +108,10 @@ export function ListView(props: ListViewProps) {
         )}
       </div>
 
-      {props.selection.size > 0 && permissions.peutSupprimer && (
+      {list.selection.size > 0 && permissions.peutSupprimer && (
         <div class="barre-selection">
           <button type="button" class="bouton bouton-danger-discret" onClick={props.onDeleteSelection}>
-            Supprimer ({props.selection.size})
+            Supprimer ({list.selection.size})
           </button>
         </div>
       )}
@@ -134,7 +122,7 @@ export function ListView(props: ListViewProps) {
 }
 
 function ListBody(props: ListViewProps) {
-  const { module, permissions } = props;
+  const { module, permissions, list } = props;
   if (props.loading) {
     return <p class="etat-liste">{LOADING_TEXT}</p>;
   }
@@ -150,24 +138,24 @@ function ListBody(props: ListViewProps) {
       </div>
     );
   }
-  if (props.listed.length === 0) {
+  if (list.listed.length === 0) {
     return (
       <div class="etat-liste">
         <p>{NO_MATCH_TEXT}</p>
-        <button type="button" class="bouton" onClick={props.onClearFilters}>
+        <button type="button" class="bouton" onClick={list.clearFilters}>
           Effacer les filtres
         </button>
       </div>
     );
   }
   const common = {
-    rows: props.listed,
-    selection: props.selection,
-    tri: props.tri,
+    rows: list.listed,
+    selection: list.selection,
+    tri: list.tri,
     currency: props.currency,
-    onToggle: props.onToggle,
-    onToggleAll: props.onToggleAll,
-    onSort: props.onSort,
+    onToggle: list.toggle,
+    onToggleAll: list.toggleAll,
+    onSort: list.sortBy,
     onOpen: props.onOpen,
   };
   if (props.colonnesTelephone !== null) {

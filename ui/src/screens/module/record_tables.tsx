@@ -6,31 +6,11 @@ import { columnTotal } from '../../lib/indicators';
 import { isExample, recordLabel } from '../../lib/records';
 import type { ListRow } from '../../lib/search';
 import type { SortDirection } from '../../lib/sorting';
+import { useElementWidth } from '../../shell/element_width';
 import { PencilIcon, StatusBadge } from './status_badge';
+import { ACTIONS_COLUMN, fittingColumns, SELECTION_COLUMN, tableMinWidth } from './wide_columns';
 import { type RowWindow, useWindowedRows } from './windowed_rows';
 import { recordId } from './workspace_model';
-
-// Widths in pixels of the wide table's columns that hold short values; text
-// columns share the rest, never less than TEXT_COLUMN_MIN each (the table
-// scrolls sideways in its frame below that). Columns keep their width while
-// rows scroll in and out of the drawn slice.
-const SELECTION_COLUMN = 42;
-const ACTIONS_COLUMN = 124;
-const TEXT_COLUMN_MIN = 120;
-
-function wideColumnWidth(field: FieldDefinition, first: boolean): number | undefined {
-  if (isAmountField(field.cle, field.type)) return 132;
-  switch (field.type) {
-    case 'date':
-      return 108;
-    case 'statut':
-      return 156;
-    case 'entier':
-      return 92;
-    default:
-      return first ? 144 : undefined;
-  }
-}
 
 // Shares of the phone table's width: the reference first, then room for an
 // amount or a status badge, dates the narrowest.
@@ -158,20 +138,22 @@ interface WideTableProps extends TableProps {
   onEdit(record: Fiche): void;
 }
 
-// The list at 640 pixels and more: selection, the first six columns, actions.
+// The list at 640 pixels and more: selection, the first six columns, actions;
+// a frame too narrow for them all drops columns rather than the actions.
 export function WideTable(props: WideTableProps) {
-  const { rows, colonnes, tri, currency } = props;
+  const { rows, tri, currency } = props;
   const { body, rows: visible } = useWindowedRows(rows.length, WIDE_ROW_HEIGHT);
+  const { element: frame, width } = useElementWidth<HTMLDivElement>();
+  const shown = fittingColumns(props.colonnes, width);
+  const colonnes = shown.map((column) => column.field);
   const span = colonnes.length + 2;
-  const widths = colonnes.map((field, index) => wideColumnWidth(field, index === 0));
-  const minWidth = widths.reduce<number>((sum, width) => sum + (width ?? TEXT_COLUMN_MIN), SELECTION_COLUMN + ACTIONS_COLUMN);
   return (
-    <div class="tableau-cadre tableau-defilant">
-      <table class="tableau-fiches" style={{ minWidth: `${minWidth}px` }}>
+    <div class="tableau-cadre tableau-defilant" ref={frame}>
+      <table class="tableau-fiches" style={{ minWidth: `${tableMinWidth(shown)}px` }}>
         <colgroup>
           <col style={{ width: `${SELECTION_COLUMN}px` }} />
-          {colonnes.map((field, index) => (
-            <col key={field.cle} style={{ width: widths[index] === undefined ? undefined : `${widths[index]}px` }} />
+          {shown.map(({ field, width: columnWidth }) => (
+            <col key={field.cle} style={{ width: columnWidth === undefined ? undefined : `${columnWidth}px` }} />
           ))}
           <col style={{ width: `${ACTIONS_COLUMN}px` }} />
         </colgroup>
@@ -184,7 +166,12 @@ export function WideTable(props: WideTableProps) {
               <th key={field.cle} scope="col" class={ALIGNMENT_CLASSES[field.alignement]} aria-sort={ariaSort(field.cle, tri)}>
                 <button type="button" class="entete-tri" title={field.libelle} onClick={() => props.onSort(field.cle)}>
                   {field.libelle}
-                  {tri.colonne === field.cle && (tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]')}
+                  {tri.colonne === field.cle && (
+                    <>
+                      {' '}
+                      <span class="marque-tri">{tri.sens === 'asc' ? '[A-Z]' : '[Z-A]'}</span>
+                    </>
+                  )}
                 </button>
               </th>
             ))}

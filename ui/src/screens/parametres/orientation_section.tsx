@@ -1,16 +1,12 @@
 import { useState } from 'preact/hooks';
-import {
-  orientationStore,
-  readOrientations,
-  rememberOrientation,
-  resetOrientations,
-} from '../../documents/orientation';
+import { readOrientations, rememberOrientation, resetOrientations } from '../../documents/orientation';
 import { OrientationSwitch } from '../../documents/orientation_switch';
+import { preferencesStore } from '../../lib/preferences';
 import { ORIENTATION_SETTINGS, orientationConfirmation, ORIENTATIONS_RESET_MESSAGE } from './settings_model';
 
 // Read when the section appears: the shell remounts the screen on each arrival.
 export function OrientationSection({ say }: { say(message: string): void }) {
-  const [memoire, setMemoire] = useState(() => readOrientations(orientationStore()));
+  const [memoire, setMemoire] = useState(() => readOrientations(preferencesStore()));
   return (
     <section class="parametres-section" aria-labelledby="parametres-orientation-titre">
       <h2 id="parametres-orientation-titre">Orientation par défaut des impressions et exports PDF</h2>
@@ -29,7 +25,7 @@ export function OrientationSection({ say }: { say(message: string): void }) {
               valeur={memoire[setting.kind]}
               libelle={setting.titre}
               onChange={(orientation) => {
-                setMemoire(rememberOrientation(orientationStore(), setting.kind, orientation));
+                setMemoire(rememberOrientation(preferencesStore(), setting.kind, orientation));
                 say(orientationConfirmation(setting, orientation));
               }}
             />
@@ -41,7 +37,7 @@ export function OrientationSection({ say }: { say(message: string): void }) {
           type="button"
           class="bouton"
           onClick={() => {
-            setMemoire(resetOrientations(orientationStore()));
+            setMemoire(resetOrientations(preferencesStore()));
             say(ORIENTATIONS_RESET_MESSAGE);
           }}
         >

@@ -1,0 +1,47 @@
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
+import { keepFocusInside } from './focus';
+
+export interface ModalProps {
+  // The id of the heading that names the panel.
+  labelledBy: string;
+  describedBy?: string;
+  // A question that needs an answer (confirmations) rather than a plain panel.
+  alert?: boolean;
+  panelClass: string;
+  // The control that takes the focus when the panel opens.
+  focusSelector: string;
+  onClose(): void;
+  children: ComponentChildren;
+}
+
+// Every dialog, sheet and drawer: a panel over a veil. A click on the veil or
+// Escape closes it, Tab and Shift+Tab stay inside, and the focus goes back to
+// the control that opened it when it closes.
+export function Modal({ labelledBy, describedBy, alert = false, panelClass, focusSelector, onClose, children }: ModalProps) {
+  const panel = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    panel.current?.querySelector<HTMLElement>(focusSelector)?.focus();
+    return () => opener?.focus();
+  }, []);
+  return (
+    <div class="voile" onClick={onClose}>
+      <div
+        ref={panel}
+        class={panelClass}
+        role={alert ? 'alertdialog' : 'dialog'}
+        aria-modal="true"
+        aria-labelledby={labelledBy}
+        aria-describedby={describedBy}
+        onClick={(event) => event.stopPropagation()}
+        onKeyDown={(event) => {
+          if (event.key === 'Escape') onClose();
+          else keepFocusInside(event, event.currentTarget);
+        }}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}
