@@ -67,19 +67,26 @@ Result<Json> createOwnerAccount(store::RecordStore& store, std::string_view iden
   return account;
 }
 
+Result<Json> findAccountByIdentifiant(store::RecordStore& store, std::string_view wanted) {
+  const std::string name = core::lowerCase(core::trimText(wanted));
+  auto accounts = readAccounts(store);
+  if (!accounts) return accounts.failure();
+  const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
+    return core::lowerCase(core::textMember(account, "identifiant")) == name;
+  });
+  if (found == accounts->end()) {
+    return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
+  }
+  return *found;
+}
+
 Result<Json> checkPinUnlock(store::RecordStore& store, std::string_view identifiant,
                             std::string_view pin) {
   const std::string wanted = core::lowerCase(core::trimText(identifiant));
   if (wanted.empty()) return Error{"Sélectionnez ou saisissez votre identifiant."};
   if (!isValidPin(pin)) return Error{"Saisissez votre code PIN personnel à 6 chiffres."};
-  auto accounts = readAccounts(store);
-  if (!accounts) return accounts.failure();
-  const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
-    return core::lowerCase(core::textMember(account, "identifiant")) == wanted;
-  });
-  if (found == accounts->end()) {
-    return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
-  }
+  auto found = findAccountByIdentifiant(store, wanted);
+  if (!found) return found.failure();
   if (!core::flagMember(*found, "actif")) {
     return Error{"Ce compte a été révoqué par le Propriétaire.", ErrorKind::Forbidden};
   }

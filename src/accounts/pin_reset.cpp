@@ -6,7 +6,6 @@
 #include "security/hashing.h"
 #include "security/random.h"
 
-#include <algorithm>
 
 namespace lexora::accounts {
 
@@ -19,14 +18,8 @@ constexpr std::string_view kOwnerRole = "proprietaire";
 Result<Json> findOwnerAccount(store::RecordStore& store, std::string_view identifiant) {
   const std::string wanted = core::lowerCase(core::trimText(identifiant));
   if (wanted.empty()) return Error{"L'identifiant Propriétaire est obligatoire."};
-  auto accounts = readAccounts(store);
-  if (!accounts) return accounts.failure();
-  const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
-    return core::lowerCase(core::textMember(account, "identifiant")) == wanted;
-  });
-  if (found == accounts->end()) {
-    return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
-  }
+  auto found = findAccountByIdentifiant(store, wanted);
+  if (!found) return found.failure();
   if (core::textMember(*found, "role") != kOwnerRole || core::textMember(*found, "id").empty()) {
     return Error{"Ce compte n'est pas celui du Propriétaire : seul le code PIN du Propriétaire se "
                  "réinitialise ici. Un collaborateur demande un nouveau code au Propriétaire.",

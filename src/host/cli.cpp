@@ -1,6 +1,7 @@
 #include "host/cli.h"
 
 #include "accounts/pin_reset.h"
+#include "core/json_members.h"
 #include "core/profile.h"
 #include "host/serve_mode.h"
 #include "host/window.h"
@@ -133,7 +134,7 @@ int resetPin(const std::filesystem::path& dataDir, const LineReader& input, std:
 
   const auto reset = accounts::resetOwnerPin(**records, *identifiant, *pin, kDefaultActor);
   if (!reset) return fail(reset.error());
-  out << "Nouveau code PIN enregistré pour « " << reset->value("identifiant", std::string())
+  out << "Nouveau code PIN enregistré pour « " << core::textMember(*reset, "identifiant")
       << " ».\n";
   return 0;
 }

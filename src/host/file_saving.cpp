@@ -237,7 +237,9 @@ Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesys
 
   const std::filesystem::path file = documents / folderName / fileName;
   // The file is written: a viewer that cannot start does not undo that.
-  if (request.ouvrirApres) launcher({"xdg-open", file.string()});
+  if (request.ouvrirApres) {
+    [[maybe_unused]] const auto opened = launcher({"xdg-open", file.string()});
+  }
   return file.string();
 }
 

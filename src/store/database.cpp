@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace lexora::store {
 
@@ -76,36 +77,28 @@ bool Statement::columnIsNull(int index) const {
   return sqlite3_column_type(statement_.get(), index) == SQLITE_NULL;
 }
 
-Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file) {
-  // Create the file ourselves so that it, and the WAL files SQLite derives
-  // from its mode, are readable by the owner only.
-  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (descriptor < 0) {
-    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " +
-                 std::strerror(errno)};
-  }
-  ::close(descriptor);
+namespace {
 
+Error openFailure(const std::filesystem::path& file, std::string_view reason) {
+  return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " + std::string(reason)};
+}
+
+// Opens `name` (the file's path, or its URI when `flags` say so) and runs the
+// set-up statements; every failure names the file.
+Result<std::unique_ptr<Database>> connect(const std::filesystem::path& file, const std::string& name,
+                                          int flags, std::initializer_list<std::string_view> setUp) {
   sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  const int code = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
   auto database = std::make_unique<Database>(raw);
-  if (code != SQLITE_OK) {
-    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " +
-                 (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code))};
-  }
+  if (code != SQLITE_OK) return openFailure(file, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
   try {
     database->execute("PRAGMA busy_timeout = 5000");
-    database->execute("PRAGMA journal_mode = WAL");
-    // A committed save must survive a power cut.
-    database->execute("PRAGMA synchronous = FULL");
+    for (const auto statement : setUp) database->execute(statement);
   } catch (const DatabaseError& error) {
-    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " + error.what()};
+    return openFailure(file, error.what());
   }
   return database;
 }
-
-namespace {
 
 // `file` as an SQLite URI with the given query: the characters that would
 // end or escape the path are written as %XX.
@@ -124,26 +117,23 @@ std::string fileUri(const std::filesystem::path& file, std::string_view query) {
 }
 
 Result<std::unique_ptr<Database>> openUri(const std::filesystem::path& file, std::string_view query) {
-  sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(fileUri(file, query).c_str(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
-  auto database = std::make_unique<Database>(raw);
-  if (code != SQLITE_OK) {
-    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " +
-                 (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code))};
-  }
-  try {
-    database->execute("PRAGMA busy_timeout = 5000");
-    // The first read opens the WAL index, and fails here when it cannot.
-    database->execute("SELECT count(*) FROM sqlite_schema");
-  } catch (const DatabaseError& error) {
-    return Error{"Impossible d'ouvrir la base locale " + file.string() + " : " + error.what()};
-  }
-  return database;
+  // The first read opens the WAL index, and fails here when it cannot.
+  return connect(file, fileUri(file, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                 {"SELECT count(*) FROM sqlite_schema"});
 }
 
 }  // namespace
+
+Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& file) {
+  // Create the file ourselves so that it, and the WAL files SQLite derives
+  // from its mode, are readable by the owner only.
+  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (descriptor < 0) return openFailure(file, std::strerror(errno));
+  ::close(descriptor);
+  // A committed save must survive a power cut.
+  return connect(file, file.string(), SQLITE_OPEN_READWRITE,
+                 {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"});
+}
 
 Result<std::unique_ptr<Database>> Database::openReadOnly(const std::filesystem::path& file) {
   auto database = openUri(file, "mode=ro");
