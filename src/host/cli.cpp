@@ -95,7 +95,10 @@ int verifyJournal(const std::filesystem::path& dataDir, std::ostream& out, std::
 std::optional<std::string> ask(std::ostream& out, const LineReader& input, std::string_view prompt,
                                bool hidden) {
   out << prompt << std::flush;
-  return input ? input(hidden) : std::nullopt;
+  auto answer = input ? input(hidden) : std::nullopt;
+  // No line end was typed: the message that follows starts on its own line.
+  if (!answer) out << "\n";
+  return answer;
 }
 
 // Whoever can open the data folder can read and change it anyway: asking

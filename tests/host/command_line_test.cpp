@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +239,55 @@ TEST_F(CommandLineTest, PinResetFromTheTerminalUnlocksWithTheNewPin) {
   EXPECT_EQ(journal[1]["utilisateur"], "proprietaire");
   EXPECT_EQ(journal[1].dump().find("012345"), std::string::npos);
   EXPECT_EQ(run({"verifier-journal"}).out, "Chaîne SHA-256 intacte (2 entrées).\n");
+}
+
+// What the terminal shows until `expected` appears, or a few seconds pass.
+std::string readTerminalUntil(int terminal, std::string_view expected) {
+  std::string shown;
+  while (shown.find(expected) == std::string::npos) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 5000) <= 0) break;
+    char chunk[512];
+    const ssize_t size = ::read(terminal, chunk, sizeof chunk);
+    if (size <= 0) break;
+    shown.append(chunk, static_cast<std::size_t>(size));
+  }
+  return shown;
+}
+
+TEST_F(CommandLineTest, CtrlCWhileThePinIsHiddenGivesTheTerminalItsEchoBack) {
+  ASSERT_TRUE(accounts::createOwnerAccount(*openStore(), "Maître", "111111", {{"nomOrganisme", "Cabinet"}}).ok());
+  int terminal = -1;
+  int device = -1;
+  ASSERT_EQ(::openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
+  const std::string data = dataDir().string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setsid();
+    ::ioctl(device, TIOCSCTTY, 0);
+    for (int stream : {0, 1, 2}) ::dup2(device, stream);
+    ::execl(LEXORA_BINARY, LEXORA_BINARY, "--donnees", data.c_str(), "reinitialiser-pin", nullptr);
+    ::_exit(127);
+  }
+  ::close(device);
+  readTerminalUntil(terminal, "Identifiant du Propriétaire : ");
+  ASSERT_EQ(::write(terminal, "Maître\n", 8), 8);
+  readTerminalUntil(terminal, "Nouveau code PIN (6 chiffres) : ");
+  ASSERT_EQ(::write(terminal, "12\x03", 3), 3);
+  const std::string shown = readTerminalUntil(terminal, "modifié.");
+
+  termios after{};
+  ASSERT_EQ(::tcgetattr(terminal, &after), 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(terminal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(shown.find("\nSaisie interrompue : le code PIN n'a pas été modifié."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("12"), std::string::npos) << shown;
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  EXPECT_TRUE(after.c_lflag & ISIG);
+  EXPECT_TRUE(accounts::checkPinUnlock(*openStore(), "Maître", "111111").ok());
 }
 
 TEST(DataDirectory, FollowsArgumentThenEnvironmentThenXdg) {
