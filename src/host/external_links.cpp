@@ -1,5 +1,7 @@
 #include "host/external_links.h"
 
+#include "documents/whatsapp_link.h"
+
 #include <array>
 #include <string>
 
@@ -8,7 +10,7 @@ namespace lexora::host {
 namespace {
 
 constexpr std::array<std::string_view, 2> kAllowedPrefixes = {
-    "https://wa.me/",
+    documents::kWhatsAppChatPrefix,
     "https://www.talmor.com/",
 };
 

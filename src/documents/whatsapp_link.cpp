@@ -1,0 +1,48 @@
+#include "documents/whatsapp_link.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace lexora::documents {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isUnreserved(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
+}
+
+std::string digitsOf(std::string_view text) {
+  std::string digits;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(digits), isDigit);
+  return digits;
+}
+
+}  // namespace
+
+std::string encodeUriComponent(std::string_view text) {
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(text.size() * 3);
+  for (const char c : text) {
+    if (isUnreserved(c)) {
+      encoded.push_back(c);
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    encoded.push_back('%');
+    encoded.push_back(kHex[byte >> 4]);
+    encoded.push_back(kHex[byte & 0xF]);
+  }
+  return encoded;
+}
+
+std::string whatsAppLink(std::string_view message, std::optional<std::string_view> recipient) {
+  std::string digits = recipient ? digitsOf(*recipient) : std::string();
+  if (digits.empty()) digits = digitsOf(kSupportWhatsAppNumber);
+  return std::string(kWhatsAppChatPrefix) + digits + "?text=" + encodeUriComponent(message);
+}
+
+}  // namespace lexora::documents
