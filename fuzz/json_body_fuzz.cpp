@@ -3,6 +3,8 @@
 // argument; a body that passes is run when the command only works on the
 // store (a throw-away one on a memory-backed folder when there is one).
 
+#include "scratch_folder.h"
+
 #include "core/bounded_json.h"
 #include "core/schema.h"
 #include "host/host_api.h"
@@ -29,14 +31,6 @@ constexpr std::array<std::string_view, 10> kRunnable = {
     "lire_contexte",     "compter_enregistrements", "charger_exemples", "lire_modele_formulaire",
     "lire_table",        "enregistrer_fiche",       "supprimer_fiches", "enregistrer_parametres",
     "effacer_exemples",  "etat_serveur_wifi"};
-
-std::filesystem::path scratchFolder() {
-  const std::filesystem::path base =
-      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "lexora-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  return pattern;
-}
 
 // A host on a fresh store with the owner signed in; the folder goes with it.
 struct Host {

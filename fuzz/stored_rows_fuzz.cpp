@@ -4,6 +4,8 @@
 // module table, comptes, the settings and the tombstone list, as a damaged
 // disk or an SQLite tool would leave it.
 
+#include "scratch_folder.h"
+
 #include "accounts/accounts.h"
 #include "core/bounded_json.h"
 #include "core/json_members.h"
@@ -32,14 +34,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::string_view kTable = "conventions_honoraires";
-
-std::filesystem::path scratchFolder() {
-  const std::filesystem::path base =
-      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "lexora-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  return pattern;
-}
 
 void require(bool condition) {
   if (!condition) std::abort();

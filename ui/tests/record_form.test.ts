@@ -16,7 +16,7 @@ import {
 import { typedNumber } from '../src/form/number_entry';
 import type { FormFieldModel } from '../src/host/types';
 import { deeds, feeAgreements, hearings, litigationFiles } from './support/form_modules';
-import { memoryStore } from './support/memory_store';
+import { memoryStore, refusingStore } from './support/memory_store';
 
 // 20 November 2026, 09:30:01.234 local time.
 const NOW = new Date(2026, 10, 20, 9, 30, 1, 234);
@@ -95,20 +95,9 @@ describe('kept entry', () => {
   });
 
   it('ignores a store that refuses or is missing', () => {
-    const refusing = {
-      getItem: () => {
-        throw new Error('refusé');
-      },
-      setItem: () => {
-        throw new Error('plein');
-      },
-      removeItem: () => {
-        throw new Error('refusé');
-      },
-    };
-    expect(() => writeKeptEntry(refusing, 'k', { a: 1 })).not.toThrow();
-    expect(readKeptEntry(refusing, 'k')).toBeNull();
-    expect(() => removeKeptEntry(refusing, 'k')).not.toThrow();
+    expect(() => writeKeptEntry(refusingStore, 'k', { a: 1 })).not.toThrow();
+    expect(readKeptEntry(refusingStore, 'k')).toBeNull();
+    expect(() => removeKeptEntry(refusingStore, 'k')).not.toThrow();
     expect(readKeptEntry(null, 'k')).toBeNull();
   });
 
