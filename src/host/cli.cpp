@@ -94,8 +94,9 @@ int verifyJournal(const std::filesystem::path& dataDir, std::ostream& out, std::
 // Asks one line; no value when the input ended first.
 std::optional<std::string> ask(std::ostream& out, const LineReader& input, std::string_view prompt,
                                bool hidden) {
-  out << prompt << std::flush;
-  auto answer = input ? input(hidden) : std::nullopt;
+  const auto showPrompt = [&out, prompt] { out << prompt << std::flush; };
+  if (!input) showPrompt();
+  auto answer = input ? input(hidden, showPrompt) : std::nullopt;
   // No line end was typed: the message that follows starts on its own line.
   if (!answer) out << "\n";
   return answer;

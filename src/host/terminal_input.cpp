@@ -63,9 +63,14 @@ std::optional<std::string> readLine(std::istream& in, std::optional<char> interr
 }  // namespace
 
 LineReader lineReader(std::istream& in, int terminal) {
-  return [&in, terminal](bool hidden) -> std::optional<std::string> {
-    if (!hidden) return readLine(in);
+  return [&in, terminal](bool hidden,
+                         const std::function<void()>& showPrompt) -> std::optional<std::string> {
+    if (!hidden) {
+      showPrompt();
+      return readLine(in);
+    }
     const EchoOff quiet(terminal);
+    showPrompt();
     return readLine(in, quiet.interrupt());
   };
 }

@@ -274,6 +274,12 @@ TEST_F(CommandLineTest, CtrlCWhileThePinIsHiddenGivesTheTerminalItsEchoBack) {
   readTerminalUntil(terminal, "Identifiant du Propriétaire : ");
   ASSERT_EQ(::write(terminal, "Maître\n", 8), 8);
   readTerminalUntil(terminal, "Nouveau code PIN (6 chiffres) : ");
+  // The prompt appears only once the terminal hides and no longer signals,
+  // so keys typed at once are safe.
+  termios during{};
+  ASSERT_EQ(::tcgetattr(terminal, &during), 0);
+  EXPECT_FALSE(during.c_lflag & ECHO);
+  EXPECT_FALSE(during.c_lflag & ISIG);
   ASSERT_EQ(::write(terminal, "12\x03", 3), 3);
   const std::string shown = readTerminalUntil(terminal, "modifié.");
 
