@@ -4,9 +4,11 @@ import { formatAmount } from '../../lib/amounts';
 import { evaluateIndicator } from '../../lib/indicators';
 import { ALL_STATUSES } from '../../lib/search';
 import { Icon } from '../../shell/icon';
+import { AlignmentToggle, AlignmentToolbar } from './alignment_toolbar';
 import { PhoneTable, WideTable } from './record_tables';
+import type { TableAlignment } from './use_table_alignment';
 import type { ListPipeline } from './use_list_pipeline';
-import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT } from './workspace_model';
+import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT, recordId } from './workspace_model';
 
 interface ListHeaderProps {
   module: ModuleDefinition;
@@ -37,6 +39,7 @@ export interface ListViewProps {
   // Records loaded, before search and filter.
   total: number;
   list: ListPipeline;
+  alignment: TableAlignment;
   onDeleteSelection(): void;
   onNew(): void;
   onOpen(record: Fiche): void;
@@ -44,10 +47,21 @@ export interface ListViewProps {
   onActions(record: Fiche): void;
 }
 
+// The wide table's columns: the module's first six listed fields.
+function wideColumns(module: ModuleDefinition): FieldDefinition[] {
+  return module.colonnes
+    .slice(0, 6)
+    .map((cle) => module.champs.find((field) => field.cle === cle))
+    .filter((field): field is FieldDefinition => field !== undefined);
+}
+
 // The list view below its header: indicator cards, the search and filter
 // bar, the selection bar and the table or its empty state.
 export function ListView(props: ListViewProps) {
-  const { module, permissions, currency, list } = props;
+  const { module, permissions, currency, list, alignment } = props;
+  const target = alignment.target;
+  const firstRow = list.listed[0];
+  const firstColumn = wideColumns(module)[0];
   const statusOptions = list.statut?.options ?? [];
   // Each card runs over every listed record: computed again only when they
   // change, not on each keystroke that keeps the same list.
@@ -95,6 +109,16 @@ export function ListView(props: ListViewProps) {
             ))}
           </select>
         )}
+        <AlignmentToggle
+          alignment={alignment}
+          onToggle={() =>
+            alignment.toggle(
+              firstRow === undefined || firstColumn === undefined
+                ? null
+                : { rowId: recordId(firstRow.record), fieldKey: firstColumn.cle },
+            )
+          }
+        />
         {permissions.peutEcrire && (
           <button
             type="button"
@@ -107,6 +131,14 @@ export function ListView(props: ListViewProps) {
           </button>
         )}
       </div>
+
+      {alignment.mode && (
+        <AlignmentToolbar
+          alignment={alignment}
+          field={target === null ? undefined : module.champs.find((field) => field.cle === target.fieldKey)}
+          rowNumber={target === null ? 0 : list.listed.findIndex(({ record }) => recordId(record) === target.rowId) + 1}
+        />
+      )}
 
       {list.selection.size > 0 && permissions.peutSupprimer && (
         <div class="barre-selection">
@@ -168,9 +200,13 @@ function ListBody(props: ListViewProps) {
       />
     );
   }
-  const colonnes = module.colonnes
-    .slice(0, 6)
-    .map((cle) => module.champs.find((field) => field.cle === cle))
-    .filter((field): field is FieldDefinition => field !== undefined);
-  return <WideTable {...common} colonnes={colonnes} peutEcrire={permissions.peutEcrire} onEdit={props.onEdit} />;
+  return (
+    <WideTable
+      {...common}
+      colonnes={wideColumns(module)}
+      peutEcrire={permissions.peutEcrire}
+      alignment={props.alignment}
+      onEdit={props.onEdit}
+    />
+  );
 }

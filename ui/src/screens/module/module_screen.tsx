@@ -12,6 +12,7 @@ import { ListHeader, ListView } from './list_view';
 import { RecordSheet } from './record_sheet';
 import { useListMemory } from './use_list_memory';
 import { useListPipeline } from './use_list_pipeline';
+import { useTableAlignment } from './use_table_alignment';
 import { type HostFailure, useModuleData } from './use_module_data';
 import {
   countLine,
@@ -69,6 +70,7 @@ export function ModuleScreen() {
   const { rows, loading, formModel, reload: loadList } = useModuleData(module.id, formation, currency, reportFailure);
   const list = useListPipeline(module, rows, saved);
   const { leaveList } = useListMemory(module.id, saved, view, loading, list);
+  const alignment = useTableAlignment(module.id);
 
   // The shell follows the view, its title and the form's unsaved changes.
   const { reportModuleView, reportUnsavedChanges } = shell;
@@ -172,9 +174,11 @@ export function ModuleScreen() {
     return () => setModuleBack(null);
   }, [setModuleBack]);
 
-  const phoneColumns =
-    shell.viewport.width < PHONE_TABLE_WIDTH && formModel !== null ? formModel.colonnesTelephone : null;
-  const waitingForPhoneColumns = shell.viewport.width < PHONE_TABLE_WIDTH && formModel === null;
+  // Editing the alignments shows the full table whatever the width; the
+  // compact table keeps its own alignments.
+  const compact = shell.viewport.width < PHONE_TABLE_WIDTH && !alignment.mode;
+  const phoneColumns = compact && formModel !== null ? formModel.colonnesTelephone : null;
+  const waitingForPhoneColumns = compact && formModel === null;
 
   return (
     <div class="module-ecran">
@@ -213,6 +217,7 @@ export function ModuleScreen() {
           loading={loading || waitingForPhoneColumns}
           total={rows.length}
           list={list}
+          alignment={alignment}
           onDeleteSelection={() => askDeletion([...list.selection], selectionNaming(list.selection.size))}
           onNew={() => openForm(null)}
           onOpen={openSheet}

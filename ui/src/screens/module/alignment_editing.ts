@@ -1,0 +1,100 @@
+// What the alignment mode of the list table edits: the target cell, the scope
+// a button acts on, and the settings each button gives. Pure, so that the
+// table, the toolbar and the tests share one reading of the rules.
+import type { ColumnAlignment } from '../../host/types';
+import {
+  type AlignmentOverride,
+  type CellAlignment,
+  type Density,
+  HEADER_ROW_ID,
+  overrideCount,
+  resolveAlignment,
+  setCellOverride,
+  setColumnOverride,
+  setDensity,
+  type TableAlignmentSettings,
+  type VerticalAlignment,
+  VIEWER_PADDING,
+} from '../../lib/table_alignment';
+
+export type AlignmentScope = 'cellule' | 'colonne';
+
+// A heading (rowId HEADER_ROW_ID) or a record's cell, by record id and field key.
+export interface AlignmentTarget {
+  rowId: string;
+  fieldKey: string;
+}
+
+// One toolbar button's change: a single member.
+export type AlignmentChange = { h: ColumnAlignment } | { v: VerticalAlignment } | { pad: Density };
+
+export const TOGGLE_TITLE = "Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau";
+export const NO_TARGET_TEXT = 'Cliquez sur une cellule du tableau';
+export const SORT_TITLE = 'Cliquer pour trier (double-clic pour aligner)';
+export const ALIGN_COLUMN_TITLE = 'Cliquer pour aligner cette colonne';
+
+export function headingTarget(fieldKey: string): AlignmentTarget {
+  return { rowId: HEADER_ROW_ID, fieldKey };
+}
+
+export function isHeading(target: AlignmentTarget): boolean {
+  return target.rowId === HEADER_ROW_ID;
+}
+
+export function sameTarget(a: AlignmentTarget | null, b: AlignmentTarget): boolean {
+  return a !== null && a.rowId === b.rowId && a.fieldKey === b.fieldKey;
+}
+
+// A heading is aligned as a column, a body cell as itself.
+export function scopeOf(target: AlignmentTarget): AlignmentScope {
+  return isHeading(target) ? 'colonne' : 'cellule';
+}
+
+export function toggleLabel(settings: TableAlignmentSettings): string {
+  const count = overrideCount(settings);
+  return count > 0 ? `Alignement (${count})` : 'Alignement';
+}
+
+// `rowNumber` is the record's place in the shown list, from 1.
+export function targetText(target: AlignmentTarget | null, columnLabel: string, rowNumber: number): string {
+  if (target === null) return NO_TARGET_TEXT;
+  return isHeading(target) ? `En-tête · ${columnLabel}` : `Ligne ${rowNumber} · ${columnLabel}`;
+}
+
+// The alignment the toolbar shows as active: the target's, or without one
+// left, middle and the table's density.
+export function activeAlignment(
+  settings: TableAlignmentSettings,
+  target: AlignmentTarget | null,
+  fieldType: string,
+): CellAlignment {
+  if (target === null) return { h: 'left', v: 'middle', pad: settings.densiteGlobale };
+  return resolveAlignment(settings, target.rowId, target.fieldKey, fieldType);
+}
+
+// The settings after a button: without a target only the margins act, on the
+// whole table; with one, the change merges into the column's entry or the
+// target cell's own entry (the heading's alone when the target is a heading).
+export function applyChange(
+  settings: TableAlignmentSettings,
+  target: AlignmentTarget | null,
+  scope: AlignmentScope,
+  change: AlignmentChange,
+): TableAlignmentSettings {
+  if (target === null) return 'pad' in change ? setDensity(settings, change.pad) : settings;
+  const override: AlignmentOverride = change;
+  return scope === 'colonne'
+    ? setColumnOverride(settings, target.fieldKey, override)
+    : setCellOverride(settings, target.rowId, target.fieldKey, override);
+}
+
+// A type, not an interface, so that it passes as a style object.
+export type CellStyle = {
+  textAlign: ColumnAlignment;
+  verticalAlign: VerticalAlignment;
+  padding: string;
+};
+
+export function cellStyle(alignment: CellAlignment): CellStyle {
+  return { textAlign: alignment.h, verticalAlign: alignment.v, padding: VIEWER_PADDING[alignment.pad] };
+}
