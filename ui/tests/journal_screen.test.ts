@@ -77,7 +77,6 @@ describe('journal screen', () => {
   it('lists the entries read on arrival, newest first, time to the second', async () => {
     const host = fakeHost({ ok: true, resultat: ENTRIES });
     await show(h(JournalScreen, { host, onSessionLost: () => undefined }));
-    expect(root.querySelector('h1')?.textContent).toBe("Journal d'audit SHA-256");
     expect(texts('thead th')).toEqual(['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte']);
     const rows = Array.from(root.querySelectorAll('tbody tr')).map((row) =>
       Array.from(row.querySelectorAll('td')).map((cell) => cell.textContent?.trim()),

@@ -3,8 +3,6 @@
 // "Copié" stays this long in place of the copy icon.
 export const COPIED_MS = 1800;
 
-export const JOURNAL_TITLE = "Journal d'audit SHA-256";
-
 // The ISO instant as date and time to the second: "2026-12-13 09:30:01".
 export function journalTime(horodatage: string): string {
   return horodatage.replace('T', ' ').slice(0, 19);

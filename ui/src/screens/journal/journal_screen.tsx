@@ -2,7 +2,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { lireJournal, verifierJournal } from '../../host/commands';
 import type { HostResult, JournalEntry, JournalVerification } from '../../host/types';
 import { Icon } from '../../shell/icon';
-import { COPIED_MS, copyTitle, JOURNAL_TITLE, journalTime, shortHash } from './journal_model';
+import { COPIED_MS, copyTitle, journalTime, shortHash } from './journal_model';
 import './journal_screen.css';
 
 // The host commands the screen runs; tests give their own.
@@ -85,8 +85,8 @@ export function JournalScreen({ host = HOST, copy = copyToClipboard, ...props }:
   const verifie = verification !== null;
   return (
     <div class="journal">
-      <header class="journal-entete">
-        <h1>{JOURNAL_TITLE}</h1>
+      {/* The contextual bar above holds the screen's title. */}
+      <div class="journal-entete">
         <div class="journal-actions">
           <button
             type="button"
@@ -108,7 +108,7 @@ export function JournalScreen({ host = HOST, copy = copyToClipboard, ...props }:
             Vérifier l'intégrité SHA-256
           </button>
         </div>
-      </header>
+      </div>
 
       {verification !== null && (
         <div class="journal-info" role="status">
