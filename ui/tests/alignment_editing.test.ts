@@ -18,21 +18,27 @@ import {
   applyChange,
   cellStyle,
   headingTarget,
+  shownTarget,
   targetText,
   toggleLabel,
 } from '../src/screens/module/alignment_editing';
+import { litigationFiles } from './support/form_modules';
 import { memoryStore, refusingStore } from './support/memory_store';
 
 const cell: AlignmentTarget = { rowId: 'r1', fieldKey: 'client_nom' };
 const heading = headingTarget('statut');
 
 describe('alignment target', () => {
+  // Record r1 is third in the shown list, r9 hidden by a search.
+  const rowIndex = (rowId: string) => ['r7', 'r8', 'r1'].indexOf(rowId);
   it.each([
-    [null, 'Client', 0, 'Cliquez sur une cellule du tableau'],
-    [heading, 'Statut', 0, 'En-tête · Statut'],
-    [cell, 'Client / Justiciable', 3, 'Ligne 3 · Client / Justiciable'],
-  ])('%j reads %j', (target, label, row, expected) => {
-    expect(targetText(target, label, row)).toBe(expected);
+    ['no target', null, 'Cliquez sur une cellule du tableau'],
+    ['a heading', heading, 'En-tête · Statut'],
+    ['a listed cell', cell, 'Ligne 3 · Client / Justiciable'],
+    ['a cell of a hidden record', { rowId: 'r9', fieldKey: 'client_nom' }, 'Cliquez sur une cellule du tableau'],
+    ['an unknown field', headingTarget('inconnu'), 'Cliquez sur une cellule du tableau'],
+  ])('%s reads %j', (_name, target, expected) => {
+    expect(targetText(shownTarget(target, litigationFiles.champs, rowIndex))).toBe(expected);
   });
 
   it('shows left, middle and the table density as active without a target, else the resolved cell', () => {

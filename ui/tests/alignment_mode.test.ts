@@ -174,6 +174,20 @@ describe('alignment mode of the list table', () => {
     expect(button('Alignement').getAttribute('aria-pressed')).toBe('true');
   });
 
+  it('a target hidden by a search leaves the toolbar without one, so only the margins act', () => {
+    const store = memoryStore();
+    show(store);
+    doubleClick(bodyCell(1, CLIENT));
+    const search = root.querySelector<HTMLInputElement>('input[type="search"]') as HTMLInputElement;
+    act(() => {
+      search.value = 'Ngoma';
+      search.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    expect(toolbar()?.querySelector('.alignement-cible')?.textContent).toBe('Cliquez sur une cellule du tableau');
+    click(button('Compact', group('Marges')));
+    expect(loadAlignment(store, 'module1')).toEqual({ densiteGlobale: 'compact', colonnes: {}, cellules: {} });
+  });
+
   it('a heading set in cell scope changes that heading alone', () => {
     show(memoryStore());
     const status = 6;

@@ -1,7 +1,7 @@
 // What the alignment mode of the list table edits: the target cell, the scope
 // a button acts on, and the settings each button gives. Pure, so that the
 // table, the toolbar and the tests share one reading of the rules.
-import type { ColumnAlignment } from '../../host/types';
+import type { ColumnAlignment, FieldDefinition } from '../../host/types';
 import {
   type AlignmentOverride,
   type CellAlignment,
@@ -55,10 +55,33 @@ export function toggleLabel(settings: TableAlignmentSettings): string {
   return count > 0 ? `Alignement (${count})` : 'Alignement';
 }
 
-// `rowNumber` is the record's place in the shown list, from 1.
-export function targetText(target: AlignmentTarget | null, columnLabel: string, rowNumber: number): string {
-  if (target === null) return NO_TARGET_TEXT;
-  return isHeading(target) ? `En-tête · ${columnLabel}` : `Ligne ${rowNumber} · ${columnLabel}`;
+// The target as the table shows it: its column and its record's place in
+// the shown list, from 1 (0 for a heading).
+export interface ShownTarget {
+  target: AlignmentTarget;
+  field: FieldDefinition;
+  rowNumber: number;
+}
+
+// Null when the target's record is no longer listed (a search hides it) or
+// its field is not one of the module's: the toolbar then has no target.
+export function shownTarget(
+  target: AlignmentTarget | null,
+  fields: readonly FieldDefinition[],
+  rowIndex: (rowId: string) => number,
+): ShownTarget | null {
+  if (target === null) return null;
+  const field = fields.find((candidate) => candidate.cle === target.fieldKey);
+  if (field === undefined) return null;
+  if (isHeading(target)) return { target, field, rowNumber: 0 };
+  const index = rowIndex(target.rowId);
+  return index < 0 ? null : { target, field, rowNumber: index + 1 };
+}
+
+export function targetText(shown: ShownTarget | null): string {
+  if (shown === null) return NO_TARGET_TEXT;
+  const { target, field, rowNumber } = shown;
+  return isHeading(target) ? `En-tête · ${field.libelle}` : `Ligne ${rowNumber} · ${field.libelle}`;
 }
 
 // The alignment the toolbar shows as active: the target's, or without one

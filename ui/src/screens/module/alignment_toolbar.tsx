@@ -1,9 +1,10 @@
-import type { ColumnAlignment, FieldDefinition } from '../../host/types';
+import type { ColumnAlignment } from '../../host/types';
 import type { Density, VerticalAlignment } from '../../lib/table_alignment';
 import {
   type AlignmentChange,
   type AlignmentScope,
   activeAlignment,
+  type ShownTarget,
   TOGGLE_TITLE,
   targetText,
   toggleLabel,
@@ -80,18 +81,16 @@ function Group<T extends string>({ label, choices, active, disabled = false, onC
 
 interface AlignmentToolbarProps {
   alignment: TableAlignment;
-  // The target's column, and its record's place in the shown list from 1.
-  field: FieldDefinition | undefined;
-  rowNumber: number;
+  shown: ShownTarget | null;
 }
 
-export function AlignmentToolbar({ alignment, field, rowNumber }: AlignmentToolbarProps) {
-  const target = field === undefined ? null : alignment.target;
-  const active = activeAlignment(alignment.settings, target, field?.type ?? '');
-  const apply = (change: AlignmentChange) => alignment.apply(change);
+export function AlignmentToolbar({ alignment, shown }: AlignmentToolbarProps) {
+  const target = shown?.target ?? null;
+  const active = activeAlignment(alignment.settings, target, shown?.field.type ?? '');
+  const apply = (change: AlignmentChange) => alignment.apply(target, change);
   return (
     <div class="barre-alignement" role="toolbar" aria-label="Alignement et espacement des cellules du tableau">
-      <p class="alignement-cible">{targetText(target, field?.libelle ?? '', rowNumber)}</p>
+      <p class="alignement-cible">{targetText(shown)}</p>
       <Group label="Portée" choices={SCOPES} active={alignment.scope} onChoose={alignment.setScope} />
       <Group label="Horizontal" choices={HORIZONTALS} active={active.h} disabled={target === null} onChoose={(h) => apply({ h })} />
       <Group label="Vertical" choices={VERTICALS} active={active.v} disabled={target === null} onChoose={(v) => apply({ v })} />

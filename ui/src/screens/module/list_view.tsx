@@ -4,6 +4,7 @@ import { formatAmount } from '../../lib/amounts';
 import { evaluateIndicator } from '../../lib/indicators';
 import { ALL_STATUSES } from '../../lib/search';
 import { Icon } from '../../shell/icon';
+import { shownTarget } from './alignment_editing';
 import { AlignmentToggle, AlignmentToolbar } from './alignment_toolbar';
 import { PhoneTable, WideTable } from './record_tables';
 import type { TableAlignment } from './use_table_alignment';
@@ -59,7 +60,6 @@ function wideColumns(module: ModuleDefinition): FieldDefinition[] {
 // bar, the selection bar and the table or its empty state.
 export function ListView(props: ListViewProps) {
   const { module, permissions, currency, list, alignment } = props;
-  const target = alignment.target;
   const firstRow = list.listed[0];
   const firstColumn = wideColumns(module)[0];
   const statusOptions = list.statut?.options ?? [];
@@ -135,8 +135,9 @@ export function ListView(props: ListViewProps) {
       {alignment.mode && (
         <AlignmentToolbar
           alignment={alignment}
-          field={target === null ? undefined : module.champs.find((field) => field.cle === target.fieldKey)}
-          rowNumber={target === null ? 0 : list.listed.findIndex(({ record }) => recordId(record) === target.rowId) + 1}
+          shown={shownTarget(alignment.target, module.champs, (rowId) =>
+            list.listed.findIndex(({ record }) => recordId(record) === rowId),
+          )}
         />
       )}
 

@@ -19,7 +19,8 @@ export interface TableAlignment {
   // A click (mode on) or a double-click (which turns the mode on).
   select(target: AlignmentTarget, turnOn: boolean): void;
   setScope(scope: AlignmentScope): void;
-  apply(change: AlignmentChange): void;
+  // On the target the toolbar shows, null when it shows none.
+  apply(target: AlignmentTarget | null, change: AlignmentChange): void;
   reset(): void;
 }
 
@@ -47,8 +48,8 @@ export function useTableAlignment(moduleId: string, store: KeyValueStore | null 
     setMode(true);
   };
 
-  const apply = (change: AlignmentChange) => {
-    setSettings(saveAlignment(store, moduleId, applyChange(settings, target, scope, change)));
+  const apply = (shown: AlignmentTarget | null, change: AlignmentChange) => {
+    setSettings(saveAlignment(store, moduleId, applyChange(settings, shown, scope, change)));
   };
 
   const reset = () => setSettings(resetAlignment(store, moduleId));
