@@ -60,8 +60,8 @@ std::optional<std::string> recordReference(const core::ModuleDefinition& module,
 double amountAbove(const Json& value) { return core::readNumber(value).value_or(0.0); }
 
 bool mentionsPayment(const core::ModuleDefinition& module, std::string_view title) {
-  const std::string text = core::lowerCase(std::string(module.objetCentral) + " " + std::string(title) + " " +
-                                           std::string(module.table));
+  const std::string text =
+      core::lowerCase(std::string(module.objetCentral) + " " + std::string(title) + " " + std::string(module.table));
   return std::any_of(kPaymentFragments.begin(), kPaymentFragments.end(),
                      [&](std::string_view fragment) { return text.find(fragment) != std::string::npos; });
 }
@@ -126,18 +126,17 @@ A4Document composeRecordSheet(const ModuleDocumentContext& context, const Json& 
                               Orientation orientation) {
   const core::ModuleDefinition& module = context.module;
   const std::string& currency = context.identity.devise;
-  A4Document document{.titre = defaultTitle(title, std::string(module.objetCentral)),
-                      .sousTitre = std::string(module.nom) + " — Document officiel " +
-                                   std::string(orientationLongLabel(orientation)),
-                      .reference = recordReference(module, record),
-                      .dateDocument = context.today,
-                      .structure = context.identity,
-                      .orientation = orientation,
-                      .typeDocument = DocumentKind::Fiche};
+  A4Document document{
+      .titre = defaultTitle(title, std::string(module.objetCentral)),
+      .sousTitre = std::string(module.nom) + " — Document officiel " + std::string(orientationLongLabel(orientation)),
+      .reference = recordReference(module, record),
+      .dateDocument = context.today,
+      .structure = context.identity,
+      .orientation = orientation,
+      .typeDocument = DocumentKind::Fiche};
   for (const core::FieldDefinition& field : module.champs) {
     std::string value = core::displayValue(field, storedValue(record, field.cle), currency);
-    const bool fullWidth =
-        field.type == core::FieldType::Textarea || core::characterCount(value) > kPairMaxCharacters;
+    const bool fullWidth = field.type == core::FieldType::Textarea || core::characterCount(value) > kPairMaxCharacters;
     document.pairesFiche.push_back({.libelle = sheetLabel(field, currency),
                                     .valeur = std::move(value),
                                     .estMontant = core::isAmountField(field.cle, field.type),
@@ -168,7 +167,8 @@ A4Document composeList(const ModuleDocumentContext& context, const std::vector<J
   std::vector<Column> columns;
   for (std::string_view key : listColumns(module, orientation)) {
     const core::FieldDefinition* field = module.field(key);
-    columns.push_back({key, field, typeNameOf(field), field != nullptr && core::isAmountField(field->cle, field->type)});
+    columns.push_back(
+        {key, field, typeNameOf(field), field != nullptr && core::isAmountField(field->cle, field->type)});
   }
   for (const Column& column : columns) {
     document.entetes.push_back(headingOf(column.field, column.key));
@@ -238,8 +238,8 @@ A4Document composeBlankForm(const ModuleDocumentContext& context, Orientation or
   return document;
 }
 
-A4Document composeDocument(const ModuleDocumentContext& context, const std::vector<Json>& records,
-                           std::string title, Orientation orientation, DocumentKind kind) {
+A4Document composeDocument(const ModuleDocumentContext& context, const std::vector<Json>& records, std::string title,
+                           Orientation orientation, DocumentKind kind) {
   if (kind == DocumentKind::Vierge) return composeBlankForm(context, orientation);
   if (kind == DocumentKind::Fiche && records.size() == 1) {
     return composeRecordSheet(context, records.front(), std::move(title), orientation);

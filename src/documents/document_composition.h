@@ -44,8 +44,8 @@ std::vector<std::string_view> listColumns(const core::ModuleDefinition& module, 
 
 // One record's sheet: every field as a pair, the amount in words when the
 // module is about payments. An empty title takes the module's objetCentral.
-A4Document composeRecordSheet(const ModuleDocumentContext& context, const nlohmann::json& record,
-                              std::string title, Orientation orientation);
+A4Document composeRecordSheet(const ModuleDocumentContext& context, const nlohmann::json& record, std::string title,
+                              Orientation orientation);
 
 // A table of the records in the order given, with the resolved alignments of
 // every cell (row ids are the records' ids) and a totals row when a column

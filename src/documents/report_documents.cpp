@@ -18,7 +18,9 @@ using Json = nlohmann::json;
 constexpr std::size_t kJournalTimeCharacters = 19;
 constexpr std::size_t kJournalHashCharacters = 16;
 
-std::string withCode(std::string_view prefix) { return std::string(prefix) + std::string(core::appProfile().codeCourt); }
+std::string withCode(std::string_view prefix) {
+  return std::string(prefix) + std::string(core::appProfile().codeCourt);
+}
 
 bool isTraining(const Json& record) { return core::flagMember(record, "est_formation"); }
 
@@ -92,8 +94,7 @@ A4Document composeJournalDocument(const std::vector<Json>& entries, const Docume
   const std::size_t listed = std::min(entries.size(), kJournalListedEntries);
   A4Document document{
       .titre = "Journal d'audit chaîné SHA-256",
-      .sousTitre = verification ? *verification
-                                : std::to_string(listed) + " opération(s) horodatées et scellées",
+      .sousTitre = verification ? *verification : std::to_string(listed) + " opération(s) horodatées et scellées",
       .reference = withCode("AUD-"),
       .dateDocument = today,
       .structure = identity,
@@ -103,10 +104,10 @@ A4Document composeJournalDocument(const std::vector<Json>& entries, const Docume
       .alignements = std::vector<Alignment>(5, Alignment::Left)};
   for (std::size_t k = 0; k < listed; ++k) {
     const Json& entry = entries[k];
-    document.lignes.push_back({journalTime(core::textMember(entry, "horodatage")),
-                               core::textMember(entry, "utilisateur"), core::textMember(entry, "action"),
-                               core::textMember(entry, "cible"),
-                               std::string(core::leadingCharacters(core::textMember(entry, "hash_courant"), kJournalHashCharacters))});
+    document.lignes.push_back(
+        {journalTime(core::textMember(entry, "horodatage")), core::textMember(entry, "utilisateur"),
+         core::textMember(entry, "action"), core::textMember(entry, "cible"),
+         std::string(core::leadingCharacters(core::textMember(entry, "hash_courant"), kJournalHashCharacters))});
   }
   return document;
 }

@@ -14,8 +14,8 @@
 namespace lexora::documents {
 namespace {
 
-using nlohmann::json;
 using core::FieldType;
+using nlohmann::json;
 
 // Six list columns among nine fields, a computed field third and one
 // textarea, so list, landscape and blank-form rules all have something to do.
@@ -27,7 +27,9 @@ const core::ModuleDefinition& sampleModule() {
       .objetCentral = "Pièce d'essai",
       .champs = {{.cle = "code_piece", .libelle = "Réf. pièce", .type = FieldType::Texte},
                  {.cle = "date_piece", .libelle = "Date dépôt", .type = FieldType::Date},
-                 {.cle = "reste_du", .libelle = "Reste dû", .type = FieldType::Calcule,
+                 {.cle = "reste_du",
+                  .libelle = "Reste dû",
+                  .type = FieldType::Calcule,
                   .calcule = core::ComputedFormula{.minuend = "montant_du", .subtrahend = "montant_paye"}},
                  {.cle = "nom_partie", .libelle = "Partie concernée", .type = FieldType::Texte},
                  {.cle = "montant_du", .libelle = "Montant dû", .type = FieldType::Montant},
@@ -42,8 +44,7 @@ const core::ModuleDefinition& sampleModule() {
 
 const core::ModuleDefinition& module(const char* id) { return *core::moduleById(id); }
 
-ModuleDocumentContext contextFor(const core::ModuleDefinition& definition,
-                                 TableAlignmentSettings alignment = {}) {
+ModuleDocumentContext contextFor(const core::ModuleDefinition& definition, TableAlignmentSettings alignment = {}) {
   return {.module = definition,
           .identity = {.nomOrganisme = "Cabinet Ngoma", .devise = "FCFA"},
           .alignment = std::move(alignment),
@@ -106,9 +107,8 @@ TEST(DocumentComposition, PairsTakeTheFullWidthPastFortyEightCharactersOrForATex
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    const A4Document sheet =
-        composeRecordSheet(contextFor(sampleModule()), {{"nom_partie", c.value}, {"notes", "court"}}, "",
-                           Orientation::Portrait);
+    const A4Document sheet = composeRecordSheet(
+        contextFor(sampleModule()), {{"nom_partie", c.value}, {"notes", "court"}}, "", Orientation::Portrait);
     EXPECT_EQ(pairLabelled(sheet, "Partie concernée").pleineLargeur, c.fullWidth);
     EXPECT_TRUE(pairLabelled(sheet, "Notes").pleineLargeur);
     EXPECT_EQ(sheet.titre, "Pièce d'essai") << "an empty title takes the central object";
@@ -117,8 +117,7 @@ TEST(DocumentComposition, PairsTakeTheFullWidthPastFortyEightCharactersOrForATex
 
 TEST(DocumentComposition, ReferenceFallsBackToTheStartOfTheId) {
   const json record = {{"id", "a1b2c3d4-e5f6"}, {"code_piece", "  "}};
-  EXPECT_EQ(composeRecordSheet(contextFor(sampleModule()), record, "", Orientation::Landscape).reference,
-            "a1b2c3d4");
+  EXPECT_EQ(composeRecordSheet(contextFor(sampleModule()), record, "", Orientation::Landscape).reference, "a1b2c3d4");
   EXPECT_EQ(composeList(contextFor(sampleModule()), {record}, "", Orientation::Landscape).reference, "a1b2c3d4");
   EXPECT_FALSE(composeList(contextFor(sampleModule()), {record, record}, "", Orientation::Landscape).reference);
 }
@@ -154,9 +153,9 @@ TEST(DocumentComposition, ListColumnsByOrientation) {
   using Columns = std::vector<std::string_view>;
   EXPECT_EQ(listColumns(sampleModule(), Orientation::Portrait),
             (Columns{"code_piece", "date_piece", "nom_partie", "montant_du", "reste_du", "statut"}));
-  EXPECT_EQ(listColumns(sampleModule(), Orientation::Landscape),
-            (Columns{"code_piece", "date_piece", "nom_partie", "montant_du", "reste_du", "statut", "telephone",
-                     "lieu"}));
+  EXPECT_EQ(
+      listColumns(sampleModule(), Orientation::Landscape),
+      (Columns{"code_piece", "date_piece", "nom_partie", "montant_du", "reste_du", "statut", "telephone", "lieu"}));
   EXPECT_EQ(listColumns(module("module1"), Orientation::Landscape).size(), 8u);
   EXPECT_EQ(listColumns(module("module4"), Orientation::Landscape).size(), 9u);
 }
@@ -169,8 +168,8 @@ TEST(DocumentComposition, ListRowsHeadingsAndTotals) {
                        {"montant_du", k == 19 ? json("pas un nombre") : json(1000 * k)},
                        {"reste_du", "500"}});
   }
-  const A4Document list = composeDocument(contextFor(sampleModule()), records, "", Orientation::Portrait,
-                                          DocumentKind::Liste);
+  const A4Document list =
+      composeDocument(contextFor(sampleModule()), records, "", Orientation::Portrait, DocumentKind::Liste);
   EXPECT_EQ(list.typeDocument, DocumentKind::Liste);
   EXPECT_EQ(list.titre, "État — Registre d'essai");
   EXPECT_FALSE(list.sousTitre);
@@ -181,15 +180,13 @@ TEST(DocumentComposition, ListRowsHeadingsAndTotals) {
   ASSERT_EQ(list.lignes.size(), 19u);
   EXPECT_EQ(list.lignes[0], (std::vector<std::string>{"P-1", "—", "—", "1 000 FCFA", "500 FCFA", "—"}));
   EXPECT_EQ(list.lignes[18][3], "0 FCFA");
-  EXPECT_EQ(list.ligneTotaux,
-            (std::vector<std::string>{"TOTAL (19)", "", "", "171 000 FCFA", "9 500 FCFA", ""}));
+  EXPECT_EQ(list.ligneTotaux, (std::vector<std::string>{"TOTAL (19)", "", "", "171 000 FCFA", "9 500 FCFA", ""}));
   EXPECT_EQ(list.alignementsCellules.size(), 19u);
 }
 
 TEST(DocumentComposition, TotalsRowOnlyWithRecordsAndAnAmountColumn) {
   EXPECT_FALSE(composeList(contextFor(sampleModule()), {}, "", Orientation::Portrait).ligneTotaux);
-  const A4Document files =
-      composeList(contextFor(module("module1")), {{{"id", "x"}}}, "", Orientation::Portrait);
+  const A4Document files = composeList(contextFor(module("module1")), {{{"id", "x"}}}, "", Orientation::Portrait);
   EXPECT_FALSE(files.ligneTotaux) << "module 1 lists no amount";
 
   // An amount in the first column still carries the label.
@@ -202,8 +199,8 @@ TEST(DocumentComposition, TotalsRowOnlyWithRecordsAndAnAmountColumn) {
                  {.cle = "motif", .libelle = "Motif", .type = FieldType::Texte}},
       .colonnes = {"montant", "motif"},
   };
-  const A4Document cash = composeList(contextFor(amountsFirst), {{{"montant", 5}}, {{"montant", 7}}}, "Caisse",
-                                      Orientation::Portrait);
+  const A4Document cash =
+      composeList(contextFor(amountsFirst), {{{"montant", 5}}, {{"montant", 7}}}, "Caisse", Orientation::Portrait);
   EXPECT_EQ(cash.ligneTotaux, (std::vector<std::string>{"TOTAL (2)", ""}));
 }
 
@@ -224,10 +221,12 @@ TEST(DocumentComposition, AlignmentsResolvedPerCellByRowId) {
                                     Alignment::Right, Alignment::Center, Alignment::Left, Alignment::Left}));
   const CellAlignment right{Alignment::Right, VerticalAlignment::Middle, Density::Compact};
   EXPECT_EQ(list.alignementsEntetes[2], right);
-  EXPECT_EQ(list.alignementsEntetes[5], (CellAlignment{Alignment::Center, VerticalAlignment::Middle, Density::Confort}));
+  EXPECT_EQ(list.alignementsEntetes[5],
+            (CellAlignment{Alignment::Center, VerticalAlignment::Middle, Density::Confort}));
   ASSERT_EQ(list.alignementsCellules.size(), 3u);
   EXPECT_EQ(list.alignementsCellules[0][2], right);
-  EXPECT_EQ(list.alignementsCellules[1][2], (CellAlignment{Alignment::Center, VerticalAlignment::Top, Density::Compact}));
+  EXPECT_EQ(list.alignementsCellules[1][2],
+            (CellAlignment{Alignment::Center, VerticalAlignment::Top, Density::Compact}));
   EXPECT_EQ(list.alignementsCellules[2][2], right);
   EXPECT_EQ(list.alignementsCellules[1][5].pad, Density::Compact) << "a heading entry stays on the heading";
 }
@@ -243,8 +242,8 @@ TEST(DocumentComposition, BlankFormSkipsComputedFields) {
        {"Repère", "Réf. pièce", "Date dépôt", "Partie concernée", "Montant dû", "Statut", "Reporté", "Réf. app"},
        12},
       {Orientation::Landscape,
-       {"Repère", "Réf. pièce", "Date dépôt", "Partie concernée", "Montant dû", "Statut", "Téléphone", "Notes",
-        "Lieu", "Reporté", "Réf. app"},
+       {"Repère", "Réf. pièce", "Date dépôt", "Partie concernée", "Montant dû", "Statut", "Téléphone", "Notes", "Lieu",
+        "Reporté", "Réf. app"},
        10},
   };
   for (const Case& c : cases) {

@@ -17,8 +17,7 @@ TEST(DocumentFileNames, NamesByDocumentAndAction) {
   const Case cases[] = {
       {moduleDocumentFileName("module1", DocumentKind::Fiche, Orientation::Portrait, 1765650000123),
        "module1-portrait-1765650000123.pdf"},
-      {moduleDocumentFileName("module4", DocumentKind::Liste, Orientation::Landscape, 42),
-       "module4-landscape-42.pdf"},
+      {moduleDocumentFileName("module4", DocumentKind::Liste, Orientation::Landscape, 42), "module4-landscape-42.pdf"},
       {moduleDocumentFileName("module4", DocumentKind::Liste, Orientation::Landscape, std::nullopt),
        "module4-landscape.pdf"},
       {moduleDocumentFileName("module2", DocumentKind::Vierge, Orientation::Landscape, 7),

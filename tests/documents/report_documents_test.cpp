@@ -103,8 +103,8 @@ std::vector<json> journalEntries(int count) {
 
 TEST(ReportDocuments, JournalDocumentRowsAndSubtitle) {
   const std::vector<json> entries = journalEntries(85);
-  const A4Document journal = composeJournalDocument(entries, kIdentity, std::nullopt, "13/12/2026",
-                                                    Orientation::Landscape);
+  const A4Document journal =
+      composeJournalDocument(entries, kIdentity, std::nullopt, "13/12/2026", Orientation::Landscape);
   EXPECT_EQ(journal.titre, "Journal d'audit chaîné SHA-256");
   EXPECT_EQ(journal.sousTitre, "80 opération(s) horodatées et scellées");
   EXPECT_EQ(journal.reference, "AUD-LEX");
