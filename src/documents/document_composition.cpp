@@ -163,12 +163,18 @@ A4Document composeList(const ModuleDocumentContext& context, const std::vector<J
     const core::FieldDefinition* field;
     std::string_view type;
     bool amount;
+    CellAlignment body;  // a body cell without an entry of its own
   };
+  // Most cells have no entry of their own: their column resolves them once,
+  // which keeps long lists fast.
+  const TableAlignmentSettings columnsOnly{.densiteGlobale = context.alignment.densiteGlobale,
+                                          .colonnes = context.alignment.colonnes};
   std::vector<Column> columns;
   for (std::string_view key : listColumns(module, orientation)) {
     const core::FieldDefinition* field = module.field(key);
-    columns.push_back(
-        {key, field, typeNameOf(field), field != nullptr && core::isAmountField(field->cle, field->type)});
+    const std::string_view type = typeNameOf(field);
+    columns.push_back({key, field, type, field != nullptr && core::isAmountField(field->cle, field->type),
+                       resolveAlignment(columnsOnly, {}, key, type)});
   }
   for (const Column& column : columns) {
     document.entetes.push_back(headingOf(column.field, column.key));
@@ -189,7 +195,10 @@ A4Document composeList(const ModuleDocumentContext& context, const std::vector<J
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const Json& value = storedValue(record, columns[c].key);
       row.push_back(cellText(columns[c].field, value, currency));
-      alignments.push_back(resolveAlignment(context.alignment, rowId, columns[c].key, columns[c].type));
+      const bool ownEntry = !context.alignment.cellules.empty() &&
+                            context.alignment.cellules.contains(cellKey(rowId, columns[c].key));
+      alignments.push_back(ownEntry ? resolveAlignment(context.alignment, rowId, columns[c].key, columns[c].type)
+                                    : columns[c].body);
       if (columns[c].amount) sums[c] += amountAbove(value);
     }
     document.lignes.push_back(std::move(row));
