@@ -348,9 +348,20 @@ class SectionFrameWriter final : public PageFlow::BreakListener {
     if (framed()) flow_.canvas().fillRect(flow_.left(), flow_.y, flow_.width(), height, fill());
   }
 
+  // Empty space inside the frame; after a table its fill leaves the
+  // table's last rule uncovered.
+  void space(double height, double afterRule = 0) {
+    flow_.keep(framed() ? height + 6 : height);
+    if (framed()) {
+      flow_.canvas().fillRect(flow_.left(), flow_.y + afterRule, flow_.width(), height - afterRule, fill());
+    }
+    flow_.y += height;
+  }
+
+  // Every piece kept room for the bottom padding, so it never breaks.
   void close() {
     if (!framed()) return;
-    flow_.canvas().fillRect(flow_.left(), flow_.y, flow_.width(), 6, fill());
+    flow_.canvas().fillRect(flow_.left(), flow_.y + 0.5, flow_.width(), 5.5, fill());
     flow_.y += 6;
     border();
     flow_.listen(nullptr);
@@ -405,8 +416,7 @@ void writeSection(PageFlow& flow, const DocumentSection& section) {
     writeSectionText(flow, frame, paragraph, {.size = 9, .lineSpacing = 1.35}, 0, 4);
   }
   if (!section.points.empty()) {
-    frame.reserve(2);
-    flow.y += 2;
+    frame.space(2);
     const TextStyle bulletStyle{.size = 8.8, .lineSpacing = 1.3};
     for (std::size_t i = 0; i < section.points.size(); ++i) {
       const std::string point = "•  " + section.points[i];
@@ -414,8 +424,7 @@ void writeSection(PageFlow& flow, const DocumentSection& section) {
     }
   }
   if (section.tableau && !section.tableau->entetes.empty()) {
-    frame.reserve(4);
-    flow.y += 4;
+    frame.space(4);
     TableStyle style{.fontSize = 8.2,
                      .paddingHorizontal = 5,
                      .paddingVertical = 4,
@@ -427,8 +436,7 @@ void writeSection(PageFlow& flow, const DocumentSection& section) {
                      .inset = frame.inset()};
     if (frame.framed()) style.bodyFill = frame.fill();
     writeTable(flow, style, SectionTable(*section.tableau));
-    frame.reserve(4);
-    flow.y += 4;
+    frame.space(4, 0.5);
   }
   frame.close();
   flow.y += 7;

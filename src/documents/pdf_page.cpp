@@ -21,6 +21,7 @@ void PageFlow::keep(double height) {
 void PageFlow::newPage() {
   if (listener_) listener_->beforeBreak();
   footer();
+  canvas_.flush();
   if (cairo_) cairo_show_page(cairo_);
   ++page_;
   y = top();
@@ -29,6 +30,7 @@ void PageFlow::newPage() {
 
 int PageFlow::finish() {
   footer();
+  canvas_.flush();
   if (cairo_) cairo_show_page(cairo_);
   return page_;
 }

@@ -27,43 +27,72 @@ class TableWriter {
         columnWidth_(width_ / static_cast<double>(content.columns())) {}
 
   void write() {
-    const std::size_t rows = content_.rows();
-    headingHeight_ = layoutRow(RowKind::Heading, 0, flow_.contentHeight() / 2);
+    headingHeight_ = measure(RowKind::Heading, 0, flow_.contentHeight() / 2);
     // The heading row never stands alone at a page's foot.
     double first = 0;
-    if (rows > 0) first = layoutRow(RowKind::Body, 0, bodyLimit());
-    else if (content_.hasTotals()) first = layoutRow(RowKind::Totals, 0, bodyLimit());
+    if (content_.rows() > 0) first = measure(RowKind::Body, 0, bodyLimit());
+    else if (content_.hasTotals()) first = measure(RowKind::Totals, 0, bodyLimit());
     flow_.keep(headingHeight_ + first);
     startFragment();
-    for (std::size_t row = 0; row < rows; ++row) place(RowKind::Body, row);
+    for (std::size_t row = 0; row < content_.rows(); ++row) place(RowKind::Body, row);
     if (content_.hasTotals()) place(RowKind::Totals, 0);
-    closeFragment();
+    drawFragment();
   }
 
  private:
+  struct Cell {
+    std::size_t first;
+    std::size_t count;
+    CellPlacement placement;
+  };
+
+  // A row placed on the current page; its cells start at `firstCell`.
+  struct PlacedRow {
+    RowKind kind;
+    std::size_t row;
+    double top;
+    double height;
+    bool cut;
+    std::size_t firstCell;
+  };
+
   double bodyLimit() const { return flow_.contentHeight() - headingHeight_; }
 
+  double measure(RowKind kind, std::size_t row, double limit) {
+    const std::size_t cells = cells_.size();
+    const std::size_t lines = lines_.size();
+    const double height = layoutRow(kind, row, limit);
+    cells_.resize(cells);
+    lines_.resize(lines);
+    return height;
+  }
+
   void place(RowKind kind, std::size_t row) {
+    const std::size_t cells = cells_.size();
+    const std::size_t lines = lines_.size();
     double height = layoutRow(kind, row, bodyLimit());
     if (flow_.y + height > flow_.bottom()) {
-      closeFragment();
+      cells_.resize(cells);
+      lines_.resize(lines);
+      drawFragment();
       flow_.newPage();
       startFragment();
       height = layoutRow(kind, row, bodyLimit());
     }
-    drawRow(kind, row, height);
+    push(kind, row, height);
+  }
+
+  void push(RowKind kind, std::size_t row, double height) {
+    placed_.push_back({kind, row, flow_.y, height, naturalHeight_ > height, cells_.size() - content_.columns()});
+    flow_.y += height;
   }
 
   void startFragment() {
+    placed_.clear();
+    cells_.clear();
+    lines_.clear();
     fragmentTop_ = flow_.y;
-    layoutRow(RowKind::Heading, 0, flow_.contentHeight() / 2);
-    drawRow(RowKind::Heading, 0, headingHeight_);
-  }
-
-  void closeFragment() {
-    canvas_.line(left_, flow_.y, (left_ + width_), flow_.y, style_.outerLineWidth, style_.outerLineColor);
-    canvas_.line(left_, fragmentTop_, left_, flow_.y, style_.outerLineWidth, style_.outerLineColor);
-    canvas_.line((left_ + width_), fragmentTop_, (left_ + width_), flow_.y, style_.outerLineWidth, style_.outerLineColor);
+    push(RowKind::Heading, 0, layoutRow(RowKind::Heading, 0, flow_.contentHeight() / 2));
   }
 
   TextStyle textStyle(RowKind kind) const {
@@ -85,14 +114,12 @@ class TableWriter {
     return content_.cellPlacement(row, column);
   }
 
-  // Breaks every cell of the row into lines (kept in lines_, cells_ says
-  // which are whose) and returns the row's height, at most `limit`.
+  // Breaks every cell of the row into lines, appended to lines_ and cells_,
+  // and returns the row's height, at most `limit`.
   double layoutRow(RowKind kind, std::size_t row, double limit) {
     const TextStyle style = textStyle(kind);
     const double lineHeight = layout_.lineHeight(style);
     const double inner = std::max(1.0, columnWidth_ - 2 * style_.paddingHorizontal);
-    lines_.clear();
-    cells_.clear();
     double height = 0;
     for (std::size_t column = 0; column < content_.columns(); ++column) {
       const std::vector<TextLine>& wrapped = layout_.wrap(text(kind, row, column), style, inner);
@@ -106,56 +133,66 @@ class TableWriter {
     return std::min(height, limit);
   }
 
-  void drawRow(RowKind kind, std::size_t row, double height) {
-    const double top = flow_.y;
-    if (canvas_.drawing()) {
-      if (kind == RowKind::Heading) canvas_.fillRect(left_, top, width_, height, kBlue);
-      if (kind == RowKind::Totals) canvas_.fillRect(left_, top, width_, height, kTotalsFill);
-      if (kind == RowKind::Body && row % 2 == 1) {
-        canvas_.fillRect(left_, top, width_, height, kStripeFill);
-      } else if (kind == RowKind::Body && style_.bodyFill) {
-        canvas_.fillRect(left_, top, width_, height, *style_.bodyFill);
-      }
-      if (kind == RowKind::Heading) {
-        canvas_.line(left_, top, (left_ + width_), top, style_.outerLineWidth, style_.outerLineColor);
-      } else {
-        const double width = afterHeading_ ? style_.headingLineWidth : style_.innerLineWidth;
-        canvas_.line(left_, top, (left_ + width_), top, width, style_.innerLineColor);
-      }
-      for (std::size_t column = 1; column < content_.columns(); ++column) {
-        const double x = left_ + columnWidth_ * static_cast<double>(column);
-        canvas_.line(x, top, x, top + height, style_.innerLineWidth, style_.innerLineColor);
-      }
-      drawText(kind, row, top, height);
+  // The page's part of the table: fills, then text, then rules, each as few
+  // drawing operations as possible.
+  void drawFragment() {
+    if (!canvas_.drawing() || placed_.empty()) return;
+    rects_.clear();
+    for (const PlacedRow& placed : placed_) {
+      if (placed.kind == RowKind::Body && placed.row % 2 == 1) rects_.push_back({left_, placed.top, width_, placed.height});
     }
-    afterHeading_ = kind == RowKind::Heading;
-    flow_.y = top + height;
+    canvas_.fillRects(rects_, kStripeFill);
+    if (style_.bodyFill) {
+      rects_.clear();
+      for (const PlacedRow& placed : placed_) {
+        if (placed.kind == RowKind::Body && placed.row % 2 == 0) {
+          rects_.push_back({left_, placed.top, width_, placed.height});
+        }
+      }
+      canvas_.fillRects(rects_, *style_.bodyFill);
+    }
+    for (const PlacedRow& placed : placed_) {
+      if (placed.kind == RowKind::Heading) canvas_.fillRect(left_, placed.top, width_, placed.height, kBlue);
+      if (placed.kind == RowKind::Totals) canvas_.fillRect(left_, placed.top, width_, placed.height, kTotalsFill);
+    }
+    for (const PlacedRow& placed : placed_) drawText(placed);
+
+    const double right = left_ + width_;
+    const double bottom = flow_.y;
+    segments_.clear();
+    for (std::size_t i = 2; i < placed_.size(); ++i) segments_.push_back({left_, placed_[i].top, right, placed_[i].top});
+    for (std::size_t column = 1; column < content_.columns(); ++column) {
+      const double x = left_ + columnWidth_ * static_cast<double>(column);
+      segments_.push_back({x, fragmentTop_, x, bottom});
+    }
+    canvas_.lines(segments_, style_.innerLineWidth, style_.innerLineColor);
+    if (placed_.size() > 1) {
+      canvas_.line(left_, placed_[1].top, right, placed_[1].top, style_.headingLineWidth, style_.innerLineColor);
+    }
+    const Segment outer[] = {{left_, fragmentTop_, right, fragmentTop_},
+                             {left_, bottom, right, bottom},
+                             {left_, fragmentTop_, left_, bottom},
+                             {right, fragmentTop_, right, bottom}};
+    canvas_.lines(outer, style_.outerLineWidth, style_.outerLineColor);
   }
 
-  void drawText(RowKind kind, std::size_t row, double top, double height) {
-    const TextStyle style = textStyle(kind);
+  void drawText(const PlacedRow& placed) {
+    const TextStyle style = textStyle(placed.kind);
     const double lineHeight = layout_.lineHeight(style);
-    const bool cut = naturalHeight_ > height;
-    if (cut) canvas_.clip(left_, top, width_, height);
-    for (std::size_t column = 0; column < cells_.size(); ++column) {
-      const Cell& cell = cells_[column];
-      const std::string_view content = text(kind, row, column);
+    if (placed.cut) canvas_.clip(left_, placed.top, width_, placed.height);
+    for (std::size_t column = 0; column < content_.columns(); ++column) {
+      const Cell& cell = cells_[placed.firstCell + column];
+      const std::string_view content = text(placed.kind, placed.row, column);
       const StyleSpan span{content.size(), style};
       const double x = left_ + columnWidth_ * static_cast<double>(column) + style_.paddingHorizontal;
-      double lineTop = top + style_.paddingVertical + cell.placement.above;
-      for (std::size_t i = 0; i < cell.count && lineTop < top + height; ++i, lineTop += lineHeight) {
+      double lineTop = placed.top + style_.paddingVertical + cell.placement.above;
+      for (std::size_t i = 0; i < cell.count && lineTop < placed.top + placed.height; ++i, lineTop += lineHeight) {
         canvas_.textLine(content, {&span, 1}, lines_[cell.first + i], x, columnWidth_ - 2 * style_.paddingHorizontal,
                          lineTop, cell.placement.align);
       }
     }
-    if (cut) canvas_.restore();
+    if (placed.cut) canvas_.restore();
   }
-
-  struct Cell {
-    std::size_t first;
-    std::size_t count;
-    CellPlacement placement;
-  };
 
   PageFlow& flow_;
   TextLayout& layout_;
@@ -168,9 +205,11 @@ class TableWriter {
   double naturalHeight_ = 0;
   double headingHeight_ = 0;
   double fragmentTop_ = 0;
-  bool afterHeading_ = false;
+  std::vector<PlacedRow> placed_;
   std::vector<TextLine> lines_;
   std::vector<Cell> cells_;
+  std::vector<Rect> rects_;
+  std::vector<Segment> segments_;
 };
 
 }  // namespace

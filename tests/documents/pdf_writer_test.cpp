@@ -174,17 +174,24 @@ TEST(PdfWriter, BadImagesAreLeftOut) {
   }
 }
 
-TEST(PdfWriter, ImportedSignatureReplacesTheBlankSpace) {
-  // A 1 × 1 PNG.
-  const std::string png =
-      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
-  A4Document document = baseDocument(Orientation::Portrait);
-  document.structure.apposerSignature = true;
-  document.structure.signatureDataUrl = png;
-  const RenderedPdf pdf(document);
-  const std::string text = pdf.text();
-  EXPECT_TRUE(contains(text, "Signature importée")) << text;
-  EXPECT_FALSE(contains(text, "Signature et cachet")) << text;
+TEST(PdfWriter, ImportedSignatureReplacesTheBlankSpaceInEachImageFormat) {
+  // 1 × 1 or 2 × 2 blue pixels.
+  const char* const images[] = {
+      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==",
+      "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1RV19i"
+      "Z2hnPk1xeXBkeFxlZ2P/2wBDARESEhgVGC8aGi9jQjhCY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2Nj"
+      "Y2NjY2NjY2P/wAARCAACAAIDASIAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAUEAEAAAAAAAAAAAAAAAAAAAAA/8QA"
+      "FQEBAQAAAAAAAAAAAAAAAAAABAX/xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oADAMBAAIRAxEAPwCeAVhH/9k=",
+      "data:image/webp;base64,UklGRh4AAABXRUJQVlA4TBEAAAAvAUAAAAfQn3Y0sv+BiOh/AAA="};
+  for (const char* image : images) {
+    A4Document document = baseDocument(Orientation::Portrait);
+    document.structure.apposerSignature = true;
+    document.structure.signatureDataUrl = image;
+    const RenderedPdf pdf(document);
+    const std::string text = pdf.text();
+    EXPECT_TRUE(contains(text, "Signature importée")) << image;
+    EXPECT_FALSE(contains(text, "Signature et cachet")) << image;
+  }
 }
 
 TEST(PdfWriter, RowTallerThanAPageIsCutNotLoopedOver) {
