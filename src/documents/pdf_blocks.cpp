@@ -210,25 +210,34 @@ void writePairRow(PageFlow& flow, const std::vector<PairBox>& row, bool fullWidt
 
 }  // namespace
 
-void writePairs(PageFlow& flow, const A4Document& document) {
-  const std::size_t columns = pageGeometry(document.orientation).pairColumns;
-  std::vector<PairBox> row;
-  const auto closeRow = [&] {
-    if (row.empty()) return;
-    writePairRow(flow, row, false, columns);
-    row.clear();
-  };
-  for (const DocumentPair& pair : document.pairesFiche) {
-    PairBox box{&pair, upperCase(pair.libelle)};
-    if (pair.pleineLargeur) {
-      closeRow();
-      writePairRow(flow, {std::move(box)}, true, 1);
+std::vector<std::vector<std::size_t>> pairRows(const std::vector<DocumentPair>& pairs, std::size_t columns) {
+  std::vector<std::vector<std::size_t>> rows;
+  std::vector<std::size_t> row;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].pleineLargeur) {
+      if (!row.empty()) rows.push_back(std::move(row));
+      row.clear();
+      rows.push_back({i});
       continue;
     }
-    row.push_back(std::move(box));
-    if (row.size() == columns) closeRow();
+    row.push_back(i);
+    if (row.size() >= columns) {
+      rows.push_back(std::move(row));
+      row.clear();
+    }
   }
-  closeRow();
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
+}
+
+void writePairs(PageFlow& flow, const A4Document& document) {
+  const std::size_t columns = pageGeometry(document.orientation).pairColumns;
+  for (const std::vector<std::size_t>& indexes : pairRows(document.pairesFiche, columns)) {
+    std::vector<PairBox> row;
+    for (std::size_t i : indexes) row.push_back({&document.pairesFiche[i], upperCase(document.pairesFiche[i].libelle)});
+    const bool fullWidth = document.pairesFiche[indexes.front()].pleineLargeur;
+    writePairRow(flow, row, fullWidth, fullWidth ? 1 : columns);
+  }
 }
 
 namespace {
@@ -287,23 +296,26 @@ class DocumentTable final : public TableContent {
   const A4Document& document_;
 };
 
-double tableFontSize(const A4Document& document) {
-  const std::size_t columns = document.entetes.size();
-  if (document.orientation == Orientation::Landscape) return columns >= 8 ? 8 : 8.5;
+}  // namespace
+
+double tableFontSize(Orientation orientation, std::size_t columns) {
+  if (orientation == Orientation::Landscape) return columns >= 8 ? 8 : 8.5;
   return columns >= 6 ? 8.2 : 9;
 }
 
-}  // namespace
+TablePadding tablePadding(Orientation orientation, Density density) {
+  const DensityMeasures& measures = densityMeasures(density);
+  TablePadding padding{measures.pdfPaddingHorizontal, measures.pdfPaddingVertical};
+  if (orientation == Orientation::Portrait) padding.horizontal = std::max(3.5, padding.horizontal - 0.5);
+  return padding;
+}
 
 void writeDocumentTable(PageFlow& flow, const A4Document& document) {
   if (document.entetes.empty()) return;
-  const DensityMeasures& density = densityMeasures(document.densiteTableau);
-  TableStyle style{.fontSize = tableFontSize(document),
-                   .paddingHorizontal = density.pdfPaddingHorizontal,
-                   .paddingVertical = density.pdfPaddingVertical};
-  if (document.orientation == Orientation::Portrait) {
-    style.paddingHorizontal = std::max(3.5, style.paddingHorizontal - 0.5);
-  }
+  const TablePadding padding = tablePadding(document.orientation, document.densiteTableau);
+  const TableStyle style{.fontSize = tableFontSize(document.orientation, document.entetes.size()),
+                         .paddingHorizontal = padding.horizontal,
+                         .paddingVertical = padding.vertical};
   writeTable(flow, style, DocumentTable(document));
   flow.y += 8;
 }
