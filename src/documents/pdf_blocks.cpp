@@ -107,18 +107,18 @@ void writeHeader(PageFlow& flow, const A4Document& document, const DocumentImage
     if (!core::trimText(mentions.substr(0, end)).empty()) right.emplace_back(mentions.substr(0, end));
     mentions.remove_prefix(std::min(end + 1, mentions.size()));
   }
-  if (document.reference && !core::trimText(*document.reference).empty()) right.push_back("Réf. : " + *document.reference);
+  if (document.reference && !core::trimText(*document.reference).empty())
+    right.push_back("Réf. : " + *document.reference);
   if (!core::trimText(document.dateDocument).empty()) right.push_back("Date : " + document.dateDocument);
   const std::vector<std::string_view> rightViews(right.begin(), right.end());
 
   const TextStyle leftStyle{.font = FontStyle::Bold, .size = 9.5, .color = kBlue};
   const TextStyle rightStyle{.size = 8.5, .color = kSlate};
   const ImageBox logo = fitImage(images.logo.get(), 96, 54);
-  const double height =
-      std::max({writeLines(flow, left, leftStyle, flow.left(), side, flow.y, TextAlign::Left, maxHeight, false),
-                writeLines(flow, rightViews, rightStyle, flow.right() - side, side, flow.y, TextAlign::Right,
-                           maxHeight, false),
-                logo.height});
+  const double height = std::max(
+      {writeLines(flow, left, leftStyle, flow.left(), side, flow.y, TextAlign::Left, maxHeight, false),
+       writeLines(flow, rightViews, rightStyle, flow.right() - side, side, flow.y, TextAlign::Right, maxHeight, false),
+       logo.height});
   if (flow.canvas().drawing()) {
     writeLines(flow, left, leftStyle, flow.left(), side, flow.y, TextAlign::Left, maxHeight, true);
     writeLines(flow, rightViews, rightStyle, flow.right() - side, side, flow.y, TextAlign::Right, maxHeight, true);
@@ -145,8 +145,8 @@ void writeTitle(PageFlow& flow, const A4Document& document) {
   if (!subtitle) return;
   const TextStyle subtitleStyle{.size = 8.5, .color = kMuted};
   flow.keep(textHeight(flow, *document.sousTitre, subtitleStyle, flow.width(), maxHeight));
-  flow.y += writeText(flow, *document.sousTitre, subtitleStyle, flow.left(), flow.width(), flow.y,
-                      TextAlign::Center, maxHeight);
+  flow.y += writeText(flow, *document.sousTitre, subtitleStyle, flow.left(), flow.width(), flow.y, TextAlign::Center,
+                      maxHeight);
   flow.y += 12;
 }
 
@@ -195,8 +195,9 @@ double writePairBox(PageFlow& flow, const PairBox& box, bool fullWidth, double x
 
 void writePairRow(PageFlow& flow, const std::vector<PairBox>& row, bool fullWidth, std::size_t columns) {
   constexpr double kGap = 8;
-  const double width = fullWidth ? flow.width()
-                                 : (flow.width() - kGap * static_cast<double>(columns - 1)) / static_cast<double>(columns);
+  const double width = fullWidth
+                           ? flow.width()
+                           : (flow.width() - kGap * static_cast<double>(columns - 1)) / static_cast<double>(columns);
   double height = 0;
   for (const PairBox& box : row) height = std::max(height, writePairBox(flow, box, fullWidth, 0, width, 0, false));
   flow.keep(height);
@@ -487,7 +488,8 @@ void writeSignature(PageFlow& flow, const A4Document& document, const DocumentIm
   const double x = flow.right() - kWidth;
   const double maxHeight = flow.contentHeight() / 6;
 
-  const std::string place = "Fait à " + (identity.villeSignature.empty() ? std::string("________") : identity.villeSignature) +
+  const std::string place = "Fait à " +
+                            (identity.villeSignature.empty() ? std::string("________") : identity.villeSignature) +
                             ", le " + document.dateDocument;
   const std::string function = identity.signataireFonction.empty() ? "Le Responsable" : identity.signataireFonction;
   std::string name = identity.signataireTitre;

@@ -97,16 +97,18 @@ TEST(PdfWriter, RecordSheetKeepsItsTextAndEmbedsOnlyRobotoSubsets) {
   A4Document document = baseDocument(Orientation::Portrait);
   document.sousTitre = "Conventions d'honoraires — Document officiel Portrait (A4 vertical)";
   document.reference = "CH-2026-001";
-  document.pairesFiche = {{"Client", "Société Ivoire Négoce", false, false},
-                          {"Montant versé (FCFA)", "200 000 FCFA", true, false},
-                          {"Observations", "Provision versée en espèces au cabinet, reçu remis au client.", false, true}};
+  document.pairesFiche = {
+      {"Client", "Société Ivoire Négoce", false, false},
+      {"Montant versé (FCFA)", "200 000 FCFA", true, false},
+      {"Observations", "Provision versée en espèces au cabinet, reçu remis au client.", false, true}};
   document.mentionSommeEnLettres = "Deux cent mille francs CFA";
   const RenderedPdf pdf(document);
 
   const std::string text = pdf.text();
-  for (const char* part : {"CONVENTION D'HONORAIRES", "CLIENT", "Société Ivoire Négoce", "MONTANT VERSÉ (FCFA)",
-                           "200 000 FCFA", "Réf. : CH-2026-001", "Date : 14/03/2026", "Fait à Abidjan, le 14/03/2026",
-                           "Maître Kouadio", "Signature et cachet", "A4 Portrait · Page 1 sur 1"}) {
+  for (const char* part :
+       {"CONVENTION D'HONORAIRES", "CLIENT", "Société Ivoire Négoce", "MONTANT VERSÉ (FCFA)", "200 000 FCFA",
+        "Conventions d'honoraires — Document officiel", "Réf. : CH-2026-001", "Date : 14/03/2026",
+        "Fait à Abidjan, le 14/03/2026", "Maître Kouadio", "Signature et cachet", "A4 Portrait · Page 1 sur 1"}) {
     EXPECT_TRUE(contains(text, part)) << part << "\n" << text;
   }
   // The amount in words may wrap; its words follow each other.
@@ -141,8 +143,7 @@ TEST(PdfWriter, LongListRepeatsHeadingsAndNeverSplitsARow) {
     const std::string& text = pageTexts[page - 1];
     EXPECT_TRUE(std::regex_search(text, std::regex("Colonne 1 +Colonne 2 +Colonne 3 +Colonne 4 +Colonne 5 +Colonne 6")))
         << "page " << page;
-    EXPECT_TRUE(contains(text, "A4 Portrait · Page " + std::to_string(page) + " sur " + std::to_string(pages)))
-        << text;
+    EXPECT_TRUE(contains(text, "A4 Portrait · Page " + std::to_string(page) + " sur " + std::to_string(pages))) << text;
     const bool last = page == pages;
     EXPECT_EQ(contains(text, "TOTAL (60)"), last) << "page " << page;
     EXPECT_EQ(contains(text, "Signature et cachet"), last) << "page " << page;
@@ -151,7 +152,8 @@ TEST(PdfWriter, LongListRepeatsHeadingsAndNeverSplitsARow) {
   int page = 0;
   for (std::size_t r = 1; r <= rows; ++r) {
     const std::string n = std::to_string(r);
-    const std::regex row("L" + n + "C1 +L" + n + "C2 +L" + n + "C3 +L" + n + "C4 +L" + n + "C5 +L" + n + "C6\\s*\\n\\s*fin" + n + "\\b");
+    const std::regex row("L" + n + "C1 +L" + n + "C2 +L" + n + "C3 +L" + n + "C4 +L" + n + "C5 +L" + n +
+                         "C6\\s*\\n\\s*fin" + n + "\\b");
     while (page < pages && !std::regex_search(pageTexts[page], row)) ++page;
     EXPECT_LT(page, pages) << "row " << r << " not found whole";
   }
@@ -189,8 +191,10 @@ TEST(PdfWriter, BadImagesAreLeftOut) {
 TEST(PdfWriter, ImportedSignatureReplacesTheBlankSpaceInEachImageFormat) {
   // 1 × 1 or 2 × 2 blue pixels.
   const char* const images[] = {
-      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==",
-      "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1RV19i"
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==",
+      "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/"
+      "2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1RV19i"
       "Z2hnPk1xeXBkeFxlZ2P/2wBDARESEhgVGC8aGi9jQjhCY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2Nj"
       "Y2NjY2NjY2P/wAARCAACAAIDASIAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAUEAEAAAAAAAAAAAAAAAAAAAAA/8QA"
       "FQEBAQAAAAAAAAAAAAAAAAAABAX/xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oADAMBAAIRAxEAPwCeAVhH/9k=",
@@ -242,8 +246,11 @@ TEST(PdfWriter, TableTextSizeAndPaddingFollowOrientationColumnsAndDensity) {
     Orientation orientation;
     std::size_t columns;
     double size;
-  } sizes[] = {{Orientation::Landscape, 9, 8},   {Orientation::Landscape, 8, 8}, {Orientation::Landscape, 7, 8.5},
-               {Orientation::Portrait, 6, 8.2},  {Orientation::Portrait, 5, 9}};
+  } sizes[] = {{Orientation::Landscape, 9, 8},
+               {Orientation::Landscape, 8, 8},
+               {Orientation::Landscape, 7, 8.5},
+               {Orientation::Portrait, 6, 8.2},
+               {Orientation::Portrait, 5, 9}};
   for (const auto& c : sizes) EXPECT_EQ(tableFontSize(c.orientation, c.columns), c.size) << c.columns;
 
   const struct {
@@ -251,9 +258,10 @@ TEST(PdfWriter, TableTextSizeAndPaddingFollowOrientationColumnsAndDensity) {
     Density density;
     double horizontal;
     double vertical;
-  } paddings[] = {{Orientation::Portrait, Density::Normal, 4.5, 4.8},  {Orientation::Portrait, Density::Compact, 3.5, 3},
-                  {Orientation::Portrait, Density::Confort, 7, 7.2},   {Orientation::Landscape, Density::Normal, 5, 4.8},
-                  {Orientation::Landscape, Density::Compact, 3.5, 3}, {Orientation::Landscape, Density::Confort, 7.5, 7.2}};
+  } paddings[] = {
+      {Orientation::Portrait, Density::Normal, 4.5, 4.8}, {Orientation::Portrait, Density::Compact, 3.5, 3},
+      {Orientation::Portrait, Density::Confort, 7, 7.2},  {Orientation::Landscape, Density::Normal, 5, 4.8},
+      {Orientation::Landscape, Density::Compact, 3.5, 3}, {Orientation::Landscape, Density::Confort, 7.5, 7.2}};
   for (const auto& c : paddings) {
     const TablePadding padding = tablePadding(c.orientation, c.density);
     EXPECT_EQ(padding.horizontal, c.horizontal) << densityName(c.density);
