@@ -31,6 +31,7 @@ constexpr Color kTableRule = rgb(0x94A3B8);
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 std::string upperCase(std::string_view text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
   const std::unique_ptr<char, decltype(&g_free)> upper(g_utf8_strup(text.data(), static_cast<gssize>(text.size())),
                                                        &g_free);
   return upper ? std::string(upper.get()) : std::string(text);
