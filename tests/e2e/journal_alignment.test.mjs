@@ -46,8 +46,7 @@ test('with the examples loaded', async (t) => {
     await page.setViewportSize({ width: 1280, height: 800 });
   });
 
-  const journalCommands = { skip: 'the host does not answer lire_journal and verifier_journal yet' };
-  await t.test('the journal screen verifies and copies a hash', journalCommands, async () => {
+  await t.test('the journal screen verifies and copies a hash', async () => {
     const { page, context } = app;
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: 'Audit' }).click();
