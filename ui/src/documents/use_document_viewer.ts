@@ -92,7 +92,9 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
         return;
       }
       const message = pdfMessage(action, answer, options.fallbacks(shown.request.orientation));
-      setStatut(answer.ok ? options.decorate(message, shown.request.orientation) : message);
+      // A fallback already says its orientation; failures say none.
+      const saved = answer.ok && answer.resultat.chemin.trim() !== '';
+      setStatut(saved ? options.decorate(message, shown.request.orientation) : message);
     },
     close: () => {
       latest.current += 1;
