@@ -6,6 +6,7 @@
 #include "host/external_links.h"
 #include "host/file_saving.h"
 #include "host/host_commands_records.h"
+#include "host/host_commands_sharing.h"
 #include "host/public_data.h"
 #include "store/settings.h"
 
@@ -151,6 +152,10 @@ const std::vector<CommandSpec>& commandTable() {
        .arguments = {{"url", Text}},
        .needsSession = true,
        .run = openLink},
+      {.name = "lien_whatsapp",
+       .arguments = {{"moduleId", Text}, {"id", Text}, {"entrainement", Boolean}},
+       .needsSession = true,
+       .run = recordWhatsAppLink},
   };
   return table;
 }
