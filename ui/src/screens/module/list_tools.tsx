@@ -2,6 +2,7 @@ import { useState } from 'preact/hooks';
 import { OrientationSwitch } from '../../documents/orientation_switch';
 import type { Fiche, ModuleDefinition } from '../../host/types';
 import { blankTitle, listTitle, type ModuleDocuments, selectionTitle } from './use_module_documents';
+import './list_tools.css';
 
 interface ListToolsProps {
   module: ModuleDefinition;
