@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { A4Document } from '../src/documents/a4_document';
 import { DocumentViewer, type DocumentViewerProps } from '../src/documents/document_viewer';
+import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { a4Document, rows } from './support/a4_documents';
 
 let root: HTMLElement;
@@ -138,6 +139,33 @@ describe('document viewer', () => {
       dialog.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
     });
     expect(handlers.onFermer).toHaveBeenCalledOnce();
+  });
+
+  it("takes the shell's back action while open: the menu first, then the viewer", () => {
+    let back: (() => boolean) | null = null;
+    const shell = { setDocumentBack: (handler: (() => boolean) | null) => (back = handler) } as unknown as ShellApi;
+    const handlers = {
+      onChangerOrientation: vi.fn(),
+      onImprimer: vi.fn(async () => undefined),
+      onTelechargerPdf: vi.fn(async () => undefined),
+      onPartagerPdf: vi.fn(async () => undefined),
+      onOuvrirExterne: vi.fn(),
+      onFermer: vi.fn(),
+    };
+    const viewer = h(DocumentViewer, { document: a4Document(), statutOperation: null, ...handlers });
+    act(() => render(h(ShellContext.Provider, { value: shell }, viewer), root));
+    act(() => button('Autres options PDF').click());
+    act(() => {
+      expect(back?.()).toBe(true);
+    });
+    expect(root.querySelector('[role="menu"]')).toBeNull();
+    expect(handlers.onFermer).not.toHaveBeenCalled();
+    act(() => {
+      expect(back?.()).toBe(true);
+    });
+    expect(handlers.onFermer).toHaveBeenCalledOnce();
+    act(() => render(null, root));
+    expect(back).toBeNull();
   });
 
   it('opens the external reader from the menu and asks for the other orientation', () => {
