@@ -1,6 +1,6 @@
 // What the document actions say, and the host calls behind them. The host
 // composes and renders; the interface asks, draws and reports.
-import { composerDocument, enregistrerPdf, lienWhatsApp, ouvrirUrlExterne } from '../host/commands';
+import { composerDocument, lienWhatsApp, ouvrirUrlExterne } from '../host/commands';
 import type { DocumentRequest, HostResult, PdfAction, SavedPdf } from '../host/types';
 import { type A4Document, readA4Document } from './a4_document';
 import { type Orientation, orientationLongLabel } from './orientation';
@@ -12,10 +12,6 @@ export async function composeDocument(request: DocumentRequest): Promise<Compose
   if (!answer.ok) return answer;
   const reading = readA4Document(answer.resultat);
   return reading.ok ? reading : { ...reading, statut: 0 };
-}
-
-export function savePdf(request: DocumentRequest, action: PdfAction): Promise<HostResult<SavedPdf>> {
-  return enregistrerPdf(request, action);
 }
 
 // The texts a screen shows when a result carries no message of its own.

@@ -33,7 +33,7 @@ export interface DocumentViewerProps {
   onFermer(): void;
 }
 
-export const SHARE_FAILED = 'Partage PDF impossible.';
+const SHARE_FAILED = 'Partage PDF impossible.';
 
 // The proportional A4 preview of a document before it is printed or saved.
 export function DocumentViewer(props: DocumentViewerProps) {

@@ -1,7 +1,8 @@
 import { useRef, useState } from 'preact/hooks';
+import { enregistrerPdf } from '../host/commands';
 import type { DocumentRequest, PdfAction } from '../host/types';
 import type { A4Document } from './a4_document';
-import { composeDocument, pdfMessage, printFailureMessage, type ResultFallbacks, savePdf } from './document_actions';
+import { composeDocument, pdfMessage, printFailureMessage, type ResultFallbacks } from './document_actions';
 import type { Orientation } from './orientation';
 import { printDocument } from './print';
 
@@ -86,7 +87,7 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
     save: async (action) => {
       const shown = current.current;
       if (shown === null) return;
-      const answer = await savePdf(shown.request, action);
+      const answer = await enregistrerPdf(shown.request, action);
       if (!answer.ok && answer.statut === 401) {
         options.onFailure(answer);
         return;

@@ -67,8 +67,8 @@ export function totalsAlignment(document: A4Document, column: number): CellAlign
 
 export type ZoomMode = 'width' | 'page' | 'manual';
 
-export const MIN_ZOOM = 0.2;
-export const MAX_ZOOM = 2;
+const MIN_ZOOM = 0.2;
+const MAX_ZOOM = 2;
 const ZOOM_STEP = 0.12;
 // Smaller changes are layout noise, not a new fit.
 const ZOOM_TOLERANCE = 0.004;
