@@ -130,7 +130,7 @@ h1{text-align:center;font-size:16px;text-transform:uppercase;color:#1D3F91;margi
 table.donnees{width:100%;border-collapse:collapse;border:1pt solid #64748B;font-size:${landscape ? 11 : 12}px}
 thead{display:table-header-group}
 tr{break-inside:avoid}
-th,td{overflow-wrap:anywhere}
+th,td{overflow-wrap:break-word}
 table.donnees th{background:#1D3F91;color:#fff;border:0.75pt solid #93A8D8}
 table.donnees td{border:0.75pt solid #94A3B8}
 table.donnees tbody tr:nth-child(even) td{background:#F8FAFC}
