@@ -1,14 +1,17 @@
 // @vitest-environment happy-dom
-import { h, render } from 'preact';
+import { Fragment, h, render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { Fiche, RolePermissions } from '../src/host/types';
 import { prepareRows } from '../src/lib/search';
 import { ALIGNMENT_KEY, loadAlignment } from '../src/lib/table_alignment';
+import { firstCell } from '../src/screens/module/alignment_editing';
+import { AlignmentToggle } from '../src/screens/module/alignment_toolbar';
 import { ListView } from '../src/screens/module/list_view';
 import { useListPipeline } from '../src/screens/module/use_list_pipeline';
 import { useTableAlignment } from '../src/screens/module/use_table_alignment';
-import { defaultListContext } from '../src/screens/module/workspace_model';
+import { wideTableFields } from '../src/screens/module/wide_columns';
+import { defaultListContext, recordId } from '../src/screens/module/workspace_model';
 import { litigationFiles } from './support/form_modules';
 import { memoryStore } from './support/memory_store';
 
@@ -37,13 +40,20 @@ afterEach(() => {
   act(() => render(null, root));
 });
 
-// The list view of module 1 as the workspace shows it, over a store of its own.
+// The alignment toggle and the list view of module 1 wired as the workspace
+// wires them, over a store of its own.
 function show(store: ReturnType<typeof memoryStore>, records: Fiche[] = RECORDS) {
   const rows = prepareRows(records);
   function Workspace() {
     const list = useListPipeline(litigationFiles, rows, { ...defaultListContext(litigationFiles), triColonne: 'code_dossier', triSens: 'asc' });
     const alignment = useTableAlignment('module1', store);
-    return h(ListView, {
+    const first = list.listedRecords[0];
+    const toggle = h(AlignmentToggle, {
+      alignment,
+      onToggle: () =>
+        alignment.toggle(firstCell(wideTableFields(litigationFiles)[0], first === undefined ? undefined : recordId(first))),
+    });
+    return h(Fragment, null, toggle, h(ListView, {
       module: litigationFiles,
       permissions: RIGHTS,
       currency: 'FCFA',
@@ -52,12 +62,13 @@ function show(store: ReturnType<typeof memoryStore>, records: Fiche[] = RECORDS)
       total: rows.length,
       list,
       alignment,
+      selectionActions: null,
       onDeleteSelection: () => undefined,
       onNew: () => undefined,
       onOpen: () => undefined,
       onEdit: () => undefined,
       onActions: () => undefined,
-    });
+    }));
   }
   act(() => render(h(Workspace, {}), root));
 }

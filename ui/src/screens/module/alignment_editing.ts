@@ -37,6 +37,13 @@ export function headingTarget(fieldKey: string): AlignmentTarget {
   return { rowId: HEADER_ROW_ID, fieldKey };
 }
 
+// Where the mode starts without a target: the first shown record's cell in
+// the first column; none while nothing is listed.
+export function firstCell(firstColumn: FieldDefinition | undefined, firstRecordId: string | undefined): AlignmentTarget | null {
+  if (firstColumn === undefined || firstRecordId === undefined) return null;
+  return { rowId: firstRecordId, fieldKey: firstColumn.cle };
+}
+
 export function isHeading(target: AlignmentTarget): boolean {
   return target.rowId === HEADER_ROW_ID;
 }

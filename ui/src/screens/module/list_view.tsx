@@ -1,12 +1,14 @@
+import type { ComponentChildren } from 'preact';
 import { useMemo } from 'preact/hooks';
-import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
+import type { Fiche, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
 import { formatAmount } from '../../lib/amounts';
 import { evaluateIndicator } from '../../lib/indicators';
 import { ALL_STATUSES } from '../../lib/search';
 import { Icon } from '../../shell/icon';
 import { shownTarget } from './alignment_editing';
-import { AlignmentToggle, AlignmentToolbar } from './alignment_toolbar';
+import { AlignmentToolbar } from './alignment_toolbar';
 import { PhoneTable, WideTable } from './record_tables';
+import { wideTableFields } from './wide_columns';
 import type { TableAlignment } from './use_table_alignment';
 import type { ListPipeline } from './use_list_pipeline';
 import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT, recordId } from './workspace_model';
@@ -41,6 +43,8 @@ export interface ListViewProps {
   total: number;
   list: ListPipeline;
   alignment: TableAlignment;
+  // The selection's document buttons, after its deletion.
+  selectionActions: ComponentChildren;
   onDeleteSelection(): void;
   onNew(): void;
   onOpen(record: Fiche): void;
@@ -48,20 +52,10 @@ export interface ListViewProps {
   onActions(record: Fiche): void;
 }
 
-// The wide table's columns: the module's first six listed fields.
-function wideColumns(module: ModuleDefinition): FieldDefinition[] {
-  return module.colonnes
-    .slice(0, 6)
-    .map((cle) => module.champs.find((field) => field.cle === cle))
-    .filter((field): field is FieldDefinition => field !== undefined);
-}
-
 // The list view below its header: indicator cards, the search and filter
 // bar, the selection bar and the table or its empty state.
 export function ListView(props: ListViewProps) {
   const { module, permissions, currency, list, alignment } = props;
-  const firstRow = list.listed[0];
-  const firstColumn = wideColumns(module)[0];
   const statusOptions = list.statut?.options ?? [];
   // Each card runs over every listed record: computed again only when they
   // change, not on each keystroke that keeps the same list.
@@ -109,16 +103,6 @@ export function ListView(props: ListViewProps) {
             ))}
           </select>
         )}
-        <AlignmentToggle
-          alignment={alignment}
-          onToggle={() =>
-            alignment.toggle(
-              firstRow === undefined || firstColumn === undefined
-                ? null
-                : { rowId: recordId(firstRow.record), fieldKey: firstColumn.cle },
-            )
-          }
-        />
         {permissions.peutEcrire && (
           <button
             type="button"
@@ -141,11 +125,14 @@ export function ListView(props: ListViewProps) {
         />
       )}
 
-      {list.selection.size > 0 && permissions.peutSupprimer && (
+      {list.selection.size > 0 && (
         <div class="barre-selection">
-          <button type="button" class="bouton bouton-danger-discret" onClick={props.onDeleteSelection}>
-            Supprimer ({list.selection.size})
-          </button>
+          {permissions.peutSupprimer && (
+            <button type="button" class="bouton bouton-danger-discret" onClick={props.onDeleteSelection}>
+              Supprimer ({list.selection.size})
+            </button>
+          )}
+          {props.selectionActions}
         </div>
       )}
 
@@ -204,7 +191,7 @@ function ListBody(props: ListViewProps) {
   return (
     <WideTable
       {...common}
-      colonnes={wideColumns(module)}
+      colonnes={wideTableFields(module)}
       peutEcrire={permissions.peutEcrire}
       alignment={props.alignment}
       onEdit={props.onEdit}
