@@ -34,14 +34,19 @@ test('with the examples loaded', async (t) => {
     await page.getByRole('button', { name: 'Alignement (1)' }).waitFor();
     assert.equal(await textAlign(), 'right');
 
-    // A phone-sized window keeps its compact table until the mode is turned on.
+    // A phone-sized window keeps its compact table until the mode is turned
+    // on from the tools.
     await page.setViewportSize({ width: 390, height: 844 });
     await page.locator('table.tableau-telephone').waitFor();
-    await page.getByRole('button', { name: 'Alignement (1)' }).click();
+    const toggleOnPhone = async () => {
+      await page.getByRole('button', { name: /^Outils/ }).click();
+      await page.getByRole('button', { name: 'Alignement (1)' }).click();
+    };
+    await toggleOnPhone();
     await page.locator('table.tableau-telephone').waitFor({ state: 'detached' });
     assert.equal(await textAlign(), 'right');
     await snapshot(page, 'alignement-telephone');
-    await page.getByRole('button', { name: 'Alignement (1)' }).click();
+    await toggleOnPhone();
     await page.locator('table.tableau-telephone').waitFor();
     await page.setViewportSize({ width: 1280, height: 800 });
   });
@@ -69,5 +74,15 @@ test('with the examples loaded', async (t) => {
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), hash);
     await snapshot(page, 'journal');
     await hashButton.getByText('Copié', { exact: true }).waitFor({ state: 'detached' });
+
+    // The journal document, in landscape, headed by the verification.
+    await page.getByRole('button', { name: 'Aperçu & PDF A4' }).click();
+    const viewer = page.getByRole('dialog', { name: /^Visualiseur PDF A4/ });
+    await viewer.locator('.a4-feuille.landscape').waitFor();
+    assert.match(await viewer.locator('.a4-titre').innerText(), /^Journal d'audit chaîné SHA-256$/i);
+    await viewer.getByText('Chaîne SHA-256 intacte (2 entrées).', { exact: true }).waitFor();
+    await snapshot(page, 'journal-apercu');
+    await viewer.getByRole('button', { name: 'Fermer' }).click();
+    await viewer.waitFor({ state: 'detached' });
   });
 });

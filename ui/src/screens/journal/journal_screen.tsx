@@ -25,6 +25,8 @@ export interface JournalScreenProps {
   // Without them the two buttons stay disabled.
   onApercu?(verifie: boolean): void;
   onImprimer?(verifie: boolean): void;
+  // What became of the last document action, when there is something to say.
+  message?: string | null;
   onSessionLost(): void;
 }
 
@@ -114,6 +116,12 @@ export function JournalScreen({ host = HOST, copy = copyToClipboard, ...props }:
         <div class="journal-info" role="status">
           <Icon name="info" />
           <p>{verification}</p>
+        </div>
+      )}
+      {props.message !== undefined && props.message !== null && (
+        <div class="journal-info" role="status">
+          <Icon name="info" />
+          <p>{props.message}</p>
         </div>
       )}
       {erreur !== null && (
