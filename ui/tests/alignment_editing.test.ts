@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   ALIGNMENT_KEY,
+  cellStyle,
   defaultAlignment,
   loadAlignment,
   resetAlignment,
@@ -16,7 +17,6 @@ import {
   type AlignmentTarget,
   activeAlignment,
   applyChange,
-  cellStyle,
   headingTarget,
   shownTarget,
   targetText,

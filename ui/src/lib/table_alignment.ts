@@ -241,6 +241,18 @@ export const VIEWER_PADDING: Readonly<Record<Density, string>> = {
   confort: '14px 16px',
 };
 
+// A type, not an interface, so that it passes as a style object.
+export type CellStyle = {
+  textAlign: ColumnAlignment;
+  verticalAlign: VerticalAlignment;
+  padding: string;
+};
+
+// A resolved cell as the list table and the viewer draw it.
+export function cellStyle(alignment: CellAlignment): CellStyle {
+  return { textAlign: alignment.h, verticalAlign: alignment.v, padding: VIEWER_PADDING[alignment.pad] };
+}
+
 // Every module's settings, per device, in one object keyed by module id.
 export const ALIGNMENT_KEY = 'talmor-table-align-v1';
 

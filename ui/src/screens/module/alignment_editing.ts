@@ -14,7 +14,6 @@ import {
   setDensity,
   type TableAlignmentSettings,
   type VerticalAlignment,
-  VIEWER_PADDING,
 } from '../../lib/table_alignment';
 
 export type AlignmentScope = 'cellule' | 'colonne';
@@ -116,15 +115,4 @@ export function applyChange(
   return scope === 'colonne'
     ? setColumnOverride(settings, target.fieldKey, override)
     : setCellOverride(settings, target.rowId, target.fieldKey, override);
-}
-
-// A type, not an interface, so that it passes as a style object.
-export type CellStyle = {
-  textAlign: ColumnAlignment;
-  verticalAlign: VerticalAlignment;
-  padding: string;
-};
-
-export function cellStyle(alignment: CellAlignment): CellStyle {
-  return { textAlign: alignment.h, verticalAlign: alignment.v, padding: VIEWER_PADDING[alignment.pad] };
 }

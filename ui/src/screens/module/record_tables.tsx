@@ -6,12 +6,11 @@ import { columnTotal } from '../../lib/indicators';
 import { isExample, recordLabel } from '../../lib/records';
 import type { ListRow } from '../../lib/search';
 import type { SortDirection } from '../../lib/sorting';
-import { resolveAlignment } from '../../lib/table_alignment';
+import { cellStyle, resolveAlignment } from '../../lib/table_alignment';
 import { useElementWidth } from '../../shell/element_width';
 import {
   ALIGN_COLUMN_TITLE,
   type AlignmentTarget,
-  cellStyle,
   headingTarget,
   SORT_TITLE,
   sameTarget,
