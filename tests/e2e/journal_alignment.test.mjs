@@ -28,6 +28,18 @@ test('with the examples loaded', async (t) => {
     assert.equal(await firstCell.evaluate((cell) => getComputedStyle(cell).paddingLeft), '16px');
     await snapshot(page, 'alignement-barre');
 
+    // The list document draws the same cell the same way.
+    const code = await firstCell.locator('.texte-cellule').innerText();
+    await page.getByRole('button', { name: 'PDF / Imprimer la liste' }).click();
+    const viewer = page.getByRole('dialog', { name: /^Visualiseur PDF A4/ });
+    const documentCell = viewer.locator('td').filter({ hasText: code });
+    assert.deepEqual(
+      await documentCell.evaluate((cell) => [getComputedStyle(cell).textAlign, getComputedStyle(cell).paddingLeft]),
+      ['right', '16px'],
+    );
+    await viewer.getByRole('button', { name: 'Fermer' }).click();
+    await viewer.waitFor({ state: 'detached' });
+
     // Saved on this device: a reload shows the cell as it was left.
     await page.reload();
     await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: DOSSIERS }).click();
