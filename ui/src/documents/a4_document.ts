@@ -60,7 +60,8 @@ export interface A4Document {
   ligneTotaux?: string[];
   alignements?: ColumnAlignment[];
   alignementsEntetes?: CellAlignment[];
-  alignementsCellules?: CellAlignment[][];
+  // null: the cell (or the whole row) aligns as its column.
+  alignementsCellules?: ((CellAlignment | null)[] | null)[];
   densiteTableau: Density;
   sections?: DocumentSection[];
   signable: boolean;
@@ -209,7 +210,9 @@ function document(value: unknown): A4Document {
   );
   const headings = optional(source, 'alignementsEntetes', (entry, where) => list(entry, where, MAX_COLUMNS, cellAlignment));
   const cells = optional(source, 'alignementsCellules', (entry, where) =>
-    list(entry, where, MAX_ROWS, (row, at) => list(row, at, MAX_COLUMNS, cellAlignment)),
+    list(entry, where, MAX_ROWS, (row, at) =>
+      row === null ? null : list(row, at, MAX_COLUMNS, (cell, place) => (cell === null ? null : cellAlignment(cell, place))),
+    ),
   );
   const sections = optional(source, 'sections', (entry, where) => list(entry, where, MAX_ITEMS, section));
   if (sousTitre !== undefined) read.sousTitre = sousTitre;
