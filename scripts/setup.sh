@@ -7,8 +7,9 @@ packages=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev
   libwebkit2gtk-4.1-dev
+  libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev
   libgtest-dev libbenchmark-dev
-  fonts-roboto-unhinted
+  fonts-roboto-unhinted poppler-utils
   chromium
 )
 

@@ -1,0 +1,122 @@
+#include "documents/pdf_text.h"
+
+namespace lexora::documents {
+
+char32_t nextCharacter(std::string_view text, std::size_t& offset) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(offset);
+  if (lead < 0x80) {
+    ++offset;
+    return lead;
+  }
+  std::size_t length = 0;
+  char32_t code = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  }
+  if (length == 0 || offset + length > text.size()) {
+    ++offset;
+    return 0xFFFD;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(offset + i) & 0xC0) != 0x80) {
+      ++offset;
+      return 0xFFFD;
+    }
+    code = (code << 6) | (byte(offset + i) & 0x3F);
+  }
+  offset += length;
+  return code;
+}
+
+double TextLayout::width(const TextStyle& style, std::string_view text) {
+  double ems = 0;
+  for (std::size_t offset = 0; offset < text.size();) {
+    ems += fonts_.glyph(style.font, nextCharacter(text, offset)).advance;
+  }
+  return ems * style.size;
+}
+
+const std::vector<TextLine>& TextLayout::wrap(std::string_view text, const TextStyle& style, double maxWidth) {
+  const StyleSpan span{text.size(), style};
+  return wrap(text, std::span<const StyleSpan>(&span, 1), maxWidth);
+}
+
+const std::vector<TextLine>& TextLayout::wrap(std::string_view text, std::span<const StyleSpan> spans,
+                                              double maxWidth) {
+  lines_.clear();
+  std::size_t spanIndex = 0;
+  std::size_t lineStart = 0;
+  double width = 0;
+  // The last run of spaces on the current line: where it starts, where the
+  // next line would resume, and the line's width before and after it.
+  bool canBreak = false;
+  std::size_t spacesBegin = 0;
+  std::size_t spacesEnd = 0;
+  double widthBeforeSpaces = 0;
+  double widthAfterSpaces = 0;
+  bool afterSpace = false;
+
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    while (spanIndex + 1 < spans.size() && offset >= spans[spanIndex].end) ++spanIndex;
+    const TextStyle& style = spans[spanIndex].style;
+    const std::size_t at = offset;
+    std::size_t next = offset;
+    const char32_t code = nextCharacter(text, next);
+    if (code == '\n') {
+      lines_.push_back({lineStart, afterSpace ? spacesBegin : at, afterSpace ? widthBeforeSpaces : width});
+      lineStart = next;
+      width = 0;
+      canBreak = afterSpace = false;
+      offset = next;
+      continue;
+    }
+    if (code == '\r') {
+      offset = next;
+      continue;
+    }
+    const bool space = code == ' ' || code == '\t';
+    const double advance = fonts_.glyph(style.font, space ? U' ' : code).advance * style.size;
+    if (space) {
+      if (!afterSpace) {
+        spacesBegin = at;
+        widthBeforeSpaces = width;
+      }
+      width += advance;
+      spacesEnd = next;
+      widthAfterSpaces = width;
+      canBreak = at > lineStart;
+      afterSpace = true;
+      offset = next;
+      continue;
+    }
+    if (width + advance > maxWidth && at > lineStart) {
+      if (canBreak) {
+        lines_.push_back({lineStart, spacesBegin, widthBeforeSpaces});
+        lineStart = spacesEnd;
+        width -= widthAfterSpaces;
+      } else {
+        lines_.push_back({lineStart, at, width});
+        lineStart = at;
+        width = 0;
+      }
+      canBreak = false;
+      continue;  // measured again on the new line
+    }
+    afterSpace = false;
+    width += advance;
+    offset = next;
+  }
+  lines_.push_back({lineStart, afterSpace ? spacesBegin : text.size(), afterSpace ? widthBeforeSpaces : width});
+  return lines_;
+}
+
+}  // namespace lexora::documents
