@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -163,11 +164,14 @@ int main(int argc, char** argv) {
 
   const double documentPeak = peakMegabytes();
   std::vector<double> times;
+  std::vector<double> processorTimes;
   std::size_t bytes = 0;
   for (std::size_t run = 0; run < runs; ++run) {
     const auto started = std::chrono::steady_clock::now();
+    const std::clock_t processorStarted = std::clock();
     auto pdf = documents::renderPdf(document);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+    processorTimes.push_back(1000.0 * static_cast<double>(std::clock() - processorStarted) / CLOCKS_PER_SEC);
     if (!pdf) {
       std::fprintf(stderr, "%s\n", pdf.error().c_str());
       return 1;
@@ -178,9 +182,10 @@ int main(int argc, char** argv) {
   }
   const double first = times.front();
   std::ranges::sort(times);
-  std::printf("lexora  %6zu rows %zu columns: %zu runs, first %.0f ms, median %.0f ms, best %.0f ms; "
-              "%zu bytes; peak RSS %.1f MB (%.1f MB before rendering)\n",
-              rows, document.entetes.size(), runs, first, times[times.size() / 2], times.front(), bytes,
-              peakMegabytes(), documentPeak);
+  std::ranges::sort(processorTimes);
+  std::printf("lexora  %6zu rows %zu columns: %zu runs, first %.0f ms, median %.0f ms (CPU %.0f ms), "
+              "best %.0f ms; %zu bytes; peak RSS %.1f MB (%.1f MB before rendering)\n",
+              rows, document.entetes.size(), runs, first, times[times.size() / 2],
+              processorTimes[processorTimes.size() / 2], times.front(), bytes, peakMegabytes(), documentPeak);
   return 0;
 }

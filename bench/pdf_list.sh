@@ -48,18 +48,20 @@ import sys
 
 figures = {}
 for line in open(sys.argv[1]):
-    found = re.match(r"(\w+)\s+(\d+) rows (\d+) columns: .*median (\d+) ms.*max RSS (\d+) MB", line)
+    found = re.match(r"(\w+)\s+(\d+) rows (\d+) columns: .*median (\d+) ms \(CPU (\d+) ms\).*max RSS (\d+) MB",
+                     line)
     if found:
-        side, rows, columns, median, peak = found.groups()
-        figures.setdefault((int(columns), int(rows)), {})[side] = (int(median), int(peak))
+        side, rows, columns, *measures = found.groups()
+        figures.setdefault((int(columns), int(rows)), {})[side] = [int(measure) for measure in measures]
 
 print()
-print("columns   rows   lexora (peak)        pdfmake (peak)        pdfmake / lexora")
+print("medians; ratio = pdfmake / lexora")
+print("columns   rows   lexora: time    CPU   peak     pdfmake: time     CPU   peak    ratio: time  CPU")
 for (columns, rows), sides in sorted(figures.items()):
     if len(sides) < 2:
         continue
     ours, theirs = sides["lexora"], sides["pdfmake"]
-    print(f"{columns:7} {rows:6}   {ours[0]:6} ms ({ours[1]:4} MB)   {theirs[0]:6} ms ({theirs[1]:5} MB)   "
-          f"{theirs[0] / max(ours[0], 1):5.1f}x")
+    print(f"{columns:7} {rows:6}   {ours[0]:9} ms {ours[1]:6} {ours[2]:4} MB   {theirs[0]:9} ms {theirs[1]:7} "
+          f"{theirs[2]:4} MB   {theirs[0] / max(ours[0], 1):8.1f}x {theirs[1] / max(ours[1], 1):4.1f}x")
 PY
 exit 0

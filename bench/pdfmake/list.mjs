@@ -217,20 +217,26 @@ const megabytes = () => process.resourceUsage().maxRSS / 1024;
 const document = JSON.parse(readFileSync(file, "utf8"));
 const documentPeak = megabytes();
 const times = [];
+const processorTimes = [];
 let result;
 for (let run = 0; run < runs; run += 1) {
   // pdfmake rewrites the definition it lays out: each run gets its own.
   const docDefinition = definition(document);
   const started = performance.now();
+  const processorStarted = process.cpuUsage();
   result = await render(docDefinition);
   times.push(performance.now() - started);
+  const processor = process.cpuUsage(processorStarted);
+  processorTimes.push((processor.user + processor.system) / 1000);
   if (run === 0 && pdfFile) writeFileSync(pdfFile, result.bytes);
 }
 const first = times[0];
 times.sort((a, b) => a - b);
+processorTimes.sort((a, b) => a - b);
 console.log(
   `pdfmake ${String(document.lignes.length).padStart(6)} rows ${document.entetes.length} columns: ` +
-    `${runs} runs, first ${first.toFixed(0)} ms, median ${times[Math.floor(times.length / 2)].toFixed(0)} ms, ` +
+    `${runs} runs, first ${first.toFixed(0)} ms, median ${times[Math.floor(times.length / 2)].toFixed(0)} ms ` +
+    `(CPU ${processorTimes[Math.floor(processorTimes.length / 2)].toFixed(0)} ms), ` +
     `best ${times[0].toFixed(0)} ms; ${result.bytes.length} bytes, ${result.pages} pages; ` +
     `peak RSS ${megabytes().toFixed(1)} MB (${documentPeak.toFixed(1)} MB before rendering)`,
 );
