@@ -107,18 +107,18 @@ void writeHeader(PageFlow& flow, const A4Document& document, const DocumentImage
     if (!core::trimText(mentions.substr(0, end)).empty()) right.emplace_back(mentions.substr(0, end));
     mentions.remove_prefix(std::min(end + 1, mentions.size()));
   }
-  if (document.reference && !core::trimText(*document.reference).empty()) right.push_back("Réf. : " + *document.reference);
+  if (document.reference && !core::trimText(*document.reference).empty())
+    right.push_back("Réf. : " + *document.reference);
   if (!core::trimText(document.dateDocument).empty()) right.push_back("Date : " + document.dateDocument);
   const std::vector<std::string_view> rightViews(right.begin(), right.end());
 
   const TextStyle leftStyle{.font = FontStyle::Bold, .size = 9.5, .color = kBlue};
   const TextStyle rightStyle{.size = 8.5, .color = kSlate};
   const ImageBox logo = fitImage(images.logo.get(), 96, 54);
-  const double height =
-      std::max({writeLines(flow, left, leftStyle, flow.left(), side, flow.y, TextAlign::Left, maxHeight, false),
-                writeLines(flow, rightViews, rightStyle, flow.right() - side, side, flow.y, TextAlign::Right,
-                           maxHeight, false),
-                logo.height});
+  const double height = std::max(
+      {writeLines(flow, left, leftStyle, flow.left(), side, flow.y, TextAlign::Left, maxHeight, false),
+       writeLines(flow, rightViews, rightStyle, flow.right() - side, side, flow.y, TextAlign::Right, maxHeight, false),
+       logo.height});
   if (flow.canvas().drawing()) {
     writeLines(flow, left, leftStyle, flow.left(), side, flow.y, TextAlign::Left, maxHeight, true);
     writeLines(flow, rightViews, rightStyle, flow.right() - side, side, flow.y, TextAlign::Right, maxHeight, true);
@@ -145,8 +145,8 @@ void writeTitle(PageFlow& flow, const A4Document& document) {
   if (!subtitle) return;
   const TextStyle subtitleStyle{.size = 8.5, .color = kMuted};
   flow.keep(textHeight(flow, *document.sousTitre, subtitleStyle, flow.width(), maxHeight));
-  flow.y += writeText(flow, *document.sousTitre, subtitleStyle, flow.left(), flow.width(), flow.y,
-                      TextAlign::Center, maxHeight);
+  flow.y += writeText(flow, *document.sousTitre, subtitleStyle, flow.left(), flow.width(), flow.y, TextAlign::Center,
+                      maxHeight);
   flow.y += 12;
 }
 
@@ -195,8 +195,9 @@ double writePairBox(PageFlow& flow, const PairBox& box, bool fullWidth, double x
 
 void writePairRow(PageFlow& flow, const std::vector<PairBox>& row, bool fullWidth, std::size_t columns) {
   constexpr double kGap = 8;
-  const double width = fullWidth ? flow.width()
-                                 : (flow.width() - kGap * static_cast<double>(columns - 1)) / static_cast<double>(columns);
+  const double width = fullWidth
+                           ? flow.width()
+                           : (flow.width() - kGap * static_cast<double>(columns - 1)) / static_cast<double>(columns);
   double height = 0;
   for (const PairBox& box : row) height = std::max(height, writePairBox(flow, box, fullWidth, 0, width, 0, false));
   flow.keep(height);
@@ -210,25 +211,34 @@ void writePairRow(PageFlow& flow, const std::vector<PairBox>& row, bool fullWidt
 
 }  // namespace
 
-void writePairs(PageFlow& flow, const A4Document& document) {
-  const std::size_t columns = pageGeometry(document.orientation).pairColumns;
-  std::vector<PairBox> row;
-  const auto closeRow = [&] {
-    if (row.empty()) return;
-    writePairRow(flow, row, false, columns);
-    row.clear();
-  };
-  for (const DocumentPair& pair : document.pairesFiche) {
-    PairBox box{&pair, upperCase(pair.libelle)};
-    if (pair.pleineLargeur) {
-      closeRow();
-      writePairRow(flow, {std::move(box)}, true, 1);
+std::vector<std::vector<std::size_t>> pairRows(const std::vector<DocumentPair>& pairs, std::size_t columns) {
+  std::vector<std::vector<std::size_t>> rows;
+  std::vector<std::size_t> row;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].pleineLargeur) {
+      if (!row.empty()) rows.push_back(std::move(row));
+      row.clear();
+      rows.push_back({i});
       continue;
     }
-    row.push_back(std::move(box));
-    if (row.size() == columns) closeRow();
+    row.push_back(i);
+    if (row.size() >= columns) {
+      rows.push_back(std::move(row));
+      row.clear();
+    }
   }
-  closeRow();
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
+}
+
+void writePairs(PageFlow& flow, const A4Document& document) {
+  const std::size_t columns = pageGeometry(document.orientation).pairColumns;
+  for (const std::vector<std::size_t>& indexes : pairRows(document.pairesFiche, columns)) {
+    std::vector<PairBox> row;
+    for (std::size_t i : indexes) row.push_back({&document.pairesFiche[i], upperCase(document.pairesFiche[i].libelle)});
+    const bool fullWidth = document.pairesFiche[indexes.front()].pleineLargeur;
+    writePairRow(flow, row, fullWidth, fullWidth ? 1 : columns);
+  }
 }
 
 namespace {
@@ -287,23 +297,26 @@ class DocumentTable final : public TableContent {
   const A4Document& document_;
 };
 
-double tableFontSize(const A4Document& document) {
-  const std::size_t columns = document.entetes.size();
-  if (document.orientation == Orientation::Landscape) return columns >= 8 ? 8 : 8.5;
+}  // namespace
+
+double tableFontSize(Orientation orientation, std::size_t columns) {
+  if (orientation == Orientation::Landscape) return columns >= 8 ? 8 : 8.5;
   return columns >= 6 ? 8.2 : 9;
 }
 
-}  // namespace
+TablePadding tablePadding(Orientation orientation, Density density) {
+  const DensityMeasures& measures = densityMeasures(density);
+  TablePadding padding{measures.pdfPaddingHorizontal, measures.pdfPaddingVertical};
+  if (orientation == Orientation::Portrait) padding.horizontal = std::max(3.5, padding.horizontal - 0.5);
+  return padding;
+}
 
 void writeDocumentTable(PageFlow& flow, const A4Document& document) {
   if (document.entetes.empty()) return;
-  const DensityMeasures& density = densityMeasures(document.densiteTableau);
-  TableStyle style{.fontSize = tableFontSize(document),
-                   .paddingHorizontal = density.pdfPaddingHorizontal,
-                   .paddingVertical = density.pdfPaddingVertical};
-  if (document.orientation == Orientation::Portrait) {
-    style.paddingHorizontal = std::max(3.5, style.paddingHorizontal - 0.5);
-  }
+  const TablePadding padding = tablePadding(document.orientation, document.densiteTableau);
+  const TableStyle style{.fontSize = tableFontSize(document.orientation, document.entetes.size()),
+                         .paddingHorizontal = padding.horizontal,
+                         .paddingVertical = padding.vertical};
   writeTable(flow, style, DocumentTable(document));
   flow.y += 8;
 }
@@ -475,7 +488,8 @@ void writeSignature(PageFlow& flow, const A4Document& document, const DocumentIm
   const double x = flow.right() - kWidth;
   const double maxHeight = flow.contentHeight() / 6;
 
-  const std::string place = "Fait à " + (identity.villeSignature.empty() ? std::string("________") : identity.villeSignature) +
+  const std::string place = "Fait à " +
+                            (identity.villeSignature.empty() ? std::string("________") : identity.villeSignature) +
                             ", le " + document.dateDocument;
   const std::string function = identity.signataireFonction.empty() ? "Le Responsable" : identity.signataireFonction;
   std::string name = identity.signataireTitre;

@@ -69,8 +69,8 @@ Result<PdfFonts> PdfFonts::open() {
     auto handles = std::make_unique<FreeTypeHandles>();
     const auto bytes = fontData(static_cast<FontStyle>(style));
     if (FT_Init_FreeType(&handles->library) != 0) return failure;
-    if (FT_New_Memory_Face(handles->library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
-                           &handles->face) != 0) {
+    if (FT_New_Memory_Face(handles->library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &handles->face) !=
+        0) {
       return failure;
     }
     auto face = std::make_unique<Face>();
@@ -95,9 +95,7 @@ Result<PdfFonts> PdfFonts::open() {
   return fonts;
 }
 
-cairo_font_face_t* PdfFonts::cairoFace(FontStyle style) const {
-  return faces_[static_cast<std::size_t>(style)]->cairo;
-}
+cairo_font_face_t* PdfFonts::cairoFace(FontStyle style) const { return faces_[static_cast<std::size_t>(style)]->cairo; }
 
 const GlyphMetrics& PdfFonts::glyph(FontStyle style, char32_t code) {
   Face& face = *faces_[static_cast<std::size_t>(style)];

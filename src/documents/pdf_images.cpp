@@ -144,8 +144,7 @@ ImageSurface decodeWebp(const Bytes& bytes) {
   config.output.is_external_memory = 1;
   config.output.u.RGBA.rgba = cairo_image_surface_get_data(surface.get());
   config.output.u.RGBA.stride = cairo_image_surface_get_stride(surface.get());
-  config.output.u.RGBA.size =
-      static_cast<std::size_t>(config.output.u.RGBA.stride) * static_cast<std::size_t>(height);
+  config.output.u.RGBA.size = static_cast<std::size_t>(config.output.u.RGBA.stride) * static_cast<std::size_t>(height);
   const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
   WebPFreeDecBuffer(&config.output);
   if (status != VP8_STATUS_OK) return {};

@@ -39,8 +39,7 @@ int PageFlow::finish() {
 // its top.
 void PageFlow::footer() {
   if (!canvas_.drawing()) return;
-  const std::string text =
-      footerLabel_ + " · Page " + std::to_string(page_) + " sur " + std::to_string(pageCount_);
+  const std::string text = footerLabel_ + " · Page " + std::to_string(page_) + " sur " + std::to_string(pageCount_);
   const TextStyle style{.size = 7.5, .color = rgb(0x5A6070)};
   const StyleSpan span{text.size(), style};
   const TextLine line{0, text.size(), layout_.width(style, text)};

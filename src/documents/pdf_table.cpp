@@ -30,8 +30,10 @@ class TableWriter {
     headingHeight_ = measure(RowKind::Heading, 0, flow_.contentHeight() / 2);
     // The heading row never stands alone at a page's foot.
     double first = 0;
-    if (content_.rows() > 0) first = measure(RowKind::Body, 0, bodyLimit());
-    else if (content_.hasTotals()) first = measure(RowKind::Totals, 0, bodyLimit());
+    if (content_.rows() > 0)
+      first = measure(RowKind::Body, 0, bodyLimit());
+    else if (content_.hasTotals())
+      first = measure(RowKind::Totals, 0, bodyLimit());
     flow_.keep(headingHeight_ + first);
     startFragment();
     for (std::size_t row = 0; row < content_.rows(); ++row) place(RowKind::Body, row);
@@ -139,7 +141,8 @@ class TableWriter {
     if (!canvas_.drawing() || placed_.empty()) return;
     rects_.clear();
     for (const PlacedRow& placed : placed_) {
-      if (placed.kind == RowKind::Body && placed.row % 2 == 1) rects_.push_back({left_, placed.top, width_, placed.height});
+      if (placed.kind == RowKind::Body && placed.row % 2 == 1)
+        rects_.push_back({left_, placed.top, width_, placed.height});
     }
     canvas_.fillRects(rects_, kStripeFill);
     if (style_.bodyFill) {
@@ -160,7 +163,8 @@ class TableWriter {
     const double right = left_ + width_;
     const double bottom = flow_.y;
     segments_.clear();
-    for (std::size_t i = 2; i < placed_.size(); ++i) segments_.push_back({left_, placed_[i].top, right, placed_[i].top});
+    for (std::size_t i = 2; i < placed_.size(); ++i)
+      segments_.push_back({left_, placed_[i].top, right, placed_[i].top});
     for (std::size_t column = 1; column < content_.columns(); ++column) {
       const double x = left_ + columnWidth_ * static_cast<double>(column);
       segments_.push_back({x, fragmentTop_, x, bottom});

@@ -26,8 +26,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 // Lays the whole document out on `cairo`, or only counts its pages when
 // `cairo` is null. Returns the number of pages.
-int layOut(cairo_t* cairo, const A4Document& document, const DocumentImages& images, PdfFonts& fonts,
-           int pageCount) {
+int layOut(cairo_t* cairo, const A4Document& document, const DocumentImages& images, PdfFonts& fonts, int pageCount) {
   TextLayout layout(fonts);
   PdfCanvas canvas(cairo, layout);
   const PageGeometry& geometry = pageGeometry(document.orientation);
@@ -70,9 +69,9 @@ Result<std::string> renderPdf(const A4Document& document) {
     cairo_surface_finish(surface.get());
     if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-      return Error{std::string("Le PDF n'a pas pu être produit (") + cairo_status_to_string(cairo_status(cairo.get())) +
-                       ").",
-                   ErrorKind::Failure};
+      return Error{
+          std::string("Le PDF n'a pas pu être produit (") + cairo_status_to_string(cairo_status(cairo.get())) + ").",
+          ErrorKind::Failure};
     }
   }
   return pdf;

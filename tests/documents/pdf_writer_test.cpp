@@ -1,11 +1,14 @@
 #include "documents/pdf_writer.h"
 
+#include "documents/pdf_blocks.h"
+
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,9 +27,15 @@ class RenderedPdf {
     std::ofstream(path_, std::ios::binary) << pdf.value();
   }
 
-  std::string text(int page = 0) const {
-    const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
-    return run("pdftotext -layout" + pages + " '" + path_ + "' -");
+  std::string text() const { return run("pdftotext -layout '" + path_ + "' -"); }
+  // The text of each page (pdftotext ends each with a form feed).
+  std::vector<std::string> pageTexts() const {
+    std::vector<std::string> pages;
+    const std::string all = text();
+    for (std::size_t start = 0, end; (end = all.find('\f', start)) != std::string::npos; start = end + 1) {
+      pages.push_back(all.substr(start, end - start));
+    }
+    return pages;
   }
   std::string fonts() const { return run("pdffonts '" + path_ + "'"); }
   std::string info() const { return run("pdfinfo '" + path_ + "'"); }
@@ -58,7 +67,7 @@ A4Document baseDocument(Orientation orientation) {
   document.titre = "Convention d'honoraires";
   document.dateDocument = "14/03/2026";
   document.orientation = orientation;
-  document.structure.nomOrganisme = "Cabinet Maître Kouadio";
+  document.structure.nomOrganisme = "Cabinet Kouadio & Associés";
   document.structure.niveaux = {"Avocat au Barreau d'Abidjan"};
   document.structure.mentionsDroite = "Plateau, Abidjan\nTél. 27 20 00 00";
   document.structure.villeSignature = "Abidjan";
@@ -88,16 +97,18 @@ TEST(PdfWriter, RecordSheetKeepsItsTextAndEmbedsOnlyRobotoSubsets) {
   A4Document document = baseDocument(Orientation::Portrait);
   document.sousTitre = "Conventions d'honoraires — Document officiel Portrait (A4 vertical)";
   document.reference = "CH-2026-001";
-  document.pairesFiche = {{"Client", "Société Ivoire Négoce", false, false},
-                          {"Montant versé (FCFA)", "200 000 FCFA", true, false},
-                          {"Observations", "Provision versée en espèces au cabinet, reçu remis au client.", false, true}};
+  document.pairesFiche = {
+      {"Client", "Société Ivoire Négoce", false, false},
+      {"Montant versé (FCFA)", "200 000 FCFA", true, false},
+      {"Observations", "Provision versée en espèces au cabinet, reçu remis au client.", false, true}};
   document.mentionSommeEnLettres = "Deux cent mille francs CFA";
   const RenderedPdf pdf(document);
 
   const std::string text = pdf.text();
-  for (const char* part : {"CONVENTION D'HONORAIRES", "CLIENT", "Société Ivoire Négoce", "MONTANT VERSÉ (FCFA)",
-                           "200 000 FCFA", "Réf. : CH-2026-001", "Date : 14/03/2026", "Fait à Abidjan, le 14/03/2026",
-                           "Maître Kouadio", "Signature et cachet", "A4 Portrait · Page 1 sur 1"}) {
+  for (const char* part :
+       {"CONVENTION D'HONORAIRES", "CLIENT", "Société Ivoire Négoce", "MONTANT VERSÉ (FCFA)", "200 000 FCFA",
+        "Conventions d'honoraires — Document officiel", "Réf. : CH-2026-001", "Date : 14/03/2026",
+        "Fait à Abidjan, le 14/03/2026", "Maître Kouadio", "Signature et cachet", "A4 Portrait · Page 1 sur 1"}) {
     EXPECT_TRUE(contains(text, part)) << part << "\n" << text;
   }
   // The amount in words may wrap; its words follow each other.
@@ -120,27 +131,30 @@ TEST(PdfWriter, RecordSheetKeepsItsTextAndEmbedsOnlyRobotoSubsets) {
 
 TEST(PdfWriter, LongListRepeatsHeadingsAndNeverSplitsARow) {
   const std::size_t rows = 60;
-  const RenderedPdf pdf(listDocument(Orientation::Portrait, rows, 6));
-  const int pages = pdf.pages();
+  A4Document document = listDocument(Orientation::Portrait, rows, 6);
+  // Rows of two lines: a split row would leave its second line on the next page.
+  for (std::size_t r = 0; r < rows; ++r) document.lignes[r][5] += "\nfin" + std::to_string(r + 1);
+  const RenderedPdf pdf(document);
+  const std::vector<std::string> pageTexts = pdf.pageTexts();
+  const int pages = static_cast<int>(pageTexts.size());
   ASSERT_GE(pages, 2);
-  std::vector<std::string> pageTexts;
-  for (int page = 1; page <= pages; ++page) pageTexts.push_back(pdf.text(page));
+  ASSERT_EQ(pages, pdf.pages());
   for (int page = 1; page <= pages; ++page) {
     const std::string& text = pageTexts[page - 1];
     EXPECT_TRUE(std::regex_search(text, std::regex("Colonne 1 +Colonne 2 +Colonne 3 +Colonne 4 +Colonne 5 +Colonne 6")))
         << "page " << page;
-    EXPECT_TRUE(contains(text, "A4 Portrait · Page " + std::to_string(page) + " sur " + std::to_string(pages)))
-        << text;
+    EXPECT_TRUE(contains(text, "A4 Portrait · Page " + std::to_string(page) + " sur " + std::to_string(pages))) << text;
     const bool last = page == pages;
     EXPECT_EQ(contains(text, "TOTAL (60)"), last) << "page " << page;
     EXPECT_EQ(contains(text, "Signature et cachet"), last) << "page " << page;
   }
-  // Every row on one line of one page, in order.
+  // Every row whole on one page, in order.
   int page = 0;
   for (std::size_t r = 1; r <= rows; ++r) {
-    const std::string row = "L" + std::to_string(r) + "C1 +L" + std::to_string(r) + "C2 +L" + std::to_string(r) +
-                            "C3 +L" + std::to_string(r) + "C4 +L" + std::to_string(r) + "C5 +L" + std::to_string(r) + "C6\\b";
-    while (page < pages && !std::regex_search(pageTexts[page], std::regex(row))) ++page;
+    const std::string n = std::to_string(r);
+    const std::regex row("L" + n + "C1 +L" + n + "C2 +L" + n + "C3 +L" + n + "C4 +L" + n + "C5 +L" + n +
+                         "C6\\s*\\n\\s*fin" + n + "\\b");
+    while (page < pages && !std::regex_search(pageTexts[page], row)) ++page;
     EXPECT_LT(page, pages) << "row " << r << " not found whole";
   }
 }
@@ -177,8 +191,10 @@ TEST(PdfWriter, BadImagesAreLeftOut) {
 TEST(PdfWriter, ImportedSignatureReplacesTheBlankSpaceInEachImageFormat) {
   // 1 × 1 or 2 × 2 blue pixels.
   const char* const images[] = {
-      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==",
-      "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1RV19i"
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==",
+      "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/"
+      "2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1RV19i"
       "Z2hnPk1xeXBkeFxlZ2P/2wBDARESEhgVGC8aGi9jQjhCY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2Nj"
       "Y2NjY2NjY2P/wAARCAACAAIDASIAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAb/xAAUEAEAAAAAAAAAAAAAAAAAAAAA/8QA"
       "FQEBAQAAAAAAAAAAAAAAAAAABAX/xAAUEQEAAAAAAAAAAAAAAAAAAAAA/9oADAMBAAIRAxEAPwCeAVhH/9k=",
@@ -222,6 +238,77 @@ TEST(PdfWriter, SectionsFlowAcrossPages) {
   EXPECT_GE(pdf.pages(), 2);
   for (const char* part : {"Article 6", "Premier point", "Assignation", "Paragraphe court."}) {
     EXPECT_TRUE(contains(text, part)) << part;
+  }
+}
+
+TEST(PdfWriter, TableTextSizeAndPaddingFollowOrientationColumnsAndDensity) {
+  const struct {
+    Orientation orientation;
+    std::size_t columns;
+    double size;
+  } sizes[] = {{Orientation::Landscape, 9, 8},
+               {Orientation::Landscape, 8, 8},
+               {Orientation::Landscape, 7, 8.5},
+               {Orientation::Portrait, 6, 8.2},
+               {Orientation::Portrait, 5, 9}};
+  for (const auto& c : sizes) EXPECT_EQ(tableFontSize(c.orientation, c.columns), c.size) << c.columns;
+
+  const struct {
+    Orientation orientation;
+    Density density;
+    double horizontal;
+    double vertical;
+  } paddings[] = {
+      {Orientation::Portrait, Density::Normal, 4.5, 4.8}, {Orientation::Portrait, Density::Compact, 3.5, 3},
+      {Orientation::Portrait, Density::Confort, 7, 7.2},  {Orientation::Landscape, Density::Normal, 5, 4.8},
+      {Orientation::Landscape, Density::Compact, 3.5, 3}, {Orientation::Landscape, Density::Confort, 7.5, 7.2}};
+  for (const auto& c : paddings) {
+    const TablePadding padding = tablePadding(c.orientation, c.density);
+    EXPECT_EQ(padding.horizontal, c.horizontal) << densityName(c.density);
+    EXPECT_EQ(padding.vertical, c.vertical) << densityName(c.density);
+  }
+}
+
+TEST(PdfWriter, FullWidthPairsStandAloneInThePairGrid) {
+  const auto pairs = [](std::vector<bool> fullWidth) {
+    std::vector<DocumentPair> out;
+    for (bool full : fullWidth) out.push_back({"Libellé", "Valeur", false, full});
+    return out;
+  };
+  using Rows = std::vector<std::vector<std::size_t>>;
+  EXPECT_EQ(pairRows(pairs({false, false, true, false, false}), 2), (Rows{{0, 1}, {2}, {3, 4}}));
+  EXPECT_EQ(pairRows(pairs({false, false, false, false}), 3), (Rows{{0, 1, 2}, {3}}));
+  EXPECT_EQ(pairRows(pairs({false, true, true}), 2), (Rows{{0}, {1}, {2}}));
+  EXPECT_EQ(pairRows({}, 2), Rows{});
+}
+
+TEST(PdfWriter, SignatureBlockMovesWholeToTheNextPage) {
+  // Around the row counts where the table's end reaches the page's foot.
+  for (std::size_t rows = 26; rows <= 34; rows += 2) {
+    const RenderedPdf pdf(listDocument(Orientation::Portrait, rows, 6));
+    const std::vector<std::string> texts = pdf.pageTexts();
+    const int pages = static_cast<int>(texts.size());
+    for (int page = 1; page <= pages; ++page) {
+      const std::string& text = texts[page - 1];
+      const bool opens = contains(text, "Fait à Abidjan");
+      EXPECT_EQ(contains(text, "Signature et cachet"), opens) << rows << " rows, page " << page;
+      EXPECT_EQ(contains(text, "Maître Kouadio"), opens) << rows << " rows, page " << page;
+      EXPECT_EQ(opens, page == pages) << rows << " rows, page " << page;
+    }
+  }
+}
+
+TEST(PdfWriter, RendersOnSeveralThreadsAtOnce) {
+  const A4Document document = listDocument(Orientation::Landscape, 300, 9);
+  std::vector<std::future<Result<std::string>>> renderings;
+  for (int i = 0; i < 4; ++i) renderings.push_back(std::async(std::launch::async, [&] { return renderPdf(document); }));
+  const Result<std::string> alone = renderPdf(document);
+  ASSERT_TRUE(alone.ok());
+  for (auto& rendering : renderings) {
+    const Result<std::string> pdf = rendering.get();
+    ASSERT_TRUE(pdf.ok());
+    // Only the creation date may differ.
+    EXPECT_EQ(pdf.value().size(), alone.value().size());
   }
 }
 
