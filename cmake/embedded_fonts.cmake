@@ -2,9 +2,9 @@
 # fonts-roboto-unhinted when the program is built and compiled into it, so a
 # PDF looks the same on every machine whatever fonts it has installed.
 #
-# Each face is pulled in by the assembler (.incbin); the generated source
-# names each file's SHA-256, so a changed font file changes the source and no
-# compiler cache hands back the old bytes. A missing style falls back to the
+# Each face is pulled in by the assembler (.incbin); the generated assembly
+# names each file's SHA-256, so a changed font file changes the compiled
+# text and no compiler cache hands back the old bytes. A missing style falls back to the
 # regular face.
 
 function(lexora_roboto_paths out_dir)
@@ -37,7 +37,7 @@ function(lexora_embedded_fonts out_var)
     endif()
     file(SHA256 "${path}" digest)
     list(APPEND depends "${path}")
-    string(APPEND LEXORA_FONT_ENTRIES "embedFont(roboto${style}, \"${path}\");  // SHA-256 ${digest}\n")
+    string(APPEND LEXORA_FONT_ENTRIES "embedFont(roboto${style}, \"${path}\", \"${digest}\");\n")
   endforeach()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/embedded_fonts.cpp.in ${generated} @ONLY)
   set_source_files_properties(${generated} PROPERTIES OBJECT_DEPENDS "${depends}")

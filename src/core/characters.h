@@ -32,6 +32,16 @@ inline std::vector<std::string_view> splitCharacters(std::string_view utf8) {
   return characters;
 }
 
+// The first `count` characters of UTF-8 text (all of it when shorter), never
+// cutting a character in two.
+inline std::string_view leadingCharacters(std::string_view utf8, std::size_t count) {
+  std::size_t end = 0;
+  for (; end < utf8.size(); ++end) {
+    if (!isContinuationByte(utf8[end]) && count-- == 0) break;
+  }
+  return utf8.substr(0, end);
+}
+
 // Appends one code point to `out` in UTF-8.
 inline void appendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {

@@ -31,6 +31,7 @@ constexpr Color kTableRule = rgb(0x94A3B8);
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 std::string upperCase(std::string_view text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
   const std::unique_ptr<char, decltype(&g_free)> upper(g_utf8_strup(text.data(), static_cast<gssize>(text.size())),
                                                        &g_free);
   return upper ? std::string(upper.get()) : std::string(text);
@@ -94,9 +95,7 @@ void writeHeader(PageFlow& flow, const A4Document& document, const DocumentImage
   const DocumentIdentity& identity = document.structure;
 
   std::vector<std::string_view> left;
-  for (std::string_view line : {std::string_view(identity.nomOrganisme)}) {
-    if (!core::trimText(line).empty()) left.push_back(line);
-  }
+  if (!core::trimText(identity.nomOrganisme).empty()) left.push_back(identity.nomOrganisme);
   for (const std::string& level : identity.niveaux) {
     if (!core::trimText(level).empty()) left.push_back(level);
   }
@@ -107,8 +106,9 @@ void writeHeader(PageFlow& flow, const A4Document& document, const DocumentImage
     if (!core::trimText(mentions.substr(0, end)).empty()) right.emplace_back(mentions.substr(0, end));
     mentions.remove_prefix(std::min(end + 1, mentions.size()));
   }
-  if (document.reference && !core::trimText(*document.reference).empty())
+  if (document.reference && !core::trimText(*document.reference).empty()) {
     right.push_back("Réf. : " + *document.reference);
+  }
   if (!core::trimText(document.dateDocument).empty()) right.push_back("Date : " + document.dateDocument);
   const std::vector<std::string_view> rightViews(right.begin(), right.end());
 

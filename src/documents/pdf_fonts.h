@@ -20,7 +20,7 @@ struct GlyphMetrics {
 };
 
 // The embedded Roboto faces opened for one rendering: each rendering opens
-// its own (a few hundred microseconds), so renderings on several threads
+// its own (about a millisecond), so renderings on several threads
 // share nothing. The bytes themselves are the program's, never a copy.
 class PdfFonts {
  public:

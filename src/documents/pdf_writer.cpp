@@ -4,6 +4,7 @@
 #include "documents/pdf_fonts.h"
 
 #include <cairo-pdf.h>
+#include <glib.h>
 
 #include <memory>
 #include <string_view>
@@ -62,7 +63,9 @@ Result<std::string> renderPdf(const A4Document& document) {
   {
     const std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
         cairo_pdf_surface_create_for_stream(appendBytes, &pdf, geometry.widthPt, geometry.heightPt));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.titre.c_str());
+    if (g_utf8_validate(document.titre.data(), static_cast<gssize>(document.titre.size()), nullptr)) {
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.titre.c_str());
+    }
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "TALMOR Lexora Pro");
     const std::unique_ptr<cairo_t, ContextDestroy> cairo(cairo_create(surface.get()));
     layOut(cairo.get(), document, images, fonts.value(), pageCount);

@@ -130,7 +130,7 @@ Result<TemporaryFile> createTemporaryFile(int folder, const std::string& target)
   }
 }
 
-Status writeAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
+Status writeAll(int descriptor, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t step = ::write(descriptor, bytes.data() + written, bytes.size() - written);
@@ -205,9 +205,15 @@ Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesys
                                   const ProcessLauncher& launcher) {
   const auto bytes = decodeBase64(request.contenuBase64);
   if (!bytes) return bytes.failure();
+  const std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  return saveLocalBytes({request.dossierApp, request.nomFichier, request.ouvrirApres}, content,
+                        documents, launcher);
+}
 
-  const std::string folderName = sanitizeFileName(request.dossierApp, "TALMOR");
-  const std::string fileName = sanitizeFileName(request.nomFichier, "document-talmor.pdf");
+Result<std::string> saveLocalBytes(const SavePlace& place, std::string_view bytes,
+                                   const std::filesystem::path& documents, const ProcessLauncher& launcher) {
+  const std::string folderName = sanitizeFileName(place.dossierApp, "TALMOR");
+  const std::string fileName = sanitizeFileName(place.nomFichier, "document-talmor.pdf");
   auto folder = openApplicationFolder(documents, folderName);
   if (!folder) return folder.failure();
   const int folderDescriptor = folder->get();
@@ -229,7 +235,7 @@ Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesys
     ::unlinkat(folderDescriptor, temporaryName.c_str(), 0);
     return Error{std::string(kWriteFailed) + reason, ErrorKind::Failure};
   };
-  if (auto written = writeAll(descriptor, *bytes); !written) return discard(written.error());
+  if (auto written = writeAll(descriptor, bytes); !written) return discard(written.error());
   if (::fsync(descriptor) != 0) return discard(std::strerror(errno));
   if (::renameat(folderDescriptor, temporaryName.c_str(), folderDescriptor, fileName.c_str()) != 0) {
     return discard(std::strerror(errno));
@@ -237,7 +243,7 @@ Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesys
 
   const std::filesystem::path file = documents / folderName / fileName;
   // The file is written: a viewer that cannot start does not undo that.
-  if (request.ouvrirApres) {
+  if (place.ouvrirApres) {
     [[maybe_unused]] const auto opened = launcher({"xdg-open", file.string()});
   }
   return file.string();

@@ -33,11 +33,21 @@ struct SaveRequest {
   bool ouvrirApres = false;
 };
 
-// Writes the file into <documents>/<dossierApp>/<nomFichier>, replacing any
+// The Base64 content decoded and saved as saveLocalBytes does.
+Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesystem::path& documents,
+                                  const ProcessLauncher& launcher);
+
+struct SavePlace {
+  std::string dossierApp;
+  std::string nomFichier;
+  bool ouvrirApres = false;
+};
+
+// Writes the bytes into <documents>/<dossierApp>/<nomFichier>, replacing any
 // regular file of that name, opens it with xdg-open when asked, and returns
 // its path. The bytes go to a temporary file renamed into place; a link, a
 // folder or a special file at either name is refused, never followed.
-Result<std::string> saveLocalFile(const SaveRequest& request, const std::filesystem::path& documents,
-                                  const ProcessLauncher& launcher);
+Result<std::string> saveLocalBytes(const SavePlace& place, std::string_view bytes,
+                                   const std::filesystem::path& documents, const ProcessLauncher& launcher);
 
 }  // namespace lexora::host

@@ -3,8 +3,10 @@
 #include "accounts/accounts.h"
 #include "core/json_members.h"
 #include "core/role_refusals.h"
+#include "host/document_requests.h"
 #include "host/external_links.h"
 #include "host/file_saving.h"
+#include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
 #include "host/public_data.h"
 #include "store/settings.h"
@@ -141,6 +143,20 @@ const std::vector<CommandSpec>& commandTable() {
        .right = &security::RolePermissions::peutGererParametres,
        .refusal = core::RoleRefusals::otherAction,
        .run = clearExamples},
+      {.name = "composer_document",
+       .arguments = documentRequestArguments(),
+       .needsSession = true,
+       .run = composeDocumentCommand},
+      {.name = "lire_journal",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutVoirAudit,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = readJournalCommand},
+      {.name = "verifier_journal",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutVoirAudit,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = verifyJournalCommand},
       {.name = "etat_serveur_wifi", .run = wifiServerState},
       {.name = "enregistrer_fichier_local",
        .arguments = {{"dossierApp", Text}, {"nomFichier", Text}, {"contenuBase64", Text},

@@ -188,6 +188,17 @@ TEST(PdfWriter, BadImagesAreLeftOut) {
   }
 }
 
+TEST(PdfWriter, MalformedTextStillRenders) {
+  A4Document document = listDocument(Orientation::Portrait, 2, 3);
+  document.titre = std::string("Titre \xff\xfe") + '\0' + "fin";
+  document.pairesFiche = {{"Libellé \xe2\x82", "Valeur \xc3", false, false}};
+  document.lignes[0][0] = "abc\xc3";
+  document.lignes[1][2] = "\xf4\x90\x80\x80 hors Unicode";
+  const RenderedPdf pdf(document);
+  EXPECT_EQ(pdf.pages(), 1);
+  EXPECT_TRUE(contains(pdf.text(), "hors Unicode"));
+}
+
 TEST(PdfWriter, ImportedSignatureReplacesTheBlankSpaceInEachImageFormat) {
   // 1 × 1 or 2 × 2 blue pixels.
   const char* const images[] = {

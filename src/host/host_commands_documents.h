@@ -1,0 +1,16 @@
+#pragma once
+
+#include "host/host_commands.h"
+
+namespace lexora::host {
+
+// The bodies of the document and journal commands.
+
+// composer_document: the A4Document of a DocumentRequest, as JSON.
+Result<Json> composeDocumentCommand(const CommandCall& call);
+// lire_journal: the newest journal entries, newest first.
+Result<Json> readJournalCommand(const CommandCall& call);
+// verifier_journal: {intact, total, anomalieIndex?, message} over the whole chain.
+Result<Json> verifyJournalCommand(const CommandCall& call);
+
+}  // namespace lexora::host

@@ -1,0 +1,228 @@
+#include "host/app_server_fixture.h"
+
+#include "core/dates.h"
+#include "store/database.h"
+
+#include <chrono>
+
+namespace lexora::host {
+namespace {
+
+using lexora::testing::HttpReply;
+using lexora::testing::kLocked;
+
+constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
+
+// The document and journal commands through the real app server, with the
+// owner "Maître" signed in and the examples loaded.
+class DocumentCommandsTest : public lexora::testing::AppServerTest {
+ protected:
+  void SetUp() override {
+    AppServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    owner = createOwner();
+    ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
+  }
+
+  HttpReply call(const std::string& name, const Json& arguments, const std::string& session) {
+    return command(name, arguments.dump(), session);
+  }
+
+  Json resultOf(const std::string& name, const Json& arguments, const std::string& session) {
+    const auto reply = call(name, arguments, session);
+    EXPECT_EQ(reply.status, 200) << name << " " << reply.body;
+    return json(reply)["resultat"];
+  }
+
+  Json compose(const Json& request, const std::string& session) {
+    return resultOf("composer_document", request, session);
+  }
+
+  std::string sessionOf(const std::string& identifiant, const std::string& role) {
+    storeAccount(identifiant, role);
+    return resultOf("deverrouiller", {{"identifiant", identifiant}, {"pin", "654321"}}, "")["session"];
+  }
+
+  std::string owner;
+};
+
+Json moduleRequest(const std::string& kind, const Json& ids) {
+  return {
+      {"document", "module"}, {"moduleId", "module4"}, {"typeDocument", kind}, {"ids", ids}, {"entrainement", false}};
+}
+
+TEST_F(DocumentCommandsTest, RecordSheetOfTheFirstFeeAgreementExample) {
+  Json request = moduleRequest("fiche", Json::array({"ex-module4-1"}));
+  request["orientation"] = "portrait";
+  request["titre"] = "Convention d'honoraires";
+  const auto before = core::businessDate(std::chrono::system_clock::now());
+  const Json sheet = compose(request, owner);
+  const auto after = core::businessDate(std::chrono::system_clock::now());
+
+  EXPECT_EQ(sheet["typeDocument"], "fiche");
+  EXPECT_EQ(sheet["titre"], "Convention d'honoraires");
+  EXPECT_EQ(sheet["reference"], "HON-LEX-01");
+  EXPECT_EQ(sheet["orientation"], "portrait");
+  EXPECT_TRUE(sheet["dateDocument"] == before || sheet["dateDocument"] == after) << sheet["dateDocument"];
+  EXPECT_EQ(sheet["structure"]["nomOrganisme"], "Cabinet");
+  EXPECT_EQ(sheet["pairesFiche"].size(), 10u);
+  EXPECT_EQ(sheet["mentionSommeEnLettres"], "Deux cent mille francs CFA");
+}
+
+TEST_F(DocumentCommandsTest, ListKeepsTheOrderGivenAndSkipsUnknownIds) {
+  const Json training = resultOf("enregistrer_fiche",
+                                 {{"moduleId", "module4"},
+                                  {"fiche", {{"code_convention", "FORM-1"}, {"montant_verse", 5}}},
+                                  {"entrainement", true}},
+                                 owner);
+  Json request =
+      moduleRequest("liste", Json::array({"ex-module4-3", "inconnu", "ex-module4-1", training["id"], "ex-module4-3"}));
+  request["alignement"] = {{"colonnes", {{"client_dossier", {{"h", "right"}, {"v", "milieu"}}}}},
+                           {"cellules", {{"ex-module4-1::client_dossier", {{"h", "center"}}}}},
+                           {"densiteGlobale", "serre"}};
+  const Json list = compose(request, owner);
+  EXPECT_EQ(list["orientation"], "landscape") << "a list is recommended in landscape";
+  EXPECT_EQ(list["titre"], "État — Conventions d'honoraires & Provisions");
+  ASSERT_EQ(list["lignes"].size(), 2u);
+  EXPECT_EQ(list["lignes"][0][0], "HON-LEX-03");
+  EXPECT_EQ(list["lignes"][1][0], "HON-LEX-01");
+  EXPECT_EQ(list["ligneTotaux"][0], "TOTAL (2)");
+  EXPECT_EQ(list["densiteTableau"], "normal");
+  EXPECT_EQ(list["alignementsEntetes"][2], Json({{"h", "right"}, {"v", "middle"}, {"pad", "normal"}}));
+  EXPECT_EQ(list["alignementsCellules"][0][2]["h"], "right");
+  EXPECT_EQ(list["alignementsCellules"][1][2]["h"], "center");
+
+  // The training mode sees its own records only.
+  request["entrainement"] = true;
+  const Json practice = compose(request, owner);
+  ASSERT_EQ(practice["lignes"].size(), 1u);
+  EXPECT_EQ(practice["lignes"][0][0], "FORM-1");
+}
+
+TEST_F(DocumentCommandsTest, BlankFormNeedsNoRecords) {
+  Json request = moduleRequest("vierge", Json::array());
+  request.erase("ids");
+  const Json form = compose(request, owner);
+  EXPECT_EQ(form["typeDocument"], "vierge");
+  EXPECT_EQ(form["orientation"], "landscape");
+  EXPECT_EQ(form["lignes"].size(), 10u);
+  EXPECT_EQ(form["signable"], false);
+}
+
+TEST_F(DocumentCommandsTest, SynthesisCountsEveryModule) {
+  const Json report = compose({{"document", "synthese"}}, owner);
+  EXPECT_EQ(report["orientation"], "portrait");
+  EXPECT_EQ(report["reference"], "SYN-LEX");
+  EXPECT_EQ(report["titre"], "Rapport de synthèse — Cabinet");
+  EXPECT_EQ(report["pairesFiche"][2]["valeur"], "15 dossier(s)");
+  EXPECT_EQ(report["ligneTotaux"], Json::array({"TOTAL GÉNÉRAL", "", "15", ""}));
+}
+
+TEST_F(DocumentCommandsTest, BadRequestsAreRefusedWithAFrenchMessage) {
+  struct Case {
+    Json body;
+    std::string message;
+  };
+  const Json sheet = moduleRequest("fiche", Json::array({"ex-module4-1"}));
+  const auto with = [&](const char* key, const Json& value) {
+    Json body = sheet;
+    body[key] = value;
+    return body;
+  };
+  const auto without = [&](const char* key) {
+    Json body = sheet;
+    body.erase(key);
+    return body;
+  };
+  const Case cases[] = {
+      {Json::object(), "Argument manquant ou invalide : document (texte attendu)."},
+      {{{"document", "contrat"}}, "Document inconnu : module, synthese ou journal attendu."},
+      {with("orientation", "paysage"), "Orientation inconnue : portrait ou landscape attendue."},
+      {{{"document", "synthese"}, {"orientation", "Portrait"}},
+       "Orientation inconnue : portrait ou landscape attendue."},
+      {with("orientation", 1), "Argument manquant ou invalide : orientation (texte attendu)."},
+      {with("typeDocument", "contrat"), "Type de document inconnu : fiche, liste ou vierge attendu."},
+      {without("typeDocument"), "Argument manquant ou invalide : typeDocument (texte attendu)."},
+      {without("moduleId"), "Argument manquant ou invalide : moduleId (texte attendu)."},
+      {without("entrainement"), "Argument manquant ou invalide : entrainement (booléen attendu)."},
+      {with("moduleId", "module9"), "Module inconnu : module9."},
+      {with("ids", Json::array({1})), "Argument manquant ou invalide : ids (liste de textes attendue)."},
+      {with("ids", Json(std::vector<std::string>(100001, "x"))),
+       "Trop d'enregistrements pour un document : 100000 au plus."},
+      {with("titre", std::string(301, 'T')), "Titre trop long : 300 caractères au plus."},
+      {with("alignement", "gauche"), "Argument manquant ou invalide : alignement (objet attendu)."},
+      {{{"document", "journal"}, {"verifie", "oui"}}, "Argument manquant ou invalide : verifie (booléen attendu)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.dump().substr(0, 200));
+    expectRefusal(call("composer_document", c.body, owner), 400, c.message);
+  }
+  // A title at the bound, counted in characters, passes.
+  std::string accented;
+  for (int k = 0; k < 300; ++k) accented += "é";
+  EXPECT_EQ(compose(with("titre", accented), owner)["titre"], accented);
+}
+
+TEST_F(DocumentCommandsTest, JournalIsListedNewestFirstAndVerified) {
+  for (int k = 0; k < 90; ++k)
+    ASSERT_TRUE(store->appendJournal("Maître", "CREATION", "t:" + std::to_string(k), "v").ok());
+  const Json entries = resultOf("lire_journal", Json::object(), owner);
+  ASSERT_EQ(entries.size(), 80u);
+  EXPECT_EQ(entries[0]["cible"], "t:89");
+  EXPECT_EQ(entries[79]["cible"], "t:10");
+  EXPECT_EQ(entries[0]["hash_courant"].get<std::string>().size(), 64u);
+
+  EXPECT_EQ(resultOf("verifier_journal", Json::object(), owner),
+            Json({{"intact", true}, {"total", 92}, {"message", "Chaîne SHA-256 intacte (92 entrées)."}}));
+  const Json document = compose({{"document", "journal"}, {"verifie", true}}, owner);
+  EXPECT_EQ(document["orientation"], "landscape");
+  EXPECT_EQ(document["reference"], "AUD-LEX");
+  EXPECT_EQ(document["sousTitre"], "Chaîne SHA-256 intacte (92 entrées).");
+  ASSERT_EQ(document["lignes"].size(), 80u);
+  EXPECT_EQ(document["lignes"][0][3], "t:89");
+  EXPECT_EQ(document["lignes"][0][4], entries[0]["hash_courant"].get<std::string>().substr(0, 16));
+  EXPECT_EQ(compose({{"document", "journal"}, {"orientation", "portrait"}}, owner)["sousTitre"],
+            "80 opération(s) horodatées et scellées");
+
+  // An entry edited by hand is found at its place in the chain.
+  Json edited = store->readJournal().value()[5];
+  edited["details"] = "falsifié";
+  {
+    auto database = store::Database::open(folder.path() / "donnees" / store::RecordStore::fileName()).value();
+    auto update = database->statement("UPDATE journal SET donnees = ?1 WHERE cle = ?2");
+    update->bind(1, edited.dump()).bind(2, edited["id"].get<std::string>());
+    update->run();
+  }
+  EXPECT_EQ(
+      resultOf("verifier_journal", Json::object(), owner),
+      Json({{"intact", false}, {"total", 92}, {"anomalieIndex", 5}, {"message", "Anomalie détectée à l'index 5."}}));
+}
+
+TEST_F(DocumentCommandsTest, RolesAndSessionsAreChecked) {
+  const std::string reader = sessionOf("Lecteur", "lecteur");
+  const std::string operatorSession = sessionOf("Opérateur", "operateur");
+  const std::string manager = sessionOf("Gestionnaire", "gestionnaire");
+  const Json journalDocument = {{"document", "journal"}};
+
+  for (const std::string& session : {reader, operatorSession}) {
+    expectRefusal(call("composer_document", journalDocument, session), 403, kRefusedForRole);
+    expectRefusal(call("lire_journal", Json::object(), session), 403, kRefusedForRole);
+    expectRefusal(call("verifier_journal", Json::object(), session), 403, kRefusedForRole);
+    EXPECT_EQ(compose({{"document", "synthese"}}, session)["reference"], "SYN-LEX");
+    EXPECT_EQ(compose(moduleRequest("liste", Json::array({"ex-module4-2"})), session)["lignes"].size(), 1u);
+  }
+  EXPECT_EQ(compose(journalDocument, manager)["reference"], "AUD-LEX");
+  EXPECT_TRUE(resultOf("lire_journal", Json::object(), manager).is_array());
+  EXPECT_EQ(resultOf("verifier_journal", Json::object(), manager)["intact"], true);
+
+  for (const auto& [name, body] :
+       std::initializer_list<std::pair<std::string, Json>>{{"composer_document", {{"document", "synthese"}}},
+                                                           {"lire_journal", Json::object()},
+                                                           {"verifier_journal", Json::object()}}) {
+    SCOPED_TRACE(name);
+    expectRefusal(call(name, body, ""), 401, kLocked);
+  }
+}
+
+}  // namespace
+}  // namespace lexora::host
