@@ -5,13 +5,12 @@
 // --faits adds the long text field as a ninth column. The rows come from the
 // module's examples, varied by their index, so every run and the pdfmake peer
 // (bench/pdfmake/list.mjs, which reads the JSON) lay out the same document.
-#include "core/amounts.h"
-#include "core/list_rules.h"
 #include "core/organisation_settings.h"
 #include "core/schema.h"
 #include "documents/a4_document.h"
+#include "documents/document_composition.h"
+#include "documents/document_identity.h"
 #include "documents/pdf_writer.h"
-#include "documents/table_alignment.h"
 
 #include <sys/resource.h>
 
@@ -21,6 +20,7 @@
 #include <ctime>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +30,6 @@ namespace {
 using namespace lexora;
 using Json = nlohmann::json;
 
-constexpr std::string_view kCurrency = "FCFA";
 constexpr std::string_view kLongTextKey = "observations";
 
 std::string padded(std::size_t number, std::size_t width) {
@@ -56,62 +55,44 @@ Json record(const core::ModuleDefinition& module, std::size_t n) {
   return fields;
 }
 
-// The list's columns: the module's list columns, then every other field but
-// long texts in definition order, at most the landscape bound; --faits then
-// adds the long text field.
-std::vector<const core::FieldDefinition*> listColumns(const core::ModuleDefinition& module,
-                                                      bool withLongText) {
-  const std::size_t bound = documents::pageGeometry(documents::Orientation::Landscape).maxColumns;
-  std::vector<const core::FieldDefinition*> columns;
-  for (const auto key : module.colonnes) columns.push_back(module.field(key));
-  for (const auto& field : module.champs) {
-    const bool listed = std::ranges::find(columns, &field) != columns.end();
-    if (!listed && field.type != core::FieldType::Textarea && columns.size() < bound) {
-      columns.push_back(&field);
-    }
+// The module whose list is printed; with --faits its list columns name the
+// long text field after every column its list takes in landscape, so the
+// table gets a ninth column.
+core::ModuleDefinition listedModule(bool withLongText) {
+  core::ModuleDefinition module = core::modules().front();
+  if (withLongText) {
+    module.colonnes = documents::listColumns(module, documents::Orientation::Landscape);
+    module.colonnes.push_back(kLongTextKey);
   }
-  if (withLongText && columns.size() < bound) columns.push_back(module.field(kLongTextKey));
-  return columns;
+  return module;
 }
 
-documents::DocumentIdentity identity() {
-  const Json structure = core::defaultStructure();
-  return {.nomOrganisme = structure["nomOrganisme"].get<std::string>(),
-          .mentionsDroite = structure["mentionsDroite"].get<std::string>(),
-          .villeSignature = structure["villeSignature"].get<std::string>(),
-          .signataireFonction = structure["signataireFonction"].get<std::string>(),
-          .devise = structure["devise"].get<std::string>()};
-}
-
+// The list as the workspace composes it, 1 000 records at a time, so that
+// the records' JSON never all sit in memory next to the document: the peak
+// measured is that of the document and the writer. Module 1 has no amount
+// column, hence no totals row to add up across the batches.
 documents::A4Document listDocument(std::size_t rows, bool withLongText) {
-  const core::ModuleDefinition& module = core::modules().front();
-  const auto columns = listColumns(module, withLongText);
-  const documents::TableAlignmentSettings settings;
-  documents::A4Document document{.titre = "État — " + std::string(module.nom),
-                                 .dateDocument = "13/12/2026",
-                                 .structure = identity(),
-                                 .orientation = documents::Orientation::Landscape,
-                                 .typeDocument = documents::DocumentKind::Liste};
-  for (const auto* field : columns) {
-    const auto heading = documents::resolveAlignment(settings, documents::kHeaderRowId, field->cle,
-                                                     core::fieldTypeName(field->type));
-    document.entetes.push_back(core::shortColumnLabel(*field));
-    document.alignementsEntetes.push_back(heading);
-    document.alignements.push_back(heading.h);
-  }
-  document.lignes.reserve(rows);
-  document.alignementsCellules.reserve(rows);
-  for (std::size_t n = 0; n < rows; ++n) {
-    const Json fields = record(module, n);
-    const std::string rowId = "00000000-0000-4000-8000-" + padded(n, 12);
-    auto& line = document.lignes.emplace_back();
-    auto& cells = document.alignementsCellules.emplace_back();
-    for (const auto* field : columns) {
-      const auto found = fields.find(field->cle);
-      line.push_back(core::displayValue(*field, found == fields.end() ? Json() : *found, kCurrency));
-      cells.push_back(
-          documents::resolveAlignment(settings, rowId, field->cle, core::fieldTypeName(field->type)));
+  constexpr std::size_t kBatch = 1000;
+  const core::ModuleDefinition module = listedModule(withLongText);
+  const documents::ModuleDocumentContext context{.module = module,
+                                                 .identity = documents::documentIdentity(core::defaultStructure()),
+                                                 .today = "13/12/2026"};
+  documents::A4Document document;
+  for (std::size_t first = 0; first < rows; first += kBatch) {
+    std::vector<Json> records;
+    for (std::size_t n = first; n < std::min(rows, first + kBatch); ++n) {
+      records.push_back(record(module, n));
+      records.back()["id"] = "00000000-0000-4000-8000-" + padded(n, 12);
     }
+    documents::A4Document batch = documents::composeList(context, records, "", documents::Orientation::Landscape);
+    if (first == 0) {
+      document = std::move(batch);
+      document.lignes.reserve(rows);
+      document.alignementsCellules.reserve(rows);
+      continue;
+    }
+    std::ranges::move(batch.lignes, std::back_inserter(document.lignes));
+    std::ranges::move(batch.alignementsCellules, std::back_inserter(document.alignementsCellules));
   }
   return document;
 }
