@@ -35,7 +35,7 @@ measured() {
 
 for variant in "" --faits; do
   for rows in 1000 40000; do
-    if ((rows == 1000)); then ours=10 theirs=5; else ours=3 theirs=1; fi
+    if ((rows == 1000)); then ours=30 theirs=5; else ours=3 theirs=1; fi
     "$build/bench/pdf_list" "$rows" --json "$work/list.json" $variant || continue
     measured "$build/bench/pdf_list" "$rows" "$ours" $variant --pdf "$pdfs/lexora-$rows$variant.pdf"
     measured node "$peer/list.mjs" "$work/list.json" "$theirs" --pdf "$pdfs/pdfmake-$rows$variant.pdf"
