@@ -172,6 +172,12 @@ std::vector<ArgumentSpec> documentRequestArguments() {
           {.name = "verifie", .type = Boolean, .required = false}};
 }
 
+std::vector<ArgumentSpec> pdfRequestArguments() {
+  auto arguments = documentRequestArguments();
+  arguments.push_back({"action", ArgumentType::Text});
+  return arguments;
+}
+
 Result<A4Document> composeRequested(const CommandCall& call) {
   const auto document = requestedDocument(call);
   if (!document) return document.failure();

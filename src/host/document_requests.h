@@ -20,6 +20,8 @@ inline constexpr std::size_t kMaxTitleCharacters = 300;
 // The arguments of a DocumentRequest, for the table rows of the commands
 // that take one.
 std::vector<ArgumentSpec> documentRequestArguments();
+// Those of a DocumentRequest and `action` (enregistrer, ouvrir, partager).
+std::vector<ArgumentSpec> pdfRequestArguments();
 
 // Reads and checks the request, then composes the document. Module documents
 // and the synthesis need a signed-in session, the journal `peutVoirAudit`.

@@ -8,6 +8,7 @@
 #include "host/file_saving.h"
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
+#include "host/host_commands_sharing.h"
 #include "host/public_data.h"
 #include "store/settings.h"
 
@@ -147,6 +148,10 @@ const std::vector<CommandSpec>& commandTable() {
        .arguments = documentRequestArguments(),
        .needsSession = true,
        .run = composeDocumentCommand},
+      {.name = "enregistrer_pdf",
+       .arguments = pdfRequestArguments(),
+       .needsSession = true,
+       .run = savePdfCommand},
       {.name = "lire_journal",
        .needsSession = true,
        .right = &security::RolePermissions::peutVoirAudit,
@@ -167,6 +172,10 @@ const std::vector<CommandSpec>& commandTable() {
        .arguments = {{"url", Text}},
        .needsSession = true,
        .run = openLink},
+      {.name = "lien_whatsapp",
+       .arguments = {{"moduleId", Text}, {"id", Text}, {"entrainement", Boolean}},
+       .needsSession = true,
+       .run = recordWhatsAppLink},
   };
   return table;
 }

@@ -1,7 +1,13 @@
 #include "host/host_commands_documents.h"
 
+#include "core/profile.h"
+#include "documents/document_file_names.h"
+#include "documents/pdf_writer.h"
 #include "documents/report_documents.h"
 #include "host/document_requests.h"
+#include "host/file_saving.h"
+
+#include <chrono>
 
 namespace lexora::host {
 
@@ -25,6 +31,54 @@ Result<Json> verifyJournalCommand(const CommandCall& call) {
                  {"message", documents::verificationMessage(*verification)}};
   if (verification->anomalieIndex) result["anomalieIndex"] = *verification->anomalieIndex;
   return result;
+}
+
+namespace {
+
+enum class PdfAction { Save, Open, Share };
+
+std::optional<PdfAction> pdfAction(std::string_view name) {
+  if (name == "enregistrer") return PdfAction::Save;
+  if (name == "ouvrir") return PdfAction::Open;
+  if (name == "partager") return PdfAction::Share;
+  return std::nullopt;
+}
+
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The name the file takes: a module document saved or opened carries the
+// moment, so successive saves never replace each other; a shared one keeps
+// one name.
+std::string pdfFileName(const CommandCall& call, const documents::A4Document& document, PdfAction action) {
+  const std::string& requested = textArgument(call, "document");
+  if (requested == "synthese") return documents::synthesisFileName(document.orientation);
+  if (requested == "journal") return documents::journalFileName(document.orientation);
+  const std::optional<std::int64_t> moment =
+      action == PdfAction::Share ? std::nullopt : std::optional<std::int64_t>(nowMs());
+  return documents::moduleDocumentFileName(textArgument(call, "moduleId"), document.typeDocument,
+                                           document.orientation, moment);
+}
+
+}  // namespace
+
+Result<Json> savePdfCommand(const CommandCall& call) {
+  const auto action = pdfAction(textArgument(call, "action"));
+  if (!action) return Error{"Action inconnue : enregistrer, ouvrir ou partager attendue."};
+  const auto document = composeRequested(call);
+  if (!document) return document.failure();
+  const auto pdf = documents::renderPdf(*document);
+  if (!pdf) return pdf.failure();
+  const std::string fileName = pdfFileName(call, *document, *action);
+  const SavePlace place{.dossierApp = core::applicationFolderName(),
+                        .nomFichier = fileName,
+                        .ouvrirApres = *action == PdfAction::Open};
+  auto path = saveLocalBytes(place, *pdf, call.services.documents, call.services.launcher);
+  if (!path) return path.failure();
+  return Json{{"chemin", std::move(path).value()}, {"nomFichier", fileName}};
 }
 
 }  // namespace lexora::host

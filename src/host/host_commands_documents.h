@@ -8,6 +8,9 @@ namespace lexora::host {
 
 // composer_document: the A4Document of a DocumentRequest, as JSON.
 Result<Json> composeDocumentCommand(const CommandCall& call);
+// enregistrer_pdf: the document of a DocumentRequest rendered and saved under
+// its file name, opened when the action is "ouvrir"; {chemin, nomFichier}.
+Result<Json> savePdfCommand(const CommandCall& call);
 // lire_journal: the newest journal entries, newest first.
 Result<Json> readJournalCommand(const CommandCall& call);
 // verifier_journal: {intact, total, anomalieIndex?, message} over the whole chain.

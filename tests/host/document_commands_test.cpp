@@ -1,9 +1,13 @@
 #include "host/app_server_fixture.h"
 
 #include "core/dates.h"
+#include "core/profile.h"
 #include "store/database.h"
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
 
 namespace lexora::host {
 namespace {
@@ -67,6 +71,66 @@ TEST_F(DocumentCommandsTest, RecordSheetOfTheFirstFeeAgreementExample) {
   EXPECT_EQ(sheet["structure"]["nomOrganisme"], "Cabinet");
   EXPECT_EQ(sheet["pairesFiche"].size(), 10u);
   EXPECT_EQ(sheet["mentionSommeEnLettres"], "Deux cent mille francs CFA");
+}
+
+// What pdftotext reads in a saved PDF.
+std::string pdfText(const std::filesystem::path& file) {
+  std::string text;
+  FILE* pipe = ::popen(("pdftotext -layout '" + file.string() + "' - 2>&1").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char chunk[4096];
+  while (const std::size_t size = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, size);
+  ::pclose(pipe);
+  return text;
+}
+
+TEST_F(DocumentCommandsTest, PdfIsSavedUnderItsNameAndOpenedOnlyWhenAsked) {
+  struct Case {
+    Json request;
+    std::string action;
+    std::string namePattern;
+    bool opened;
+    std::string text;
+  };
+  Json sheet = moduleRequest("fiche", Json::array({"ex-module4-1"}));
+  sheet["orientation"] = "portrait";
+  Json blank = moduleRequest("vierge", Json::array());
+  blank["orientation"] = "landscape";
+  const Case cases[] = {
+      {sheet, "enregistrer", "module4-portrait-[0-9]{13}\\.pdf", false,
+       "Arrêté le présent document à la somme de : Deux cent mille francs CFA."},
+      {sheet, "ouvrir", "module4-portrait-[0-9]{13}\\.pdf", true, "CONVENTION D'HONORAIRES"},
+      {sheet, "partager", "module4-portrait\\.pdf", false, "HON-LEX-01"},
+      {blank, "enregistrer", "fiche-vierge-module4-landscape-[0-9]{13}\\.pdf", false, "Reporté"},
+      {{{"document", "synthese"}}, "enregistrer", "Synthese-lex-portrait\\.pdf", false, "SYN-LEX"},
+      {{{"document", "journal"}, {"verifie", true}}, "partager", "Journal-Audit-SHA256-lex-landscape\\.pdf",
+       false, "Chaîne SHA-256 intacte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action + " " + c.request.dump());
+    launched.clear();
+    Json request = c.request;
+    request["action"] = c.action;
+    const Json saved = resultOf("enregistrer_pdf", request, owner);
+    const std::string name = saved["nomFichier"];
+    EXPECT_TRUE(std::regex_match(name, std::regex(c.namePattern))) << name;
+    const std::filesystem::path file = saved["chemin"].get<std::string>();
+    EXPECT_EQ(file, documents() / core::applicationFolderName() / name);
+    EXPECT_NE(pdfText(file).find(c.text), std::string::npos) << pdfText(file);
+    EXPECT_EQ(launched.size(), c.opened ? 1u : 0u);
+    if (c.opened && !launched.empty()) EXPECT_EQ(launched[0].back(), file.string());
+  }
+}
+
+TEST_F(DocumentCommandsTest, PdfRequestsAreCheckedBeforeAnythingIsWritten) {
+  Json unknownAction = moduleRequest("fiche", Json::array({"ex-module4-1"}));
+  unknownAction["action"] = "imprimer";
+  expectRefusal(call("enregistrer_pdf", unknownAction, owner), 400,
+                "Action inconnue : enregistrer, ouvrir ou partager attendue.");
+  const std::string reader = sessionOf("lecteur1", "lecteur");
+  expectRefusal(call("enregistrer_pdf", {{"document", "journal"}, {"action", "enregistrer"}}, reader), 403,
+                kRefusedForRole);
+  EXPECT_FALSE(std::filesystem::exists(documents()));
 }
 
 TEST_F(DocumentCommandsTest, ListKeepsTheOrderGivenAndSkipsUnknownIds) {

@@ -129,6 +129,8 @@ const modals: { name: string; role: string; title: string; focused: string; make
         onClose,
         onOpen: () => undefined,
         onEdit: () => undefined,
+        onPreview: () => undefined,
+        onPrint: () => undefined,
         onDelete: () => undefined,
       }),
   },

@@ -66,3 +66,13 @@ export function resetOrientations(store: KeyValueStore | null): OrientationMemor
 export function orientationShortLabel(orientation: Orientation): 'Portrait' | 'Paysage' {
   return orientation === 'landscape' ? 'Paysage' : 'Portrait';
 }
+
+// The form used in messages and subtitles.
+export function orientationLongLabel(orientation: Orientation): string {
+  return orientation === 'landscape' ? 'Paysage (A4 horizontal)' : 'Portrait (A4 vertical)';
+}
+
+// The form used in page footers and the header's format line.
+export function orientationFooterLabel(orientation: Orientation): 'A4 Portrait' | 'A4 Paysage' {
+  return orientation === 'landscape' ? 'A4 Paysage' : 'A4 Portrait';
+}

@@ -1,13 +1,16 @@
 // One typed function per host command the interface uses (docs/host_api.md).
 import { callHost } from './client';
 import type {
+  DocumentRequest,
   ExamplesLoaded,
   Fiche,
   FormModel,
   HostContext,
   HostResult,
+  PdfAction,
   RecordCounts,
   RecordsDeleted,
+  SavedPdf,
   SessionInfo,
   Structure,
 } from './types';
@@ -66,4 +69,23 @@ export function enregistrerParametres(structure: Structure): Promise<HostResult<
 
 export function effacerExemples(): Promise<HostResult<RecordsDeleted>> {
   return callHost<RecordsDeleted>('effacer_exemples');
+}
+
+// The A4 document as JSON, to be read with readA4Document before drawing it.
+export function composerDocument(request: DocumentRequest): Promise<HostResult<unknown>> {
+  return callHost<unknown>('composer_document', request);
+}
+
+// Renders the PDF, saves it (and opens it for `ouvrir`) and answers where.
+export function enregistrerPdf(request: DocumentRequest, action: PdfAction): Promise<HostResult<SavedPdf>> {
+  return callHost<SavedPdf>('enregistrer_pdf', { ...request, action });
+}
+
+// The WhatsApp link carrying the record's summary, composed next to the data.
+export function lienWhatsApp(moduleId: string, id: string, entrainement: boolean): Promise<HostResult<string>> {
+  return callHost<string>('lien_whatsapp', { moduleId, id, entrainement });
+}
+
+export function ouvrirUrlExterne(url: string): Promise<HostResult<null>> {
+  return callHost<null>('ouvrir_url_externe', { url });
 }

@@ -191,6 +191,27 @@ export interface RecordsDeleted {
   supprimes: number;
 }
 
+// What a document request names; the host composes the A4 document from it.
+// Module documents carry the device's alignment settings and the list order.
+export interface DocumentRequest {
+  document: 'module' | 'synthese' | 'journal';
+  orientation: 'portrait' | 'landscape';
+  moduleId?: string;
+  typeDocument?: 'fiche' | 'liste' | 'vierge';
+  ids?: string[];
+  titre?: string;
+  alignement?: unknown;
+  entrainement?: boolean;
+  verifie?: boolean;
+}
+
+export type PdfAction = 'enregistrer' | 'ouvrir' | 'partager';
+
+export interface SavedPdf {
+  chemin: string;
+  nomFichier: string;
+}
+
 // Every host call settles to one of these; failures are values, never thrown.
 export type HostResult<T> =
   | { ok: true; resultat: T }

@@ -36,6 +36,9 @@ export interface ShellApi {
   // The workspace's answer to the back action, tried after the shell's own
   // dialog and drawers: true when it took the signal (null: none open).
   setModuleBack(handler: (() => boolean) | null): void;
+  // An open document viewer takes the back action before anything else on
+  // any screen: true when it took the signal (null: none open).
+  setDocumentBack(handler: (() => boolean) | null): void;
   // Replaces the organisation settings in force (`contexte.structure`) for
   // every screen at once, whether or not they are stored yet.
   setStructure(structure: Structure): void;

@@ -91,10 +91,15 @@ export function WorkingApp(props: WorkingAppProps) {
   const setModuleBack = useCallback((handler: (() => boolean) | null) => {
     retourModule.current = handler;
   }, []);
+  const retourDocument = useRef<(() => boolean) | null>(null);
+  const setDocumentBack = useCallback((handler: (() => boolean) | null) => {
+    retourDocument.current = handler;
+  }, []);
   const navActuelle = useRef(nav);
   navActuelle.current = nav;
   const back = useCallback(() => {
     if (calendriers.raise()) return;
+    if (retourDocument.current?.() === true) return;
     const { ecran, enAttente, tiroir } = navActuelle.current;
     const moduleFirst = ecran === 'module' && enAttente === null && tiroir === 'aucun';
     if (moduleFirst && retourModule.current?.() === true) return;
@@ -145,6 +150,7 @@ export function WorkingApp(props: WorkingAppProps) {
             reportModuleView,
             reportUnsavedChanges,
             setModuleBack,
+            setDocumentBack,
             setStructure: props.onStructureChange,
             affichageFormulaires: props.affichageFormulaires,
             setAffichageFormulaires: props.onAffichageFormulairesChange,
@@ -164,6 +170,7 @@ export function WorkingApp(props: WorkingAppProps) {
       reportModuleView,
       reportUnsavedChanges,
       setModuleBack,
+      setDocumentBack,
       props.onStructureChange,
       props.affichageFormulaires,
       props.onAffichageFormulairesChange,

@@ -1,4 +1,7 @@
 import { useState } from 'preact/hooks';
+import { FIXED_DOCUMENT_FALLBACKS } from '../../documents/document_actions';
+import { DocumentViewer } from '../../documents/document_viewer';
+import { useDocumentViewer } from '../../documents/use_document_viewer';
 import { chargerExemples } from '../../host/commands';
 import { countryByCode } from '../../lib/countries';
 import { Icon } from '../../shell/icon';
@@ -12,6 +15,14 @@ export function HomeScreen() {
   const [chargement, setChargement] = useState(false);
   const [erreur, setErreur] = useState<string | null>(null);
 
+  const synthese = useDocumentViewer({
+    fallbacks: () => FIXED_DOCUMENT_FALLBACKS,
+    decorate: (message) => message,
+    onFailure: (failure) => {
+      if (failure.statut === 401) shell.sessionLost();
+      else setErreur(failure.erreur);
+    },
+  });
   const total = comptages === null ? null : modules.reduce((sum, module) => sum + (comptages[module.id] ?? 0), 0);
   const pays = countryByCode(contexte.pays, structure.paysCode);
   const session = `${compte.nom_complet} (${compte.libelle_role})`;
@@ -47,14 +58,21 @@ export function HomeScreen() {
             <span>Session : {session}</span>
           </p>
         )}
-        {total === 0 && permissions.peutEcrire && (
-          <div class="accueil-actions">
+        <div class="accueil-actions">
+          {total === 0 && permissions.peutEcrire && (
             <button type="button" class="bouton bouton-principal" disabled={chargement} onClick={loadExamples}>
               <Icon name="charger" />
               Charger des exemples (5 modules)
             </button>
-          </div>
-        )}
+          )}
+          <button
+            type="button"
+            class="bouton"
+            onClick={() => void synthese.preview({ document: 'synthese', orientation: 'portrait' })}
+          >
+            Rapport PDF / Imprimer la synthèse
+          </button>
+        </div>
         {erreur !== null && (
           <p class="accueil-erreur" role="alert">
             {erreur}
@@ -93,6 +111,19 @@ export function HomeScreen() {
           })}
         </ul>
       </section>
+
+      {synthese.open !== null && (
+        <DocumentViewer
+          document={synthese.open.document}
+          statutOperation={synthese.statut}
+          onChangerOrientation={(orientation) => void synthese.reorient(orientation)}
+          onImprimer={synthese.print}
+          onTelechargerPdf={() => synthese.save('enregistrer')}
+          onPartagerPdf={() => synthese.save('partager')}
+          onOuvrirExterne={() => void synthese.save('ouvrir')}
+          onFermer={synthese.close}
+        />
+      )}
     </div>
   );
 }

@@ -42,6 +42,8 @@ interface RowActionSheetProps {
   onClose(): void;
   onOpen(): void;
   onEdit(): void;
+  onPreview(): void;
+  onPrint(): void;
   onDelete(): void;
 }
 
@@ -73,6 +75,16 @@ export function RowActionSheet(props: RowActionSheetProps) {
             </button>
           </li>
         )}
+        <li>
+          <button type="button" onClick={props.onPreview}>
+            Aperçu &amp; PDF A4
+          </button>
+        </li>
+        <li>
+          <button type="button" onClick={props.onPrint}>
+            Imprimer A4
+          </button>
+        </li>
         {props.peutSupprimer && (
           <li>
             <button type="button" class="action-danger" onClick={props.onDelete}>

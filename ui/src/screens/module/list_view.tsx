@@ -1,3 +1,4 @@
+import type { ComponentChildren } from 'preact';
 import { useMemo } from 'preact/hooks';
 import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
 import { formatAmount } from '../../lib/amounts';
@@ -37,6 +38,8 @@ export interface ListViewProps {
   // Records loaded, before search and filter.
   total: number;
   list: ListPipeline;
+  // The selection's document buttons, after its deletion.
+  selectionActions: ComponentChildren;
   onDeleteSelection(): void;
   onNew(): void;
   onOpen(record: Fiche): void;
@@ -108,11 +111,14 @@ export function ListView(props: ListViewProps) {
         )}
       </div>
 
-      {list.selection.size > 0 && permissions.peutSupprimer && (
+      {list.selection.size > 0 && (
         <div class="barre-selection">
-          <button type="button" class="bouton bouton-danger-discret" onClick={props.onDeleteSelection}>
-            Supprimer ({list.selection.size})
-          </button>
+          {permissions.peutSupprimer && (
+            <button type="button" class="bouton bouton-danger-discret" onClick={props.onDeleteSelection}>
+              Supprimer ({list.selection.size})
+            </button>
+          )}
+          {props.selectionActions}
         </div>
       )}
 

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { OrientationSwitch } from '../../documents/orientation_switch';
 import { RecordForm, type RecordFormControls } from '../../form/record_form';
 import { savedMessage } from '../../form/form_values';
 import { supprimerFiches } from '../../host/commands';
@@ -8,10 +9,12 @@ import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
 import { DeletionDialog, RowActionSheet } from './dialogs';
 import { type ListContext, readListContext } from './list_context';
+import { ListTools, SelectionDocuments } from './list_tools';
 import { ListHeader, ListView } from './list_view';
 import { RecordSheet } from './record_sheet';
 import { useListMemory } from './use_list_memory';
 import { useListPipeline } from './use_list_pipeline';
+import { useModuleDocuments } from './use_module_documents';
 import { type HostFailure, useModuleData } from './use_module_data';
 import {
   countLine,
@@ -67,6 +70,9 @@ export function ModuleScreen() {
   }, []);
 
   const { rows, loading, formModel, reload: loadList } = useModuleData(module.id, formation, currency, reportFailure);
+  const documents = useModuleDocuments(module, formation, setInfo, (failure) =>
+    reportFailure({ ok: false, ...failure }),
+  );
   const list = useListPipeline(module, rows, saved);
   const { leaveList } = useListMemory(module.id, saved, view, loading, list);
 
@@ -160,6 +166,10 @@ export function ModuleScreen() {
       if (!deleting) setDeletion(null);
       return true;
     }
+    if (documents.isOpen) {
+      documents.close();
+      return true;
+    }
     if (view !== 'liste') {
       leaveSubView();
       return true;
@@ -172,6 +182,8 @@ export function ModuleScreen() {
     return () => setModuleBack(null);
   }, [setModuleBack]);
 
+  const phone = shell.viewport.width < PHONE_TABLE_WIDTH;
+  const selectedListed = list.listedRecords.filter((record) => list.selection.has(recordId(record)));
   const phoneColumns =
     shell.viewport.width < PHONE_TABLE_WIDTH && formModel !== null ? formModel.colonnesTelephone : null;
   const waitingForPhoneColumns = shell.viewport.width < PHONE_TABLE_WIDTH && formModel === null;
@@ -179,7 +191,10 @@ export function ModuleScreen() {
   return (
     <div class="module-ecran">
       {view === 'liste' ? (
-        <ListHeader module={module} countLine={countLine(list.listedRecords, list.allExamples, permissions)} />
+        <>
+          <ListHeader module={module} countLine={countLine(list.listedRecords, list.allExamples, permissions)} />
+          <ListTools module={module} listed={list.listedRecords} phone={phone} documents={documents} />
+        </>
       ) : (
         <div class="barre-sous-vue">
           <button type="button" class="bouton-barre" onClick={leaveSubView}>
@@ -213,6 +228,14 @@ export function ModuleScreen() {
           loading={loading || waitingForPhoneColumns}
           total={rows.length}
           list={list}
+          selectionActions={
+            <SelectionDocuments
+              module={module}
+              count={list.selection.size}
+              records={selectedListed}
+              documents={documents}
+            />
+          }
           onDeleteSelection={() => askDeletion([...list.selection], selectionNaming(list.selection.size))}
           onNew={() => openForm(null)}
           onOpen={openSheet}
@@ -231,6 +254,33 @@ export function ModuleScreen() {
           peutSupprimer={permissions.peutSupprimer}
           onEdit={() => openForm(sheetRecord)}
           onDelete={() => askDeletion([recordId(sheetRecord)], sheetNaming(module))}
+          documentActions={
+            <>
+              <OrientationSwitch
+                kind="fiche"
+                valeur={documents.orientations.fiche}
+                compact
+                onChange={(orientation) => documents.chooseOrientation('fiche', orientation)}
+              />
+              <button type="button" class="bouton" onClick={() => documents.whatsApp(sheetRecord)}>
+                WhatsApp
+              </button>
+              <button
+                type="button"
+                class="bouton"
+                onClick={() => documents.print('fiche', [sheetRecord], module.objetCentral)}
+              >
+                Imprimer
+              </button>
+              <button
+                type="button"
+                class="bouton bouton-principal"
+                onClick={() => documents.preview('fiche', [sheetRecord], module.objetCentral)}
+              >
+                Aperçu &amp; PDF A4
+              </button>
+            </>
+          }
         />
       )}
 
@@ -266,6 +316,14 @@ export function ModuleScreen() {
           onClose={() => setRowActions(null)}
           onOpen={() => openSheet(rowActions)}
           onEdit={() => openForm(rowActions)}
+          onPreview={() => {
+            setRowActions(null);
+            documents.preview('fiche', [rowActions], module.objetCentral);
+          }}
+          onPrint={() => {
+            setRowActions(null);
+            documents.print('fiche', [rowActions], module.objetCentral);
+          }}
           onDelete={() => askDeletion([recordId(rowActions)], recordLabel(rowActions))}
         />
       )}
@@ -280,6 +338,8 @@ export function ModuleScreen() {
           onConfirm={() => void confirmDeletion()}
         />
       )}
+
+      {documents.viewer}
     </div>
   );
 }

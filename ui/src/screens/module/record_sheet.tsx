@@ -1,3 +1,4 @@
+import type { ComponentChildren } from 'preact';
 import type { Fiche, FormFieldModel, ModuleDefinition } from '../../host/types';
 import { displayValue } from '../../lib/amounts';
 import { statusField } from '../../lib/records';
@@ -15,6 +16,8 @@ interface RecordSheetProps {
   peutSupprimer: boolean;
   onEdit(): void;
   onDelete(): void;
+  // The record's document actions, after its editing ones.
+  documentActions: ComponentChildren;
 }
 
 // The form labels a required field with " *"; a sheet is read, not filled in.
@@ -56,21 +59,20 @@ export function RecordSheet({ module, record, formFields, currency, ...props }: 
           );
         })}
       </dl>
-      {(props.peutSupprimer || props.peutEcrire) && (
-        <div class="fiche-actions">
-          {props.peutSupprimer && (
-            <button type="button" class="bouton bouton-danger-discret" onClick={props.onDelete}>
-              Supprimer
-            </button>
-          )}
-          {props.peutEcrire && (
-            <button type="button" class="bouton bouton-principal" onClick={props.onEdit}>
-              <PencilIcon />
-              Modifier
-            </button>
-          )}
-        </div>
-      )}
+      <div class="fiche-actions">
+        {props.peutSupprimer && (
+          <button type="button" class="bouton bouton-danger-discret" onClick={props.onDelete}>
+            Supprimer
+          </button>
+        )}
+        {props.peutEcrire && (
+          <button type="button" class="bouton bouton-principal" onClick={props.onEdit}>
+            <PencilIcon />
+            Modifier
+          </button>
+        )}
+        {props.documentActions}
+      </div>
     </article>
   );
 }

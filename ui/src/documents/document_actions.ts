@@ -1,0 +1,67 @@
+// What the document actions say, and the host calls behind them. The host
+// composes and renders; the interface asks, draws and reports.
+import { composerDocument, lienWhatsApp, ouvrirUrlExterne } from '../host/commands';
+import type { DocumentRequest, HostResult, PdfAction, SavedPdf } from '../host/types';
+import { type A4Document, readA4Document } from './a4_document';
+import { type Orientation, orientationLongLabel } from './orientation';
+
+export type Composed = { ok: true; document: A4Document } | { ok: false; erreur: string; statut: number };
+
+export async function composeDocument(request: DocumentRequest): Promise<Composed> {
+  const answer = await composerDocument(request);
+  if (!answer.ok) return answer;
+  const reading = readA4Document(answer.resultat);
+  return reading.ok ? reading : { ...reading, statut: 0 };
+}
+
+// The texts a screen shows when a result carries no message of its own.
+export interface ResultFallbacks {
+  enregistre: string;
+  ouvert: string;
+  echec: string;
+}
+
+export function workspaceFallbacks(orientation: Orientation): ResultFallbacks {
+  const label = orientationLongLabel(orientation);
+  return {
+    enregistre: `Export PDF terminé (${label}).`,
+    ouvert: `Export PDF terminé (${label}).`,
+    echec: "Échec de l'export PDF.",
+  };
+}
+
+export const FIXED_DOCUMENT_FALLBACKS: ResultFallbacks = {
+  enregistre: 'PDF enregistré.',
+  ouvert: 'PDF ouvert.',
+  echec: "Échec de l'export PDF.",
+};
+
+export function pdfMessage(action: PdfAction, answer: HostResult<SavedPdf>, fallbacks: ResultFallbacks): string {
+  if (!answer.ok) return answer.erreur.trim() === '' ? fallbacks.echec : `Erreur export PDF : ${answer.erreur}`;
+  const path = answer.resultat.chemin;
+  if (path.trim() === '') return action === 'ouvrir' ? fallbacks.ouvert : fallbacks.enregistre;
+  return action === 'partager' ? `Fichier prêt à partager : ${path}` : `Fichier enregistré dans : ${path}`;
+}
+
+export function printFailureMessage(erreur: string): string {
+  return `Erreur impression : ${erreur}`;
+}
+
+// The module workspace says which orientation a result concerns.
+export function withOrientation(message: string, orientation: Orientation): string {
+  return `${message} (${orientationLongLabel(orientation)})`;
+}
+
+export const WHATSAPP_OPENED = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
+
+// Opens WhatsApp with the record's summary. Nobody waits for it: the caller
+// says WhatsApp opened at once, whatever happens; a refusing host leaves the
+// link to a new browser tab.
+export function openRecordWhatsApp(moduleId: string, id: string, entrainement: boolean): void {
+  void (async () => {
+    const link = await lienWhatsApp(moduleId, id, entrainement);
+    if (!link.ok) return;
+    const opened = await ouvrirUrlExterne(link.resultat);
+    if (!opened.ok) window.open(link.resultat, '_blank', 'noopener,noreferrer');
+  })();
+}

@@ -1,0 +1,81 @@
+// @vitest-environment happy-dom
+import { h, render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defaultOrientations } from '../src/documents/orientation';
+import { ListTools, SelectionDocuments } from '../src/screens/module/list_tools';
+import type { ModuleDocuments } from '../src/screens/module/use_module_documents';
+import { litigationFiles } from './support/form_modules';
+
+let root: HTMLElement;
+
+beforeEach(() => {
+  document.body.innerHTML = '<div id="racine"></div>';
+  root = document.getElementById('racine') as HTMLElement;
+});
+
+afterEach(() => {
+  act(() => render(null, root));
+});
+
+function documents(): ModuleDocuments {
+  return {
+    orientations: defaultOrientations(),
+    chooseOrientation: vi.fn(),
+    preview: vi.fn(),
+    print: vi.fn(),
+    whatsApp: vi.fn(),
+    isOpen: false,
+    close: vi.fn(),
+    viewer: null,
+  };
+}
+
+const button = (name: string) =>
+  [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === name);
+const LISTED = [{ id: 'b' }, { id: 'a' }];
+
+describe('list document tools', () => {
+  it('previews the listed records in their order, the blank form, and remembers the list orientation', () => {
+    const docs = documents();
+    act(() => render(h(ListTools, { module: litigationFiles, listed: LISTED, phone: false, documents: docs }), root));
+    act(() => button('PDF / Imprimer la liste')?.click());
+    expect(docs.preview).toHaveBeenCalledWith('liste', LISTED, `État — ${litigationFiles.nom}`);
+    act(() => button('Fiche vierge papier')?.click());
+    expect(docs.preview).toHaveBeenCalledWith('vierge', [], `Fiche de saisie vierge — ${litigationFiles.nom}`);
+    act(() => button('Portrait')?.click());
+    expect(docs.chooseOrientation).toHaveBeenCalledWith('liste', 'portrait');
+  });
+
+  it('disables the list document when nothing is listed, on wide screens and phones', () => {
+    act(() => render(h(ListTools, { module: litigationFiles, listed: [], phone: false, documents: documents() }), root));
+    expect(button('PDF / Imprimer la liste')?.disabled).toBe(true);
+    expect(button('Fiche vierge papier')?.disabled).toBe(false);
+    act(() => render(h(ListTools, { module: litigationFiles, listed: [], phone: true, documents: documents() }), root));
+    expect(button('PDF')?.disabled).toBe(true);
+  });
+
+  it('keeps the tools in a disclosure on phones, closed once a tool is chosen', () => {
+    const docs = documents();
+    act(() => render(h(ListTools, { module: litigationFiles, listed: LISTED, phone: true, documents: docs }), root));
+    expect(button('Fiche vierge papier')).toBeUndefined();
+    act(() => button('Outils ▾')?.click());
+    act(() => button('Fiche vierge papier')?.click());
+    expect(docs.preview).toHaveBeenCalledWith('vierge', [], `Fiche de saisie vierge — ${litigationFiles.nom}`);
+    expect(button('Outils ▾')).toBeDefined();
+    act(() => button('PDF')?.click());
+    expect(docs.preview).toHaveBeenLastCalledWith('liste', LISTED, `État — ${litigationFiles.nom}`);
+  });
+
+  it('names the selection by its count and prints only its listed records', () => {
+    const docs = documents();
+    act(() =>
+      render(h(SelectionDocuments, { module: litigationFiles, count: 2, records: [{ id: 'a' }], documents: docs }), root),
+    );
+    act(() => button('PDF / Imprimer la sélection (2)')?.click());
+    act(() => button('Imprimer')?.click());
+    const titre = `${litigationFiles.nom} — Sélection (2)`;
+    expect(docs.preview).toHaveBeenCalledWith('liste', [{ id: 'a' }], titre);
+    expect(docs.print).toHaveBeenCalledWith('liste', [{ id: 'a' }], titre);
+  });
+});
