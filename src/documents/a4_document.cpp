@@ -122,11 +122,25 @@ Json documentToJson(const A4Document& document) {
     out["alignementsEntetes"] = std::move(headings);
   }
   if (!document.alignementsCellules.empty()) {
+    // Most cells align as their column: those are left null (a row of them
+    // null), which keeps a long list's JSON a fraction of its size.
     Json rows = Json::array();
     for (const auto& row : document.alignementsCellules) {
       Json cells = Json::array();
-      for (const CellAlignment& cell : row) cells.push_back(cellAlignmentToJson(cell));
-      rows.push_back(std::move(cells));
+      bool own = false;
+      for (std::size_t column = 0; column < row.size(); ++column) {
+        const CellAlignment fallback{
+            .h = column < document.alignements.size() ? document.alignements[column] : Alignment::Left,
+            .v = VerticalAlignment::Middle,
+            .pad = document.densiteTableau};
+        if (row[column] == fallback) {
+          cells.push_back(nullptr);
+        } else {
+          cells.push_back(cellAlignmentToJson(row[column]));
+          own = true;
+        }
+      }
+      rows.push_back(own ? std::move(cells) : Json());
     }
     out["alignementsCellules"] = std::move(rows);
   }

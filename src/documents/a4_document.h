@@ -108,7 +108,9 @@ struct A4Document {
 // The document as the interface reads it. Optional members are left out
 // when absent; `structure` carries the members of DocumentIdentity, the
 // image data URLs only when they are to be shown; `encadre` is left out for
-// SectionFrame::None, else "simple" or "juridique".
+// SectionFrame::None, else "simple" or "juridique". In `alignementsCellules`
+// a cell aligned as its column's fallback (its `alignements` entry else left,
+// middle, `densiteTableau`) is null, and a row of such cells null.
 nlohmann::json documentToJson(const A4Document& document);
 
 }  // namespace lexora::documents

@@ -97,9 +97,7 @@ test('a record sheet in the viewer, its orientation, its printout and its PDF', 
     await frame.waitFor({ state: 'detached', timeout: 5000 });
   });
 
-  // Skipped until the host serves enregistrer_pdf (rendering and saving in C++).
-  const saving = { skip: 'enregistrer_pdf is not served by the host yet' };
-  await t.test('"Enregistrer PDF" saves <moduleId>-<o>-<ms>.pdf into the Documents folder', saving, async () => {
+  await t.test('"Enregistrer PDF" saves <moduleId>-<o>-<ms>.pdf into the Documents folder', async () => {
     const before = Date.now();
     await viewer().getByRole('button', { name: 'Enregistrer PDF' }).click();
     const status = viewer().getByRole('status').filter({ hasText: /^Fichier enregistré dans : / });

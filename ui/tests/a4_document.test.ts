@@ -13,7 +13,7 @@ function full(): Record<string, unknown> {
     ligneTotaux: ['TOTAL (1)', '', '1 000 FCFA'],
     alignements: ['center', 'left', 'right'],
     alignementsEntetes: [{ h: 'center', v: 'middle', pad: 'normal' }],
-    alignementsCellules: [[{ h: 'right', v: 'top', pad: 'compact' }]],
+    alignementsCellules: [null, [null, { h: 'right', v: 'top', pad: 'compact' }]],
     sections: [{ titre: 'Aide', encadre: 'simple', paragraphes: ['Texte'], points: ['Un'], tableau: { entetes: ['A'], lignes: [['1']] } }],
   };
 }

@@ -1,29 +1,15 @@
 // The A4 document as the host composes it (src/documents/a4_document.cpp,
 // documentToJson). The viewer and the print rendition draw this object; the
 // reader checks every member of the host's answer before anything draws it.
-import type { ColumnAlignment } from '../host/types';
+import type { ColumnAlignment, Structure } from '../host/types';
 import type { CellAlignment, Density, VerticalAlignment } from '../lib/table_alignment';
 import type { Orientation } from './orientation';
 
 export type DocumentKind = 'fiche' | 'liste' | 'vierge';
 export type SectionFrame = 'simple' | 'juridique';
 
-export interface DocumentIdentity {
-  nomOrganisme: string;
-  niveaux: string[];
-  mentionsDroite: string;
-  afficherLogo: boolean;
-  logoDataUrl?: string;
-  apposerSignature: boolean;
-  signatureDataUrl?: string;
-  apposerCachet: boolean;
-  cachetDataUrl?: string;
-  villeSignature: string;
-  signataireFonction: string;
-  signataireTitre: string;
-  signataireNom: string;
-  devise: string;
-}
+// The organisation settings the header and the signature block print.
+export type DocumentIdentity = Omit<Structure, 'paysCode'>;
 
 export interface DocumentPair {
   libelle: string;
@@ -60,7 +46,8 @@ export interface A4Document {
   ligneTotaux?: string[];
   alignements?: ColumnAlignment[];
   alignementsEntetes?: CellAlignment[];
-  alignementsCellules?: CellAlignment[][];
+  // null: the cell (or the whole row) aligns as its column.
+  alignementsCellules?: ((CellAlignment | null)[] | null)[];
   densiteTableau: Density;
   sections?: DocumentSection[];
   signable: boolean;
@@ -209,7 +196,9 @@ function document(value: unknown): A4Document {
   );
   const headings = optional(source, 'alignementsEntetes', (entry, where) => list(entry, where, MAX_COLUMNS, cellAlignment));
   const cells = optional(source, 'alignementsCellules', (entry, where) =>
-    list(entry, where, MAX_ROWS, (row, at) => list(row, at, MAX_COLUMNS, cellAlignment)),
+    list(entry, where, MAX_ROWS, (row, at) =>
+      row === null ? null : list(row, at, MAX_COLUMNS, (cell, place) => (cell === null ? null : cellAlignment(cell, place))),
+    ),
   );
   const sections = optional(source, 'sections', (entry, where) => list(entry, where, MAX_ITEMS, section));
   if (sousTitre !== undefined) read.sousTitre = sousTitre;
