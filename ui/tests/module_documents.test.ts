@@ -133,6 +133,28 @@ describe('workspace documents', () => {
     expect(status()).toBe(message);
   });
 
+  it('says the document is being prepared until its viewer opens', async () => {
+    let release: () => void = () => undefined;
+    const answered = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    const compose = answers['composer_document'];
+    vi.mocked(fetch).mockImplementationOnce(async (_url, init) => {
+      await answered;
+      const answer = compose!(JSON.parse(String(init?.body)) as Record<string, unknown>);
+      return new Response(JSON.stringify(answer.body), { status: answer.status });
+    });
+    const { docs } = workspace();
+    docs().preview('liste', [RECORD], 'État');
+    await settle();
+    expect(root.querySelector('.document-preparation')?.textContent).toBe('Préparation du document A4…');
+    expect(docs().isOpen).toBe(false);
+    release();
+    await settle();
+    expect(root.querySelector('.document-preparation')).toBeNull();
+    expect(docs().isOpen).toBe(true);
+  });
+
   it('prints without the viewer and says so in the banner', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout'] });
     const { docs, info } = workspace();

@@ -27,6 +27,8 @@ export interface DocumentViewerOptions {
 export interface DocumentViewerControls {
   open: OpenDocument | null;
   statut: string | null;
+  // True while a document is being composed: a long list takes a moment.
+  preparing: boolean;
   preview(request: DocumentRequest): Promise<void>;
   reorient(orientation: Orientation): Promise<void>;
   // Prints without the viewer and answers the message to show.
@@ -41,14 +43,17 @@ export interface DocumentViewerControls {
 export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewerControls {
   const [open, setOpen] = useState<OpenDocument | null>(null);
   const [statut, setStatut] = useState<string | null>(null);
+  const [preparing, setPreparing] = useState(false);
   const latest = useRef(0);
   const current = useRef<OpenDocument | null>(null);
   current.current = open;
 
   const show = async (request: DocumentRequest, clearStatus: boolean) => {
     const ticket = ++latest.current;
+    setPreparing(true);
     const composed = await composeDocument(request);
     if (ticket !== latest.current) return;
+    setPreparing(false);
     if (!composed.ok) {
       if (composed.statut === 401 || current.current === null) options.onFailure(composed);
       else setStatut(composed.erreur);
@@ -61,6 +66,7 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
   return {
     open,
     statut,
+    preparing,
     preview: (request) => show(request, true),
     reorient: async (orientation) => {
       const shown = current.current;
@@ -68,7 +74,9 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
       await show({ ...shown.request, orientation }, false);
     },
     printDirect: async (request) => {
+      setPreparing(true);
       const composed = await composeDocument(request);
+      setPreparing(false);
       if (!composed.ok) {
         if (composed.statut === 401) {
           options.onFailure(composed);
@@ -99,6 +107,7 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
     },
     close: () => {
       latest.current += 1;
+      setPreparing(false);
       setOpen(null);
       setStatut(null);
     },

@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { FIXED_DOCUMENT_FALLBACKS } from '../../documents/document_actions';
-import { DocumentViewer } from '../../documents/document_viewer';
+import { ViewerOf } from '../../documents/viewer_of';
 import { useDocumentViewer } from '../../documents/use_document_viewer';
 import { chargerExemples } from '../../host/commands';
 import { countryByCode } from '../../lib/countries';
@@ -112,18 +112,7 @@ export function HomeScreen() {
         </ul>
       </section>
 
-      {synthese.open !== null && (
-        <DocumentViewer
-          document={synthese.open.document}
-          statutOperation={synthese.statut}
-          onChangerOrientation={(orientation) => void synthese.reorient(orientation)}
-          onImprimer={synthese.print}
-          onTelechargerPdf={() => synthese.save('enregistrer')}
-          onPartagerPdf={() => synthese.save('partager')}
-          onOuvrirExterne={() => void synthese.save('ouvrir')}
-          onFermer={synthese.close}
-        />
-      )}
+      <ViewerOf controls={synthese} />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { FIXED_DOCUMENT_FALLBACKS } from '../../documents/document_actions';
-import { DocumentViewer } from '../../documents/document_viewer';
+import { ViewerOf } from '../../documents/viewer_of';
 import { useDocumentViewer } from '../../documents/use_document_viewer';
 import type { DocumentRequest } from '../../host/types';
 import { useShell } from '../../shell/shell_context';
@@ -32,18 +32,7 @@ export function JournalPage() {
         onImprimer={(verifie) => void viewer.printDirect(journalRequest(verifie)).then(setStatut)}
         onSessionLost={shell.sessionLost}
       />
-      {viewer.open !== null && (
-        <DocumentViewer
-          document={viewer.open.document}
-          statutOperation={viewer.statut}
-          onChangerOrientation={(orientation) => void viewer.reorient(orientation)}
-          onImprimer={viewer.print}
-          onTelechargerPdf={() => viewer.save('enregistrer')}
-          onPartagerPdf={() => viewer.save('partager')}
-          onOuvrirExterne={() => void viewer.save('ouvrir')}
-          onFermer={viewer.close}
-        />
-      )}
+      <ViewerOf controls={viewer} />
     </>
   );
 }

@@ -2,7 +2,7 @@ import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
 import type { DocumentKind } from '../../documents/a4_document';
 import { openRecordWhatsApp, WHATSAPP_OPENED, withOrientation, workspaceFallbacks } from '../../documents/document_actions';
-import { DocumentViewer } from '../../documents/document_viewer';
+import { ViewerOf } from '../../documents/viewer_of';
 import { type Orientation, type OrientationMemory, readOrientations, rememberOrientation } from '../../documents/orientation';
 import { type DocumentFailure, useDocumentViewer } from '../../documents/use_document_viewer';
 import type { DocumentRequest, Fiche, ModuleDefinition } from '../../host/types';
@@ -79,19 +79,14 @@ export function useModuleDocuments(
     whatsApp: (record) => shareRecord(recordId(record)),
     isOpen: open !== null,
     close: documents.close,
-    viewer:
-      open === null ? null : (
-        <DocumentViewer
-          document={open.document}
-          statutOperation={documents.statut}
-          onChangerOrientation={(orientation) => chooseOrientation(open.request.typeDocument ?? 'fiche', orientation)}
-          onImprimer={documents.print}
-          onTelechargerPdf={() => documents.save('enregistrer')}
-          onPartagerPdf={() => documents.save('partager')}
-          onOuvrirExterne={() => void documents.save('ouvrir')}
-          onPartager={singleRecord === undefined ? undefined : () => shareRecord(singleRecord)}
-          onFermer={documents.close}
-        />
-      ),
+    viewer: (
+      <ViewerOf
+        controls={documents}
+        onChangerOrientation={
+          open === null ? undefined : (orientation) => chooseOrientation(open.request.typeDocument ?? 'fiche', orientation)
+        }
+        onPartager={singleRecord === undefined ? undefined : () => shareRecord(singleRecord)}
+      />
+    ),
   };
 }
