@@ -1,8 +1,25 @@
 // The journal screen and the alignment mode of the list table, through one
 // lexora and one owner with the examples loaded.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
-import { loadExamples, ownerAppForFile, snapshot } from './harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdtemp } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, test } from 'node:test';
+import { loadExamples, ownerAppForFile, removeDir, snapshot } from './harness.mjs';
+
+// The list's PDF is saved here and read back with pdftotext.
+const documentsDir = await mkdtemp(path.join(tmpdir(), 'lexora-e2e-alignment-'));
+process.env.LEXORA_DOCUMENTS_DIR = documentsDir;
+after(() => removeDir(documentsDir));
+
+// The right edge, in points, of each word of the PDF's first page.
+function wordRightEdges(file) {
+  const html = execFileSync('pdftotext', ['-bbox', '-f', '1', '-l', '1', file, '-'], { encoding: 'utf8' });
+  return [...html.matchAll(/<word xMin="[\d.]+" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<\/word>/g)].map(
+    ([, xMax, word]) => ({ word, xMax: Number(xMax) }),
+  );
+}
 
 const app = ownerAppForFile({ width: 1280, height: 800 });
 
@@ -37,6 +54,20 @@ test('with the examples loaded', async (t) => {
       await documentCell.evaluate((cell) => [getComputedStyle(cell).textAlign, getComputedStyle(cell).paddingLeft]),
       ['right', '16px'],
     );
+
+    // The PDF follows: the aligned reference ends further right than the
+    // centred ones of the same column.
+    await viewer.getByRole('button', { name: 'Enregistrer PDF' }).click();
+    const status = viewer.getByRole('status').filter({ hasText: /^Fichier enregistré dans : / });
+    await status.waitFor({ timeout: 20_000 });
+    const saved = /^Fichier enregistré dans : (.*\.pdf) \(/.exec(await status.innerText())[1];
+    const edges = wordRightEdges(saved).filter(({ word }) => /^[A-Z]{2,}-/.test(word));
+    const aligned = edges.find(({ word }) => word === code || code.startsWith(word));
+    assert.ok(aligned, `${code} in ${edges.map(({ word }) => word).join(' ')}`);
+    const others = edges.filter((edge) => edge !== aligned && edge.xMax < 200);
+    assert.ok(others.length > 0);
+    for (const other of others) assert.ok(aligned.xMax > other.xMax + 5, `${aligned.xMax} > ${other.xMax}`);
+
     await viewer.getByRole('button', { name: 'Fermer' }).click();
     await viewer.waitFor({ state: 'detached' });
 
