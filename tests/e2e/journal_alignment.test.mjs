@@ -55,6 +55,8 @@ test('with the examples loaded', async (t) => {
       ['right', '16px'],
     );
 
+    await snapshot(page, 'liste-apercu');
+
     // The PDF follows: the aligned reference ends further right than the
     // centred ones of the same column.
     await viewer.getByRole('button', { name: 'Enregistrer PDF' }).click();
