@@ -133,6 +133,17 @@ class AppServerTest : public ::testing::Test {
 
   static Json json(const HttpReply& reply) { return Json::parse(reply.body); }
 
+  HttpReply call(const std::string& name, const Json& arguments, const std::string& session) {
+    return command(name, arguments.dump(), session);
+  }
+
+  // The result of a call expected to succeed.
+  Json resultOf(const std::string& name, const Json& arguments, const std::string& session) {
+    const auto reply = call(name, arguments, session);
+    EXPECT_EQ(reply.status, 200) << name << " " << reply.body;
+    return json(reply)["resultat"];
+  }
+
   static void expectRefusal(const HttpReply& reply, int status, std::string_view message) {
     EXPECT_EQ(reply.status, status) << reply.body;
     EXPECT_EQ(reply.header("content-type"), "application/json; charset=utf-8");

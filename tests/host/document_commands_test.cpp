@@ -28,16 +28,6 @@ class DocumentCommandsTest : public lexora::testing::AppServerTest {
     ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
   }
 
-  HttpReply call(const std::string& name, const Json& arguments, const std::string& session) {
-    return command(name, arguments.dump(), session);
-  }
-
-  Json resultOf(const std::string& name, const Json& arguments, const std::string& session) {
-    const auto reply = call(name, arguments, session);
-    EXPECT_EQ(reply.status, 200) << name << " " << reply.body;
-    return json(reply)["resultat"];
-  }
-
   Json compose(const Json& request, const std::string& session) {
     return resultOf("composer_document", request, session);
   }
@@ -153,7 +143,8 @@ TEST_F(DocumentCommandsTest, ListKeepsTheOrderGivenAndSkipsUnknownIds) {
   EXPECT_EQ(list["ligneTotaux"][0], "TOTAL (2)");
   EXPECT_EQ(list["densiteTableau"], "normal");
   EXPECT_EQ(list["alignementsEntetes"][2], Json({{"h", "right"}, {"v", "middle"}, {"pad", "normal"}}));
-  EXPECT_EQ(list["alignementsCellules"][0][2]["h"], "right");
+  EXPECT_EQ(list["alignements"][2], "right");
+  EXPECT_TRUE(list["alignementsCellules"][0].is_null()) << "every cell of that row aligns as its column";
   EXPECT_EQ(list["alignementsCellules"][1][2]["h"], "center");
 
   // The training mode sees its own records only.

@@ -24,17 +24,6 @@ class RecordCommandsTest : public lexora::testing::AppServerTest {
     owner = createOwner();
   }
 
-  HttpReply call(const std::string& name, const Json& arguments, const std::string& session) {
-    return command(name, arguments.dump(), session);
-  }
-
-  // The result of a call expected to succeed.
-  Json resultOf(const std::string& name, const Json& arguments, const std::string& session) {
-    const auto reply = call(name, arguments, session);
-    EXPECT_EQ(reply.status, 200) << name << " " << reply.body;
-    return json(reply)["resultat"];
-  }
-
   Json save(const std::string& module, const Json& fiche, bool training = false) {
     return resultOf("enregistrer_fiche", {{"moduleId", module}, {"fiche", fiche}, {"entrainement", training}},
                     owner);

@@ -19,12 +19,6 @@ std::string vectorsFile() { return std::string(LEXORA_VECTORS_DIR) + "/modules.j
 
 class ServedDefinitionsTest : public lexora::testing::AppServerTest {
  protected:
-  Json resultOf(const std::string& name, const Json& arguments, const std::string& session) {
-    const auto reply = command(name, arguments.dump(), session);
-    EXPECT_EQ(reply.status, 200) << name << " " << reply.body;
-    return json(reply)["resultat"];
-  }
-
   // Each module's form model for the currency the settings hold now.
   Json formModels(const Json& modules, const std::string& session) {
     Json models = Json::object();

@@ -5,6 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultOrientations } from '../src/documents/orientation';
 import { ListTools, SelectionDocuments } from '../src/screens/module/list_tools';
 import type { ModuleDocuments } from '../src/screens/module/use_module_documents';
+import type { TableAlignment } from '../src/screens/module/use_table_alignment';
+import { defaultAlignment } from '../src/lib/table_alignment';
 import { litigationFiles } from './support/form_modules';
 
 let root: HTMLElement;
@@ -31,6 +33,24 @@ function documents(): ModuleDocuments {
   };
 }
 
+// The alignment mode off, its toggle watched.
+function alignmentTools(): { alignment: TableAlignment; onToggleAlignment: () => void } {
+  return {
+    alignment: {
+      settings: defaultAlignment(),
+      mode: false,
+      target: null,
+      scope: 'cellule',
+      toggle: vi.fn(),
+      select: vi.fn(),
+      setScope: vi.fn(),
+      apply: vi.fn(),
+      reset: vi.fn(),
+    },
+    onToggleAlignment: vi.fn(),
+  };
+}
+
 const button = (name: string) =>
   [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === name);
 const LISTED = [{ id: 'b' }, { id: 'a' }];
@@ -38,7 +58,7 @@ const LISTED = [{ id: 'b' }, { id: 'a' }];
 describe('list document tools', () => {
   it('previews the listed records in their order, the blank form, and remembers the list orientation', () => {
     const docs = documents();
-    act(() => render(h(ListTools, { module: litigationFiles, listed: LISTED, phone: false, documents: docs }), root));
+    act(() => render(h(ListTools, { ...alignmentTools(), module: litigationFiles, listed: LISTED, phone: false, documents: docs }), root));
     act(() => button('PDF / Imprimer la liste')?.click());
     expect(docs.preview).toHaveBeenCalledWith('liste', LISTED, `État — ${litigationFiles.nom}`);
     act(() => button('Fiche vierge papier')?.click());
@@ -48,16 +68,16 @@ describe('list document tools', () => {
   });
 
   it('disables the list document when nothing is listed, on wide screens and phones', () => {
-    act(() => render(h(ListTools, { module: litigationFiles, listed: [], phone: false, documents: documents() }), root));
+    act(() => render(h(ListTools, { ...alignmentTools(), module: litigationFiles, listed: [], phone: false, documents: documents() }), root));
     expect(button('PDF / Imprimer la liste')?.disabled).toBe(true);
     expect(button('Fiche vierge papier')?.disabled).toBe(false);
-    act(() => render(h(ListTools, { module: litigationFiles, listed: [], phone: true, documents: documents() }), root));
+    act(() => render(h(ListTools, { ...alignmentTools(), module: litigationFiles, listed: [], phone: true, documents: documents() }), root));
     expect(button('PDF')?.disabled).toBe(true);
   });
 
   it('keeps the tools in a disclosure on phones, closed once a tool is chosen', () => {
     const docs = documents();
-    act(() => render(h(ListTools, { module: litigationFiles, listed: LISTED, phone: true, documents: docs }), root));
+    act(() => render(h(ListTools, { ...alignmentTools(), module: litigationFiles, listed: LISTED, phone: true, documents: docs }), root));
     expect(button('Fiche vierge papier')).toBeUndefined();
     act(() => button('Outils ▾')?.click());
     act(() => button('Fiche vierge papier')?.click());
@@ -65,6 +85,15 @@ describe('list document tools', () => {
     expect(button('Outils ▾')).toBeDefined();
     act(() => button('PDF')?.click());
     expect(docs.preview).toHaveBeenLastCalledWith('liste', LISTED, `État — ${litigationFiles.nom}`);
+  });
+
+  it('offers the alignment mode among the tools, closing the phone disclosure', () => {
+    const tools = alignmentTools();
+    act(() => render(h(ListTools, { ...tools, module: litigationFiles, listed: LISTED, phone: true, documents: documents() }), root));
+    act(() => button('Outils ▾')?.click());
+    act(() => button('Alignement')?.click());
+    expect(tools.onToggleAlignment).toHaveBeenCalledTimes(1);
+    expect(button('Alignement')).toBeUndefined();
   });
 
   it('names the selection by its count and prints only its listed records', () => {

@@ -1,29 +1,15 @@
 // The A4 document as the host composes it (src/documents/a4_document.cpp,
 // documentToJson). The viewer and the print rendition draw this object; the
 // reader checks every member of the host's answer before anything draws it.
-import type { ColumnAlignment } from '../host/types';
+import type { ColumnAlignment, Structure } from '../host/types';
 import type { CellAlignment, Density, VerticalAlignment } from '../lib/table_alignment';
 import type { Orientation } from './orientation';
 
 export type DocumentKind = 'fiche' | 'liste' | 'vierge';
 export type SectionFrame = 'simple' | 'juridique';
 
-export interface DocumentIdentity {
-  nomOrganisme: string;
-  niveaux: string[];
-  mentionsDroite: string;
-  afficherLogo: boolean;
-  logoDataUrl?: string;
-  apposerSignature: boolean;
-  signatureDataUrl?: string;
-  apposerCachet: boolean;
-  cachetDataUrl?: string;
-  villeSignature: string;
-  signataireFonction: string;
-  signataireTitre: string;
-  signataireNom: string;
-  devise: string;
-}
+// The organisation settings the header and the signature block print.
+export type DocumentIdentity = Omit<Structure, 'paysCode'>;
 
 export interface DocumentPair {
   libelle: string;

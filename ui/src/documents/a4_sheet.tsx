@@ -1,5 +1,5 @@
 import type { Ref } from 'preact';
-import { type CellAlignment, VIEWER_PADDING } from '../lib/table_alignment';
+import { cellStyle, VIEWER_PADDING } from '../lib/table_alignment';
 import type { A4Document, DocumentSection } from './a4_document';
 import { orientationFooterLabel } from './orientation';
 import { inlineImage } from './print_rendition';
@@ -12,10 +12,6 @@ import {
   totalsAlignment,
   type ViewerPage,
 } from './viewer_layout';
-
-function cellStyle(alignment: CellAlignment) {
-  return { textAlign: alignment.h, verticalAlign: alignment.v, padding: VIEWER_PADDING[alignment.pad] };
-}
 
 function Picture({ url, className }: { url: string | undefined; className: string }) {
   const source = inlineImage(url);

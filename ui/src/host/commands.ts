@@ -7,6 +7,8 @@ import type {
   FormModel,
   HostContext,
   HostResult,
+  JournalEntry,
+  JournalVerification,
   PdfAction,
   RecordCounts,
   RecordsDeleted,
@@ -88,4 +90,69 @@ export function lienWhatsApp(moduleId: string, id: string, entrainement: boolean
 
 export function ouvrirUrlExterne(url: string): Promise<HostResult<null>> {
   return callHost<null>('ouvrir_url_externe', { url });
+}
+
+// The journal screen lists at most this many entries.
+export const JOURNAL_ENTRIES_SHOWN = 80;
+// Entries are short texts and hashes; anything longer is not one of ours.
+const JOURNAL_TEXT_LIMIT = 2000;
+
+const JOURNAL_TEXTS = [
+  'id',
+  'horodatage',
+  'utilisateur',
+  'action',
+  'cible',
+  'details',
+  'hash_precedent',
+  'hash_courant',
+] as const satisfies readonly (keyof JournalEntry)[];
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function isJournalEntry(value: unknown): value is JournalEntry {
+  return (
+    isObject(value) &&
+    JOURNAL_TEXTS.every((member) => {
+      const text = value[member];
+      return typeof text === 'string' && text.length <= JOURNAL_TEXT_LIMIT;
+    })
+  );
+}
+
+function isVerification(value: unknown): value is JournalVerification {
+  if (!isObject(value)) return false;
+  const { intact, total, anomalieIndex, message } = value;
+  const count = (n: unknown) => typeof n === 'number' && Number.isSafeInteger(n) && n >= 0;
+  return (
+    typeof intact === 'boolean' &&
+    count(total) &&
+    (anomalieIndex === undefined || count(anomalieIndex)) &&
+    typeof message === 'string' &&
+    message.length <= JOURNAL_TEXT_LIMIT
+  );
+}
+
+// A result of the right command in the wrong shape is refused like any
+// unreadable answer, so the screen never draws half an entry.
+function checked<T>(answer: HostResult<unknown>, valid: (value: unknown) => value is T): HostResult<T> {
+  if (!answer.ok) return answer;
+  if (valid(answer.resultat)) return { ok: true, resultat: answer.resultat };
+  return { ok: false, erreur: "Réponse inattendue de l'application hôte.", statut: 200 };
+}
+
+// The newest entries first, at most JOURNAL_ENTRIES_SHOWN.
+export async function lireJournal(): Promise<HostResult<JournalEntry[]>> {
+  return checked(
+    await callHost<unknown>('lire_journal'),
+    (value): value is JournalEntry[] =>
+      Array.isArray(value) && value.length <= JOURNAL_ENTRIES_SHOWN && value.every(isJournalEntry),
+  );
+}
+
+// Verifies the whole chain, not only the entries listed.
+export async function verifierJournal(): Promise<HostResult<JournalVerification>> {
+  return checked(await callHost<unknown>('verifier_journal'), isVerification);
 }

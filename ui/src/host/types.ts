@@ -216,3 +216,23 @@ export interface SavedPdf {
 export type HostResult<T> =
   | { ok: true; resultat: T }
   | { ok: false; erreur: string; statut: number };
+
+// One entry of the audit journal's hash chain.
+export interface JournalEntry {
+  id: string;
+  horodatage: string;
+  utilisateur: string;
+  action: string;
+  cible: string;
+  details: string;
+  hash_precedent: string;
+  hash_courant: string;
+}
+
+// The whole chain checked; `anomalieIndex` is the first bad entry's place in chain order.
+export interface JournalVerification {
+  intact: boolean;
+  total: number;
+  anomalieIndex?: number;
+  message: string;
+}

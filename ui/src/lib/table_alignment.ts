@@ -4,6 +4,7 @@
 // of tests/vectors/alignment.json.
 
 import type { ColumnAlignment } from '../host/types';
+import { type KeyValueStore, readJsonObject, writeJson } from './preferences';
 
 export type VerticalAlignment = 'top' | 'middle' | 'bottom';
 export type Density = 'compact' | 'normal' | 'confort';
@@ -239,3 +240,45 @@ export const VIEWER_PADDING: Readonly<Record<Density, string>> = {
   normal: '10px 12px',
   confort: '14px 16px',
 };
+
+// A type, not an interface, so that it passes as a style object.
+export type CellStyle = {
+  textAlign: ColumnAlignment;
+  verticalAlign: VerticalAlignment;
+  padding: string;
+};
+
+// A resolved cell as the list table and the viewer draw it.
+export function cellStyle(alignment: CellAlignment): CellStyle {
+  return { textAlign: alignment.h, verticalAlign: alignment.v, padding: VIEWER_PADDING[alignment.pad] };
+}
+
+// Every module's settings, per device, in one object keyed by module id.
+export const ALIGNMENT_KEY = 'talmor-table-align-v1';
+
+// The module's settings as stored, sanitised; nothing readable gives the defaults.
+export function loadAlignment(store: KeyValueStore | null, moduleId: string): TableAlignmentSettings {
+  const stored = readJsonObject(store, ALIGNMENT_KEY);
+  return sanitiseAlignment(stored !== null && Object.hasOwn(stored, moduleId) ? stored[moduleId] : undefined);
+}
+
+// Replaces the module's entry and answers what was kept. The other modules'
+// entries are written back sanitised; a refused write leaves the change to
+// last until the module is opened again.
+export function saveAlignment(
+  store: KeyValueStore | null,
+  moduleId: string,
+  settings: TableAlignmentSettings,
+): TableAlignmentSettings {
+  const kept = sanitiseAlignment(settings);
+  const stored = readJsonObject(store, ALIGNMENT_KEY) ?? {};
+  const modules = Object.fromEntries(
+    Object.entries(stored).map(([id, entry]): [string, TableAlignmentSettings] => [id, sanitiseAlignment(entry)]),
+  );
+  writeJson(store, ALIGNMENT_KEY, { ...modules, [moduleId]: kept });
+  return kept;
+}
+
+export function resetAlignment(store: KeyValueStore | null, moduleId: string): TableAlignmentSettings {
+  return saveAlignment(store, moduleId, defaultAlignment());
+}

@@ -100,7 +100,7 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
 
 // The administration entries both drawers share, each only with its right;
 // the modules drawer hides their section when the role has none of them.
-function AdministrationEntries({ ecran, permissions, goToScreen }: DrawerProps) {
+function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal }: DrawerProps & { libelleJournal: string }) {
   return (
     <>
       {permissions.peutGererParametres && (
@@ -110,6 +110,9 @@ function AdministrationEntries({ ecran, permissions, goToScreen }: DrawerProps) 
           actif={ecran === 'parametres'}
           onSelect={() => goToScreen('parametres')}
         />
+      )}
+      {permissions.peutVoirAudit && (
+        <Entry icone="journal" libelle={libelleJournal} actif={ecran === 'journal'} onSelect={() => goToScreen('journal')} />
       )}
     </>
   );
@@ -124,9 +127,9 @@ export function ModulesDrawer(props: DrawerProps) {
       <Section titre="Modules métier">
         <ModuleEntries {...props} />
       </Section>
-      {props.permissions.peutGererParametres && (
+      {(props.permissions.peutGererParametres || props.permissions.peutVoirAudit) && (
         <Section titre="Compte, Outils & Administration">
-          <AdministrationEntries {...props} />
+          <AdministrationEntries {...props} libelleJournal="Journal SHA-256" />
         </Section>
       )}
       <Section titre="Session & Affichage">
@@ -149,7 +152,7 @@ export function PlusDrawer(props: DrawerProps) {
       </Section>
       <Section titre="Compte, Outils & Administration">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
-        <AdministrationEntries {...props} />
+        <AdministrationEntries {...props} libelleJournal="Audit SHA-256" />
       </Section>
       <Section titre="Affichage & Session">
         <Entry

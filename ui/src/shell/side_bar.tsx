@@ -1,4 +1,4 @@
-import type { ModuleDefinition } from '../host/types';
+import type { ModuleDefinition, RolePermissions } from '../host/types';
 import { Icon } from './icon';
 import type { ScreenKey } from './screens';
 
@@ -8,11 +8,39 @@ interface SideBarProps {
   moduleId: string;
   // Medium widths show the short names.
   nomsCourts: boolean;
+  permissions: RolePermissions;
   goHome(): void;
+  goToScreen(ecran: ScreenKey): void;
   openModule(moduleId: string): void;
 }
 
-export function SideBar({ modules, ecran, moduleId, nomsCourts, goHome, openModule }: SideBarProps) {
+interface ScreenEntryProps {
+  ecran: ScreenKey;
+  current: ScreenKey;
+  icone: string;
+  libelle: string;
+  onSelect(ecran: ScreenKey): void;
+}
+
+function ScreenEntry({ ecran, current, icone, libelle, onSelect }: ScreenEntryProps) {
+  const actif = ecran === current;
+  return (
+    <li>
+      <button
+        type="button"
+        class={actif ? 'lateral-entree actif' : 'lateral-entree'}
+        aria-current={actif ? 'page' : undefined}
+        onClick={() => onSelect(ecran)}
+      >
+        <Icon name={icone} />
+        <span>{libelle}</span>
+      </button>
+    </li>
+  );
+}
+
+export function SideBar(props: SideBarProps) {
+  const { modules, ecran, moduleId, nomsCourts, permissions, goHome, goToScreen, openModule } = props;
   const homeCurrent = ecran === 'accueil';
   return (
     <nav id="barre-laterale" class="barre-laterale" aria-label="Navigation principale">
@@ -45,6 +73,9 @@ export function SideBar({ modules, ecran, moduleId, nomsCourts, goHome, openModu
             </li>
           );
         })}
+        {permissions.peutVoirAudit && (
+          <ScreenEntry ecran="journal" current={ecran} icone="journal" libelle="Audit" onSelect={goToScreen} />
+        )}
       </ul>
     </nav>
   );

@@ -3,6 +3,7 @@ import type { RefObject } from 'preact';
 import { compterEnregistrements } from '../host/commands';
 import type { HostContext, HostSession, RecordCounts, Structure } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
+import { JournalPage } from '../screens/journal/journal_page';
 import { ModuleScreen } from '../screens/module/module_screen';
 import { SettingsScreen } from '../screens/parametres/settings_screen';
 import { BottomBar } from './bottom_bar';
@@ -229,7 +230,9 @@ export function WorkingApp(props: WorkingAppProps) {
               ecran={nav.ecran}
               moduleId={nav.moduleId}
               nomsCourts={viewport.band === 'moyen'}
+              permissions={session.permissions}
               goHome={goHome}
+              goToScreen={goToScreen}
               openModule={openModule}
             />
           )}
@@ -249,6 +252,8 @@ export function WorkingApp(props: WorkingAppProps) {
             )}
             {/* Each arrival starts afresh: orientations re-read, every section shown. */}
             {nav.ecran === 'parametres' && <SettingsScreen key={nav.arrivees} />}
+            {/* Each arrival reads the newest entries again. */}
+            {nav.ecran === 'journal' && <JournalPage key={nav.arrivees} />}
           </main>
         </div>
         {showBottomBar && (

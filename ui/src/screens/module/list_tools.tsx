@@ -1,7 +1,9 @@
 import { useState } from 'preact/hooks';
 import { OrientationSwitch } from '../../documents/orientation_switch';
 import type { Fiche, ModuleDefinition } from '../../host/types';
+import { AlignmentToggle } from './alignment_toolbar';
 import { blankTitle, listTitle, type ModuleDocuments, selectionTitle } from './use_module_documents';
+import type { TableAlignment } from './use_table_alignment';
 import './list_tools.css';
 
 interface ListToolsProps {
@@ -10,11 +12,13 @@ interface ListToolsProps {
   listed: readonly Fiche[];
   phone: boolean;
   documents: ModuleDocuments;
+  alignment: TableAlignment;
+  onToggleAlignment(): void;
 }
 
 // The list's document tools: in a row on wide screens; on phones a "PDF"
 // button and an "Outils" disclosure holding the same tools.
-export function ListTools({ module, listed, phone, documents }: ListToolsProps) {
+export function ListTools({ module, listed, phone, documents, alignment, onToggleAlignment }: ListToolsProps) {
   const [open, setOpen] = useState(false);
   const empty = listed.length === 0;
   const previewList = () => documents.preview('liste', listed, listTitle(module));
@@ -33,6 +37,7 @@ export function ListTools({ module, listed, phone, documents }: ListToolsProps) 
           documents.chooseOrientation('liste', orientation);
         }}
       />
+      <AlignmentToggle alignment={alignment} onToggle={choose(onToggleAlignment)} />
       <button type="button" class="bouton" disabled={empty} onClick={choose(previewList)}>
         PDF / Imprimer la liste
       </button>

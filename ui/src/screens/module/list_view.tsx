@@ -1,13 +1,17 @@
 import type { ComponentChildren } from 'preact';
 import { useMemo } from 'preact/hooks';
-import type { Fiche, FieldDefinition, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
+import type { Fiche, ModuleDefinition, PhoneColumnModel, RolePermissions } from '../../host/types';
 import { formatAmount } from '../../lib/amounts';
 import { evaluateIndicator } from '../../lib/indicators';
 import { ALL_STATUSES } from '../../lib/search';
 import { Icon } from '../../shell/icon';
+import { shownTarget } from './alignment_editing';
+import { AlignmentToolbar } from './alignment_toolbar';
 import { PhoneTable, WideTable } from './record_tables';
+import { wideTableFields } from './wide_columns';
+import type { TableAlignment } from './use_table_alignment';
 import type { ListPipeline } from './use_list_pipeline';
-import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT } from './workspace_model';
+import { emptyModuleText, LOADING_TEXT, NO_MATCH_TEXT, recordId } from './workspace_model';
 
 interface ListHeaderProps {
   module: ModuleDefinition;
@@ -38,6 +42,7 @@ export interface ListViewProps {
   // Records loaded, before search and filter.
   total: number;
   list: ListPipeline;
+  alignment: TableAlignment;
   // The selection's document buttons, after its deletion.
   selectionActions: ComponentChildren;
   onDeleteSelection(): void;
@@ -50,7 +55,7 @@ export interface ListViewProps {
 // The list view below its header: indicator cards, the search and filter
 // bar, the selection bar and the table or its empty state.
 export function ListView(props: ListViewProps) {
-  const { module, permissions, currency, list } = props;
+  const { module, permissions, currency, list, alignment } = props;
   const statusOptions = list.statut?.options ?? [];
   // Each card runs over every listed record: computed again only when they
   // change, not on each keystroke that keeps the same list.
@@ -110,6 +115,15 @@ export function ListView(props: ListViewProps) {
           </button>
         )}
       </div>
+
+      {alignment.mode && (
+        <AlignmentToolbar
+          alignment={alignment}
+          shown={shownTarget(alignment.target, module.champs, (rowId) =>
+            list.listed.findIndex(({ record }) => recordId(record) === rowId),
+          )}
+        />
+      )}
 
       {list.selection.size > 0 && (
         <div class="barre-selection">
@@ -174,9 +188,13 @@ function ListBody(props: ListViewProps) {
       />
     );
   }
-  const colonnes = module.colonnes
-    .slice(0, 6)
-    .map((cle) => module.champs.find((field) => field.cle === cle))
-    .filter((field): field is FieldDefinition => field !== undefined);
-  return <WideTable {...common} colonnes={colonnes} peutEcrire={permissions.peutEcrire} onEdit={props.onEdit} />;
+  return (
+    <WideTable
+      {...common}
+      colonnes={wideTableFields(module)}
+      peutEcrire={permissions.peutEcrire}
+      alignment={props.alignment}
+      onEdit={props.onEdit}
+    />
+  );
 }

@@ -7,6 +7,7 @@ import type { Fiche } from '../../host/types';
 import { recordLabel } from '../../lib/records';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
+import { firstCell } from './alignment_editing';
 import { DeletionDialog, RowActionSheet } from './dialogs';
 import { type ListContext, readListContext } from './list_context';
 import { ListTools, SelectionDocuments } from './list_tools';
@@ -15,6 +16,8 @@ import { RecordSheet } from './record_sheet';
 import { useListMemory } from './use_list_memory';
 import { useListPipeline } from './use_list_pipeline';
 import { useModuleDocuments } from './use_module_documents';
+import { useTableAlignment } from './use_table_alignment';
+import { wideTableFields } from './wide_columns';
 import { type HostFailure, useModuleData } from './use_module_data';
 import {
   countLine,
@@ -75,6 +78,7 @@ export function ModuleScreen() {
   );
   const list = useListPipeline(module, rows, saved);
   const { leaveList } = useListMemory(module.id, saved, view, loading, list);
+  const alignment = useTableAlignment(module.id);
 
   // The shell follows the view, its title and the form's unsaved changes.
   const { reportModuleView, reportUnsavedChanges } = shell;
@@ -184,16 +188,28 @@ export function ModuleScreen() {
 
   const phone = shell.viewport.width < PHONE_TABLE_WIDTH;
   const selectedListed = list.listedRecords.filter((record) => list.selection.has(recordId(record)));
-  const phoneColumns =
-    shell.viewport.width < PHONE_TABLE_WIDTH && formModel !== null ? formModel.colonnesTelephone : null;
-  const waitingForPhoneColumns = shell.viewport.width < PHONE_TABLE_WIDTH && formModel === null;
+  // Editing the alignments shows the full table whatever the width; the
+  // compact table keeps its own alignments.
+  const compact = phone && !alignment.mode;
+  const phoneColumns = compact && formModel !== null ? formModel.colonnesTelephone : null;
+  const waitingForPhoneColumns = compact && formModel === null;
 
   return (
     <div class="module-ecran">
       {view === 'liste' ? (
         <>
           <ListHeader module={module} countLine={countLine(list.listedRecords, list.allExamples, permissions)} />
-          <ListTools module={module} listed={list.listedRecords} phone={phone} documents={documents} />
+          <ListTools
+            module={module}
+            listed={list.listedRecords}
+            phone={phone}
+            documents={documents}
+            alignment={alignment}
+            onToggleAlignment={() => {
+              const first = list.listedRecords[0];
+              alignment.toggle(firstCell(wideTableFields(module)[0], first === undefined ? undefined : recordId(first)));
+            }}
+          />
         </>
       ) : (
         <div class="barre-sous-vue">
@@ -228,6 +244,7 @@ export function ModuleScreen() {
           loading={loading || waitingForPhoneColumns}
           total={rows.length}
           list={list}
+          alignment={alignment}
           selectionActions={
             <SelectionDocuments
               module={module}

@@ -6,10 +6,19 @@ import { columnTotal } from '../../lib/indicators';
 import { isExample, recordLabel } from '../../lib/records';
 import type { ListRow } from '../../lib/search';
 import type { SortDirection } from '../../lib/sorting';
+import { cellStyle, resolveAlignment } from '../../lib/table_alignment';
 import { useElementWidth } from '../../shell/element_width';
+import {
+  ALIGN_COLUMN_TITLE,
+  type AlignmentTarget,
+  headingTarget,
+  SORT_TITLE,
+  sameTarget,
+} from './alignment_editing';
 import { PencilIcon, StatusBadge } from './status_badge';
 import { ACTIONS_COLUMN, fittingColumns, SELECTION_COLUMN, tableMinWidth } from './wide_columns';
 import { type RowWindow, useWindowedRows } from './windowed_rows';
+import type { TableAlignment } from './use_table_alignment';
 import { recordId } from './workspace_model';
 
 // Shares of the phone table's width: the reference first, then room for an
@@ -135,13 +144,29 @@ function WindowedBody({ body, visible, span, rows, cells, ...selection }: Window
 interface WideTableProps extends TableProps {
   colonnes: readonly FieldDefinition[];
   peutEcrire: boolean;
+  alignment: TableAlignment;
   onEdit(record: Fiche): void;
 }
 
-// The list at 640 pixels and more: selection, the first six columns, actions;
-// a frame too narrow for them all drops columns rather than the actions.
+// A cell's resolved alignment as its style; while the mode is on a cell is a
+// target, the selected one highlighted.
+function alignedCell(alignment: TableAlignment, target: AlignmentTarget, fieldType: string) {
+  const resolved = resolveAlignment(alignment.settings, target.rowId, target.fieldKey, fieldType);
+  const classes = [
+    ALIGNMENT_CLASSES[resolved.h],
+    alignment.mode ? 'cellule-alignable' : '',
+    alignment.mode && sameTarget(alignment.target, target) ? 'cellule-ciblee' : '',
+  ].filter((name) => name !== '');
+  return { class: classes.join(' '), style: cellStyle(resolved) };
+}
+
+// The list at 640 pixels and more, or while its alignment is edited:
+// selection, the first six columns, actions; a frame too narrow for them all
+// drops columns rather than the actions. A click on a heading sorts, or with
+// the alignment mode on selects the heading; a double-click selects it and
+// turns the mode on.
 export function WideTable(props: WideTableProps) {
-  const { rows, tri, currency } = props;
+  const { rows, tri, currency, alignment } = props;
   const { body, rows: visible } = useWindowedRows(rows.length, WIDE_ROW_HEIGHT);
   const { element: frame, width } = useElementWidth<HTMLDivElement>();
   const shown = fittingColumns(props.colonnes, width);
@@ -163,8 +188,21 @@ export function WideTable(props: WideTableProps) {
               <SelectAll {...props} />
             </th>
             {colonnes.map((field) => (
-              <th key={field.cle} scope="col" class={ALIGNMENT_CLASSES[field.alignement]} aria-sort={ariaSort(field.cle, tri)}>
-                <button type="button" class="entete-tri" title={field.libelle} onClick={() => props.onSort(field.cle)}>
+              <th
+                key={field.cle}
+                scope="col"
+                aria-sort={ariaSort(field.cle, tri)}
+                {...alignedCell(alignment, headingTarget(field.cle), field.type)}
+              >
+                <button
+                  type="button"
+                  class="entete-tri"
+                  title={alignment.mode ? ALIGN_COLUMN_TITLE : SORT_TITLE}
+                  onClick={() =>
+                    alignment.mode ? alignment.select(headingTarget(field.cle), false) : props.onSort(field.cle)
+                  }
+                  onDblClick={() => alignment.select(headingTarget(field.cle), true)}
+                >
                   {field.libelle}
                   {tri.colonne === field.cle && (
                     <>
@@ -190,7 +228,14 @@ export function WideTable(props: WideTableProps) {
           cells={(record) => (
             <>
               {colonnes.map((field, column) => (
-                <WideCell key={field.cle} field={field} record={record} currency={currency} first={column === 0} />
+                <WideCell
+                  key={field.cle}
+                  field={field}
+                  record={record}
+                  currency={currency}
+                  first={column === 0}
+                  alignment={alignment}
+                />
               ))}
               <td class="colonne-actions">
                 <button type="button" class="bouton-ligne" onClick={() => props.onOpen(record)}>
@@ -216,18 +261,32 @@ export function WideTable(props: WideTableProps) {
   );
 }
 
-function WideCell({ field, record, currency, first }: { field: FieldDefinition; record: Fiche; currency: string; first: boolean }) {
+interface WideCellProps {
+  field: FieldDefinition;
+  record: Fiche;
+  currency: string;
+  first: boolean;
+  alignment: TableAlignment;
+}
+
+function WideCell({ field, record, currency, first, alignment }: WideCellProps) {
   const value = record[field.cle];
+  const target: AlignmentTarget = { rowId: recordId(record), fieldKey: field.cle };
+  const cell = {
+    ...alignedCell(alignment, target, field.type),
+    onClick: () => alignment.select(target, false),
+    onDblClick: () => alignment.select(target, true),
+  };
   if (field.type === 'statut') {
     return (
-      <td class={ALIGNMENT_CLASSES[field.alignement]}>
+      <td {...cell}>
         <StatusBadge status={typeof value === 'string' ? value : ''} />
       </td>
     );
   }
   const text = displayValue(field, value, currency);
   return (
-    <td class={ALIGNMENT_CLASSES[field.alignement]} title={text}>
+    <td {...cell} title={text}>
       <CellText text={text} tag={first && isExample(record) ? 'EXEMPLE' : undefined} />
     </td>
   );

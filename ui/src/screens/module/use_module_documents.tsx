@@ -1,6 +1,5 @@
 import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
-import { storedAlignment } from '../../documents/alignment_request';
 import type { DocumentKind } from '../../documents/a4_document';
 import { openRecordWhatsApp, WHATSAPP_OPENED, withOrientation, workspaceFallbacks } from '../../documents/document_actions';
 import { DocumentViewer } from '../../documents/document_viewer';
@@ -8,6 +7,7 @@ import { type Orientation, type OrientationMemory, readOrientations, rememberOri
 import { type DocumentFailure, useDocumentViewer } from '../../documents/use_document_viewer';
 import type { DocumentRequest, Fiche, ModuleDefinition } from '../../host/types';
 import { preferencesStore } from '../../lib/preferences';
+import { loadAlignment } from '../../lib/table_alignment';
 import { recordId } from './workspace_model';
 
 export interface ModuleDocuments {
@@ -49,7 +49,7 @@ export function useModuleDocuments(
     typeDocument: kind,
     ids: kind === 'vierge' ? [] : records.map(recordId),
     titre,
-    alignement: storedAlignment(preferencesStore(), module.id),
+    alignement: loadAlignment(preferencesStore(), module.id),
     entrainement: formation,
   });
 

@@ -1,6 +1,6 @@
 // Which of a module's listed columns the wide table shows, and how wide each
 // is, for the width of its frame.
-import type { FieldDefinition } from '../../host/types';
+import type { FieldDefinition, ModuleDefinition } from '../../host/types';
 import { isAmountField } from '../../lib/amounts';
 
 // Widths in pixels of the columns that hold short values; text columns share
@@ -74,4 +74,12 @@ export function fittingColumns(colonnes: readonly FieldDefinition[], frameWidth:
     if (narrowed.field === status) return { ...narrowed, width: NARROW_STATUS_COLUMN, least: NARROW_STATUS_COLUMN };
     return narrowed;
   });
+}
+
+// The fields of the wide table's columns: the module's first six listed ones.
+export function wideTableFields(module: ModuleDefinition): FieldDefinition[] {
+  return module.colonnes
+    .slice(0, 6)
+    .map((cle) => module.champs.find((field) => field.cle === cle))
+    .filter((field): field is FieldDefinition => field !== undefined);
 }
