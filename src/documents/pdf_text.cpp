@@ -1,5 +1,7 @@
 #include "documents/pdf_text.h"
 
+#include <optional>
+
 namespace lexora::documents {
 
 char32_t nextCharacter(std::string_view text, std::size_t& offset) {
@@ -44,6 +46,40 @@ double TextLayout::width(const TextStyle& style, std::string_view text) {
   return ems * style.size;
 }
 
+namespace {
+
+bool isDigit(char32_t code) { return code >= '0' && code <= '9'; }
+
+// French typesetting keeps these with what precedes them, breaking there only
+// when nothing else fits: the space before a colon or a separating middle dot,
+// the groups of an amount ("250 000") and the amount's currency ("000 FCFA").
+bool keepsTogether(char32_t before, char32_t after) {
+  switch (after) {
+    case ':':
+    case ';':
+    case '!':
+    case '?':
+    case U'\u00B7':  // ·
+    case U'\u00BB':  // »
+      return true;
+    default:
+      break;
+  }
+  if (before == U'\u00AB') return true;  // «
+  return isDigit(before) && (isDigit(after) || (after >= 'A' && after <= 'Z') || after == U'\u20AC' || after == '$');
+}
+
+// A run of spaces a line may break at: where it starts, where the next line
+// would resume, and the line's width before and after it.
+struct BreakPoint {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  double widthBefore = 0;
+  double widthAfter = 0;
+};
+
+}  // namespace
+
 const std::vector<TextLine>& TextLayout::wrap(std::string_view text, const TextStyle& style, double maxWidth) {
   const StyleSpan span{text.size(), style};
   return wrap(text, std::span<const StyleSpan>(&span, 1), maxWidth);
@@ -55,14 +91,16 @@ const std::vector<TextLine>& TextLayout::wrap(std::string_view text, std::span<c
   std::size_t spanIndex = 0;
   std::size_t lineStart = 0;
   double width = 0;
-  // The last run of spaces on the current line: where it starts, where the
-  // next line would resume, and the line's width before and after it.
-  bool canBreak = false;
-  std::size_t spacesBegin = 0;
-  std::size_t spacesEnd = 0;
-  double widthBeforeSpaces = 0;
-  double widthAfterSpaces = 0;
+  // The last breaks on the current line: an ordinary one, and one between
+  // parts kept together, used only when the line has no ordinary one.
+  std::optional<BreakPoint> loose;
+  std::optional<BreakPoint> glued;
+  // The run of spaces just read, and the character before it.
   bool afterSpace = false;
+  std::size_t spacesBegin = 0;
+  double widthBeforeSpaces = 0;
+  char32_t beforeSpaces = 0;
+  char32_t previous = 0;
 
   std::size_t offset = 0;
   while (offset < text.size()) {
@@ -75,7 +113,10 @@ const std::vector<TextLine>& TextLayout::wrap(std::string_view text, std::span<c
       lines_.push_back({lineStart, afterSpace ? spacesBegin : at, afterSpace ? widthBeforeSpaces : width});
       lineStart = next;
       width = 0;
-      canBreak = afterSpace = false;
+      loose.reset();
+      glued.reset();
+      afterSpace = false;
+      previous = 0;
       offset = next;
       continue;
     }
@@ -89,29 +130,38 @@ const std::vector<TextLine>& TextLayout::wrap(std::string_view text, std::span<c
       if (!afterSpace) {
         spacesBegin = at;
         widthBeforeSpaces = width;
+        beforeSpaces = previous;
       }
       width += advance;
-      spacesEnd = next;
-      widthAfterSpaces = width;
-      canBreak = at > lineStart;
       afterSpace = true;
       offset = next;
       continue;
     }
+    if (afterSpace && spacesBegin > lineStart) {
+      (keepsTogether(beforeSpaces, code) ? glued : loose) = BreakPoint{spacesBegin, at, widthBeforeSpaces, width};
+    }
+    afterSpace = false;
     if (width + advance > maxWidth && at > lineStart) {
-      if (canBreak) {
-        lines_.push_back({lineStart, spacesBegin, widthBeforeSpaces});
-        lineStart = spacesEnd;
-        width -= widthAfterSpaces;
+      if (const std::optional<BreakPoint> point = loose ? loose : glued) {
+        lines_.push_back({lineStart, point->begin, point->widthBefore});
+        lineStart = point->end;
+        width -= point->widthAfter;
+        if (glued && glued->begin > lineStart) {
+          glued->widthBefore -= point->widthAfter;
+          glued->widthAfter -= point->widthAfter;
+        } else {
+          glued.reset();
+        }
       } else {
         lines_.push_back({lineStart, at, width});
         lineStart = at;
         width = 0;
+        glued.reset();
       }
-      canBreak = false;
+      loose.reset();
       continue;  // measured again on the new line
     }
-    afterSpace = false;
+    previous = code;
     width += advance;
     offset = next;
   }

@@ -45,8 +45,9 @@ struct TextLine {
 };
 
 // Measures and breaks text set in the embedded faces. Lines break at spaces
-// and at line feeds; a word wider than the line is broken between two of its
-// characters. The buffers are reused from one text to the next, so a table of
+// and at line feeds, at the spaces inside an amount or before a colon only
+// when nothing else fits; a word wider than the line is broken between two of
+// its characters. The buffers are reused from one text to the next, so a table of
 // thousands of cells allocates nothing per cell.
 class TextLayout {
  public:
