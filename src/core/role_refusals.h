@@ -11,6 +11,7 @@ struct RoleRefusals {
   static constexpr std::string_view creation = "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.";
   static constexpr std::string_view saving = "Rôle Lecteur : enregistrement refusé (lecture seule).";
   static constexpr std::string_view deletion = "Votre rôle ne permet pas la suppression d'enregistrements.";
+  static constexpr std::string_view csvImport = "Rôle Lecteur : import CSV refusé.";
   // An action whose screen the role does not offer.
   static constexpr std::string_view otherAction = "Action refusée pour votre rôle.";
 };

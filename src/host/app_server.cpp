@@ -85,7 +85,8 @@ std::string_view commandName(std::string_view path) {
 }
 
 std::uint64_t bodyLimitFor(std::string_view command) {
-  return command == "enregistrer_fichier_local" ? kMaxSavedFileBodyBytes : kMaxCommandBodyBytes;
+  return command == "enregistrer_fichier_local" || command == "importer_csv" ? kMaxSavedFileBodyBytes
+                                                                              : kMaxCommandBodyBytes;
 }
 
 lan::HeadDecision answerNow(lan::HttpResponse response) {

@@ -20,8 +20,9 @@ namespace lexora::host {
 // are JSON objects of a few fields, a record or the settings with a logo.
 // `enregistrer_fichier_local` carries a whole file in Base64 (4 characters
 // for 3 bytes): the PDFs and CSV exports the interface saves, so 64 MiB holds
-// a 48 MiB file. Backups and imports do not come this way: the host writes
-// backups itself, and uploads come as raw bodies streamed to disk.
+// a 48 MiB file. `importer_csv` carries the text of a CSV file of at most
+// 20 MiB as a JSON string, whose escapes stay well within the same bound.
+// Backups do not come this way: the host writes them itself.
 inline constexpr std::uint64_t kMaxCommandBodyBytes = 8 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxSavedFileBodyBytes = 64 * 1024 * 1024;
 

@@ -66,8 +66,8 @@ Result<documents::DocumentIdentity> identity(store::RecordStore& store) {
   return documents::documentIdentity(*structure);
 }
 
-// The records of the ids, in their order, each once; ids of no stored record
-// of that mode are skipped.
+}  // namespace
+
 Result<std::vector<Json>> requestedRecords(const CommandCall& call, const core::ModuleDefinition& module,
                                            bool training) {
   const auto found = call.arguments.find("ids");
@@ -90,6 +90,8 @@ Result<std::vector<Json>> requestedRecords(const CommandCall& call, const core::
   }
   return records;
 }
+
+namespace {
 
 Result<A4Document> composeModuleDocument(const CommandCall& call) {
   const auto moduleId = call.arguments.find("moduleId");

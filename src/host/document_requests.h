@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/schema.h"
 #include "documents/a4_document.h"
 #include "host/host_commands.h"
 
@@ -28,6 +29,11 @@ std::vector<ArgumentSpec> pdfRequestArguments();
 // Ids that name no record of the requested mode are skipped; a missing
 // orientation takes the one recommended for that document.
 Result<documents::A4Document> composeRequested(const CommandCall& call);
+
+// The records of the `ids` argument, in their order, each once; ids of no
+// stored record of that mode (training or not) are skipped. No `ids` gives none.
+Result<std::vector<Json>> requestedRecords(const CommandCall& call, const core::ModuleDefinition& module,
+                                           bool training);
 
 // The journal screen's entries: the newest first, at most
 // documents::kJournalListedEntries.

@@ -1,6 +1,10 @@
 #include "host/host_commands_documents.h"
 
+#include "core/dates.h"
+#include "core/json_members.h"
 #include "core/profile.h"
+#include "documents/csv_export.h"
+#include "documents/csv_import.h"
 #include "documents/document_file_names.h"
 #include "documents/pdf_writer.h"
 #include "documents/report_documents.h"
@@ -79,6 +83,44 @@ Result<Json> savePdfCommand(const CommandCall& call) {
   auto path = saveLocalBytes(place, *pdf, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json{{"chemin", std::move(path).value()}, {"nomFichier", fileName}};
+}
+
+namespace {
+
+Result<const core::ModuleDefinition*> requestedModule(const CommandCall& call) {
+  const std::string& id = textArgument(call, "moduleId");
+  const core::ModuleDefinition* module = core::moduleById(id);
+  if (module == nullptr) return Error{"Module inconnu : " + id + "."};
+  return module;
+}
+
+}  // namespace
+
+Result<Json> exportCsvCommand(const CommandCall& call) {
+  const auto module = requestedModule(call);
+  if (!module) return module.failure();
+  const auto records = requestedRecords(call, **module, call.arguments.at("entrainement").get<bool>());
+  if (!records) return records.failure();
+  const std::string fileName =
+      documents::csvFileName((*module)->id, core::businessDate(std::chrono::system_clock::now()));
+  const SavePlace place{.dossierApp = core::applicationFolderName(), .nomFichier = fileName};
+  auto path = saveLocalBytes(place, documents::exportCsv(**module, *records), call.services.documents,
+                             call.services.launcher);
+  if (!path) return path.failure();
+  return Json{{"chemin", *path},
+              {"nomFichier", fileName},
+              {"lignes", records->size()},
+              {"message", documents::csvExportMessage(records->size(), *path)}};
+}
+
+Result<Json> importCsvCommand(const CommandCall& call) {
+  const auto module = requestedModule(call);
+  if (!module) return module.failure();
+  const auto imported = documents::importCsv(call.services.store, **module, textArgument(call, "contenu"),
+                                             core::textMember(*call.account, "identifiant"),
+                                             call.arguments.at("entrainement").get<bool>(), core::systemNow());
+  if (!imported) return imported.failure();
+  return Json{{"importees", imported->importees}, {"refusees", imported->refusees}, {"message", imported->message}};
 }
 
 }  // namespace lexora::host

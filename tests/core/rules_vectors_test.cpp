@@ -135,6 +135,7 @@ TEST(RuleVectors, RoleRefusals) {
   EXPECT_EQ(RoleRefusals::saving, text(texts.at("enregistrement")));
   EXPECT_EQ(RoleRefusals::deletion, text(texts.at("suppression")));
   EXPECT_EQ(RoleRefusals::otherAction, text(texts.at("autre")));
+  EXPECT_EQ(RoleRefusals::csvImport, text(texts.at("importCsv")));
 }
 
 }  // namespace

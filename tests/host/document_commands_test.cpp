@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace lexora::host {
@@ -277,6 +280,53 @@ TEST_F(DocumentCommandsTest, RolesAndSessionsAreChecked) {
     SCOPED_TRACE(name);
     expectRefusal(call(name, body, ""), 401, kLocked);
   }
+}
+
+// The bytes of a saved file.
+std::string fileBytes(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(DocumentCommandsTest, CsvExportKeepsTheListOrderAndImportsBackAsNewRecords) {
+  const std::string reader = sessionOf("lecteur1", "lecteur");
+  const Json exported =
+      resultOf("exporter_csv",
+               {{"moduleId", "module4"}, {"ids", {"ex-module4-3", "inconnu", "ex-module4-1"}}, {"entrainement", false}},
+               reader);
+  const std::string name = "module4-" + std::regex_replace(core::businessDate(std::chrono::system_clock::now()),
+                                                           std::regex("/"), "-") + ".csv";
+  const std::filesystem::path file = documents() / core::applicationFolderName() / name;
+  EXPECT_EQ(exported["nomFichier"], name);
+  EXPECT_EQ(exported["chemin"], file.string());
+  EXPECT_EQ(exported["lignes"], 2);
+  EXPECT_EQ(exported["message"], "2 ligne(s) CSV exportée(s). Fichier enregistré dans : " + file.string());
+  const std::string bytes = fileBytes(file);
+  ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF" "N° convention;")) << bytes.substr(0, 40);
+  const auto third = bytes.find("HON-LEX-03");
+  const auto first = bytes.find("HON-LEX-01");
+  EXPECT_TRUE(third != std::string::npos && first != std::string::npos && third < first) << bytes;
+  EXPECT_FALSE(bytes.ends_with("\r\n"));
+
+  const Json imported =
+      resultOf("importer_csv", {{"moduleId", "module4"}, {"contenu", bytes}, {"entrainement", false}}, owner);
+  EXPECT_EQ(imported, Json({{"importees", 2}, {"refusees", 0},
+                            {"message", "2 ligne(s) importée(s) depuis le fichier CSV."}}));
+  const Json rows = resultOf("lire_table", {{"moduleId", "module4"}, {"entrainement", false}}, owner);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const Json& row) { return row["code_convention"] == "HON-LEX-03"; }),
+            2);
+}
+
+TEST_F(DocumentCommandsTest, CsvImportChecksTheRoleFirstAndReportsAnEmptyFile) {
+  const std::string reader = sessionOf("lecteur1", "lecteur");
+  const Json fileWithData = {{"moduleId", "module1"}, {"contenu", "client_nom\nA\n"}, {"entrainement", false}};
+  expectRefusal(call("importer_csv", fileWithData, reader), 403, "Rôle Lecteur : import CSV refusé.");
+  expectRefusal(call("importer_csv", {{"moduleId", "module1"}, {"contenu", "client_nom\n\n"}, {"entrainement", false}},
+                     owner),
+                400, "Le fichier CSV ne contient aucune donnée à importer.");
+  const Json rows = resultOf("lire_table", {{"moduleId", "module1"}, {"entrainement", false}}, owner);
+  EXPECT_EQ(rows.size(), 3u);
+  expectRefusal(call("importer_csv", fileWithData, ""), 401, kLocked);
 }
 
 }  // namespace

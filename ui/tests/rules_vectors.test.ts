@@ -11,6 +11,7 @@ import type {
 } from '../src/host/types';
 import { evaluateIndicator } from '../src/lib/indicators';
 import { type SheetWidth, sheetWidths } from '../src/lib/sheet_layout';
+import { CSV_IMPORT_REFUSED } from '../src/screens/module/use_csv_exchange';
 import { REFUSED } from '../src/screens/module/workspace_model';
 import { readVectors } from './support/vectors';
 
@@ -30,7 +31,7 @@ interface Vectors {
     currency: string;
     expected: SheetWidth[];
   }[];
-  roleRefusals: Record<'creation' | 'modification' | 'enregistrement' | 'suppression', string>;
+  roleRefusals: Record<'creation' | 'modification' | 'enregistrement' | 'suppression' | 'importCsv', string>;
 }
 
 const vectors = readVectors<Vectors>('rules.json');
@@ -82,5 +83,6 @@ describe('role refusals', () => {
       suppression: texts.suppression,
     });
     expect(ROLE_REFUSAL).toBe(texts.enregistrement);
+    expect(CSV_IMPORT_REFUSED).toBe(texts.importCsv);
   });
 });

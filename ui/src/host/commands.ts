@@ -1,6 +1,8 @@
 // One typed function per host command the interface uses (docs/host_api.md).
 import { callHost } from './client';
 import type {
+  CsvExported,
+  CsvImported,
   DocumentRequest,
   ExamplesLoaded,
   Fiche,
@@ -155,4 +157,41 @@ export async function lireJournal(): Promise<HostResult<JournalEntry[]>> {
 // Verifies the whole chain, not only the entries listed.
 export async function verifierJournal(): Promise<HostResult<JournalVerification>> {
   return checked(await callHost<unknown>('verifier_journal'), isVerification);
+}
+
+// Counts and messages of the CSV commands; a message is one sentence or two
+// and a path.
+const CSV_MESSAGE_LIMIT = 5000;
+
+const isCount = (n: unknown) => typeof n === 'number' && Number.isSafeInteger(n) && n >= 0;
+const isMessage = (text: unknown) => typeof text === 'string' && text.length <= CSV_MESSAGE_LIMIT;
+
+function isCsvExported(value: unknown): value is CsvExported {
+  if (!isObject(value)) return false;
+  const { chemin, nomFichier, lignes, message } = value;
+  return isMessage(chemin) && isMessage(nomFichier) && isCount(lignes) && isMessage(message);
+}
+
+function isCsvImported(value: unknown): value is CsvImported {
+  if (!isObject(value)) return false;
+  const { importees, refusees, message } = value;
+  return isCount(importees) && isCount(refusees) && isMessage(message);
+}
+
+// Writes the records of `ids`, in that order, as the module's CSV file.
+export async function exporterCsv(
+  moduleId: string,
+  ids: string[],
+  entrainement: boolean,
+): Promise<HostResult<CsvExported>> {
+  return checked(await callHost<unknown>('exporter_csv', { moduleId, ids, entrainement }), isCsvExported);
+}
+
+// Creates one record per line of the CSV text.
+export async function importerCsv(
+  moduleId: string,
+  contenu: string,
+  entrainement: boolean,
+): Promise<HostResult<CsvImported>> {
+  return checked(await callHost<unknown>('importer_csv', { moduleId, contenu, entrainement }), isCsvImported);
 }

@@ -212,6 +212,17 @@ export interface SavedPdf {
   nomFichier: string;
 }
 
+export interface CsvExported extends SavedPdf {
+  lignes: number;
+  message: string;
+}
+
+export interface CsvImported {
+  importees: number;
+  refusees: number;
+  message: string;
+}
+
 // Every host call settles to one of these; failures are values, never thrown.
 export type HostResult<T> =
   | { ok: true; resultat: T }

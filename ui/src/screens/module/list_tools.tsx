@@ -1,7 +1,8 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { OrientationSwitch } from '../../documents/orientation_switch';
 import type { Fiche, ModuleDefinition } from '../../host/types';
 import { AlignmentToggle } from './alignment_toolbar';
+import type { CsvExchange } from './use_csv_exchange';
 import { blankTitle, listTitle, type ModuleDocuments, selectionTitle } from './use_module_documents';
 import type { TableAlignment } from './use_table_alignment';
 import './list_tools.css';
@@ -14,12 +15,14 @@ interface ListToolsProps {
   documents: ModuleDocuments;
   alignment: TableAlignment;
   onToggleAlignment(): void;
+  csv: CsvExchange;
 }
 
 // The list's document tools: in a row on wide screens; on phones a "PDF"
 // button and an "Outils" disclosure holding the same tools.
-export function ListTools({ module, listed, phone, documents, alignment, onToggleAlignment }: ListToolsProps) {
+export function ListTools({ module, listed, phone, documents, alignment, onToggleAlignment, csv }: ListToolsProps) {
   const [open, setOpen] = useState(false);
+  const chooser = useRef<HTMLInputElement>(null);
   const empty = listed.length === 0;
   const previewList = () => documents.preview('liste', listed, listTitle(module));
   const choose = (action: () => void) => () => {
@@ -48,6 +51,33 @@ export function ListTools({ module, listed, phone, documents, alignment, onToggl
       >
         Fiche vierge papier
       </button>
+      <button type="button" class="bouton" disabled={empty || csv.busy} onClick={choose(() => csv.exportCsv(listed))}>
+        CSV
+      </button>
+      {csv.canImport && (
+        <>
+          <button type="button" class="bouton" disabled={csv.busy} onClick={() => chooser.current?.click()}>
+            Importer CSV
+          </button>
+          <input
+            ref={chooser}
+            type="file"
+            accept=".csv,text/csv"
+            hidden
+            data-role="choix-csv"
+            onChange={(event) => {
+              const input = event.currentTarget;
+              const file = input.files?.[0];
+              // Reset, so that choosing the same file again imports it again.
+              input.value = '';
+              if (file !== undefined) {
+                setOpen(false);
+                csv.importCsv(file);
+              }
+            }}
+          />
+        </>
+      )}
     </div>
   );
   if (!phone) return tools;

@@ -15,6 +15,7 @@ import { ListHeader, ListView } from './list_view';
 import { RecordSheet } from './record_sheet';
 import { useListMemory } from './use_list_memory';
 import { useListPipeline } from './use_list_pipeline';
+import { useCsvExchange } from './use_csv_exchange';
 import { useModuleDocuments } from './use_module_documents';
 import { useTableAlignment } from './use_table_alignment';
 import { wideTableFields } from './wide_columns';
@@ -76,6 +77,10 @@ export function ModuleScreen() {
   const documents = useModuleDocuments(module, formation, setInfo, (failure) =>
     reportFailure({ ok: false, ...failure }),
   );
+  const csv = useCsvExchange(module, formation, permissions.peutEcrire, setInfo, reportFailure, () => {
+    void loadList();
+    void shell.refreshCounts();
+  });
   const list = useListPipeline(module, rows, saved);
   const { leaveList } = useListMemory(module.id, saved, view, loading, list);
   const alignment = useTableAlignment(module.id);
@@ -205,6 +210,7 @@ export function ModuleScreen() {
             phone={phone}
             documents={documents}
             alignment={alignment}
+            csv={csv}
             onToggleAlignment={() => {
               const first = list.listedRecords[0];
               alignment.toggle(firstCell(wideTableFields(module)[0], first === undefined ? undefined : recordId(first)));

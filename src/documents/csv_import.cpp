@@ -1,0 +1,94 @@
+#include "documents/csv_import.h"
+
+#include "core/numbers.h"
+#include "core/record_rules.h"
+#include "core/text.h"
+#include "documents/csv_format.h"
+
+#include <optional>
+
+namespace lexora::documents {
+
+namespace {
+
+bool isNumberField(core::FieldType type) {
+  return type == core::FieldType::Entier || type == core::FieldType::Montant;
+}
+
+// For each column, the field it writes, if any.
+std::vector<const core::FieldDefinition*> matchedFields(const core::ModuleDefinition& module,
+                                                        const std::vector<std::string>& headings) {
+  std::vector<const core::FieldDefinition*> fields;
+  fields.reserve(headings.size());
+  for (const auto& heading : headings) {
+    const std::string wanted = core::lowerCase(heading);
+    const core::FieldDefinition* match = nullptr;
+    for (const auto& field : module.champs) {
+      if (core::lowerCase(field.cle) == wanted || core::lowerCase(field.libelle) == wanted) {
+        match = &field;
+        break;
+      }
+    }
+    fields.push_back(match);
+  }
+  return fields;
+}
+
+nlohmann::json cellValue(const core::FieldDefinition& field, const std::string& cell) {
+  if (!isNumberField(field.type)) return cell;
+  return core::numberJson(core::readNumber(nlohmann::json(cell)).value_or(0.0));
+}
+
+bool absentOrEmpty(const nlohmann::json& record, std::string_view key) {
+  const auto found = record.find(key);
+  return found == record.end() || found->is_null() || (found->is_string() && found->get_ref<const std::string&>().empty());
+}
+
+}  // namespace
+
+std::vector<nlohmann::json> csvRecords(const core::ModuleDefinition& module,
+                                       const std::vector<std::vector<std::string>>& lines, core::TimePoint now) {
+  std::vector<nlohmann::json> records;
+  if (lines.empty()) return records;
+  const auto fields = matchedFields(module, lines.front());
+  for (std::size_t line = 1; line < lines.size(); ++line) {
+    const auto& cells = lines[line];
+    nlohmann::json record = {{"est_exemple", false}};
+    for (std::size_t column = 0; column < fields.size() && column < cells.size(); ++column) {
+      if (fields[column] != nullptr) record[fields[column]->cle] = cellValue(*fields[column], cells[column]);
+    }
+    core::applyComputedFields(module, record);
+    for (const auto& field : module.champs) {
+      if (field.autoRule != core::AutoRule::None && absentOrEmpty(record, field.cle)) {
+        record[field.cle] = core::proposedValue(field, now);
+      }
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinition& module, std::string_view text,
+                            std::string_view user, bool training, core::TimePoint now) {
+  auto lines = parseCsvText(text);
+  if (!lines) return lines.failure();
+  if (lines->size() < 2) return Error{std::string(kCsvNoDataMessage)};
+  CsvImport outcome;
+  for (const auto& record : csvRecords(module, *lines, now)) {
+    const auto saved = store.save(module.table, record, user, training);
+    if (saved) {
+      ++outcome.importees;
+    } else if (saved.failure().kind == ErrorKind::Failure) {
+      std::string message(kCsvUnreadableMessage);
+      if (outcome.importees > 0) message += " " + std::to_string(outcome.importees) + " ligne(s) importée(s) avant l'arrêt.";
+      return Error{std::move(message), ErrorKind::Failure};
+    } else {
+      ++outcome.refusees;
+    }
+  }
+  outcome.message = std::to_string(outcome.importees) + " ligne(s) importée(s) depuis le fichier CSV.";
+  if (outcome.refusees > 0) outcome.message += " " + std::to_string(outcome.refusees) + " ligne(s) refusée(s).";
+  return outcome;
+}
+
+}  // namespace lexora::documents

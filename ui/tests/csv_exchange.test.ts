@@ -1,0 +1,117 @@
+// @vitest-environment happy-dom
+import { h, render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { HostFailure } from '../src/screens/module/use_module_data';
+import {
+  CSV_IMPORT_REFUSED,
+  CSV_MAX_BYTES,
+  CSV_TOO_BIG,
+  type CsvExchange,
+  useCsvExchange,
+} from '../src/screens/module/use_csv_exchange';
+import { litigationFiles } from './support/form_modules';
+
+let root: HTMLElement;
+let calls: { commande: string; body: Record<string, unknown> }[];
+// The fake host: each command answers what the test put here.
+let answers: Record<string, (body: Record<string, unknown>) => { status: number; body: unknown }>;
+
+beforeEach(() => {
+  document.body.innerHTML = '<div id="racine"></div>';
+  root = document.getElementById('racine') as HTMLElement;
+  calls = [];
+  answers = {};
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(async (url: string, init: RequestInit) => {
+      const commande = url.replace('/api/hote/', '');
+      const body = JSON.parse(String(init.body)) as Record<string, unknown>;
+      calls.push({ commande, body });
+      const answer = answers[commande]?.(body) ?? { status: 404, body: { ok: false, erreur: 'Commande inconnue.' } };
+      return new Response(JSON.stringify(answer.body), { status: answer.status });
+    }),
+  );
+});
+
+afterEach(() => {
+  act(() => render(null, root));
+  vi.unstubAllGlobals();
+});
+
+function exchange(canImport: boolean) {
+  const latest: { current: CsvExchange | null } = { current: null };
+  const info = vi.fn();
+  const failures: HostFailure[] = [];
+  const afterImport = vi.fn();
+  function Probe() {
+    latest.current = useCsvExchange(litigationFiles, true, canImport, info, (failure) => failures.push(failure), afterImport);
+    return null;
+  }
+  act(() => render(h(Probe, {}), root));
+  const csv = () => {
+    if (latest.current === null) throw new Error('not rendered');
+    return latest.current;
+  };
+  return { csv, info, failures, afterImport };
+}
+
+const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
+
+describe('CSV exchange', () => {
+  it('exports the listed ids in their order and shows the host message', async () => {
+    answers['exporter_csv'] = () => ({
+      status: 200,
+      body: { ok: true, resultat: { chemin: '/d/m.csv', nomFichier: 'm.csv', lignes: 2, message: '2 ligne(s) CSV exportée(s). Fichier enregistré dans : /d/m.csv' } },
+    });
+    const { csv, info } = exchange(false);
+    act(() => csv().exportCsv([{ id: 'b' }, { id: 'a' }]));
+    await settle();
+    expect(calls).toEqual([{ commande: 'exporter_csv', body: { moduleId: litigationFiles.id, ids: ['b', 'a'], entrainement: true } }]);
+    expect(info).toHaveBeenCalledWith('2 ligne(s) CSV exportée(s). Fichier enregistré dans : /d/m.csv');
+  });
+
+  it('sends the file text, shows the counts and reloads the list', async () => {
+    answers['importer_csv'] = () => ({
+      status: 200,
+      body: { ok: true, resultat: { importees: 1, refusees: 0, message: '1 ligne(s) importée(s) depuis le fichier CSV.' } },
+    });
+    const { csv, info, afterImport } = exchange(true);
+    act(() => csv().importCsv(new File(['\uFEFFclient_nom\r\nÉlise'], 'a.csv', { type: 'text/csv' })));
+    await settle();
+    expect(calls[0]?.commande).toBe('importer_csv');
+    expect(String(calls[0]?.body['contenu'])).toContain('Élise');
+    expect(info).toHaveBeenCalledWith('1 ligne(s) importée(s) depuis le fichier CSV.');
+    expect(afterImport).toHaveBeenCalledTimes(1);
+  });
+
+  it('refuses before reading: a role that may not write, a file too big', async () => {
+    const reader = exchange(false);
+    act(() => reader.csv().importCsv(new File(['x'], 'a.csv')));
+    expect(reader.info).toHaveBeenCalledWith(CSV_IMPORT_REFUSED);
+    act(() => render(null, root));
+    const writer = exchange(true);
+    const big = new File(['x'], 'a.csv');
+    Object.defineProperty(big, 'size', { value: CSV_MAX_BYTES + 1 });
+    act(() => writer.csv().importCsv(big));
+    expect(writer.info).toHaveBeenCalledWith(CSV_TOO_BIG);
+    await settle();
+    expect(calls).toEqual([]);
+  });
+
+  it('passes a host refusal on, and an answer of the wrong shape as unexpected', async () => {
+    answers['importer_csv'] = () => ({
+      status: 400,
+      body: { ok: false, erreur: 'Le fichier CSV ne contient aucune donnée à importer.' },
+    });
+    const { csv, failures, afterImport } = exchange(true);
+    act(() => csv().importCsv(new File(['client_nom'], 'a.csv')));
+    await settle();
+    expect(failures).toEqual([{ ok: false, erreur: 'Le fichier CSV ne contient aucune donnée à importer.', statut: 400 }]);
+    expect(afterImport).not.toHaveBeenCalled();
+    answers['importer_csv'] = () => ({ status: 200, body: { ok: true, resultat: { importees: -1 } } });
+    act(() => csv().importCsv(new File(['client_nom\nA'], 'a.csv')));
+    await settle();
+    expect(failures[1]?.erreur).toBe("Réponse inattendue de l'application hôte.");
+  });
+});
