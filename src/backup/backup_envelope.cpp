@@ -1,0 +1,154 @@
+#include "backup/backup_envelope.h"
+
+#include "core/bounded_json.h"
+#include "core/characters.h"
+#include "security/backup_crypto.h"
+#include "security/random.h"
+
+#include <charconv>
+
+namespace lexora::backup {
+
+using Json = nlohmann::json;
+
+namespace {
+
+Error invalid() { return Error{std::string(kInvalidBackup)}; }
+
+void appendByteArray(std::string& text, std::string_view name, const std::vector<std::uint8_t>& bytes, bool last) {
+  text += "  \"";
+  text += name;
+  text += "\": [";
+  char digits[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text += i == 0 ? "\n    " : ",\n    ";
+    const auto end = std::to_chars(digits, digits + sizeof digits, bytes[i]).ptr;
+    text.append(digits, end);
+  }
+  text += bytes.empty() ? "]" : "\n  ]";
+  text += last ? "\n" : ",\n";
+}
+
+// Collects the envelope's members as the parser meets them. Anything nested
+// in sel, iv or donnees other than a number from 0 to 255 stops the parse,
+// and so does nesting deeper than the envelope could need.
+class EnvelopeReader : public nlohmann::json_sax<Json> {
+ public:
+  explicit EnvelopeReader(BackupEnvelope& envelope) : envelope_(envelope) {}
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t number) override {
+    if (number < 0) return target_ == nullptr && value();
+    return number_unsigned(static_cast<number_unsigned_t>(number));
+  }
+  bool number_unsigned(number_unsigned_t number) override {
+    if (target_ != nullptr) {
+      if (depth_ != 2 || number > 255) return false;
+      target_->push_back(static_cast<std::uint8_t>(number));
+      return true;
+    }
+    if (depth_ == 1 && key_ == "iterations") {
+      if (number > static_cast<number_unsigned_t>(kMaxBackupIterations)) return false;
+      envelope_.iterations = number == 0 ? security::kPbkdf2Iterations : static_cast<int>(number);
+    }
+    return value();
+  }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return open(false); }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(true); }
+  bool end_array() override { return close(); }
+  bool key(string_t& name) override {
+    if (depth_ == 1) key_ = name;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  bool sawObject() const { return sawObject_; }
+
+ private:
+  static constexpr int kMaxDepth = 16;
+
+  // A scalar: at the top it would not be an envelope, in a byte array only
+  // numbers are taken, elsewhere it is skipped.
+  bool value() const { return depth_ > 0 && target_ == nullptr; }
+
+  bool open(bool array) {
+    if (target_ != nullptr || depth_ >= kMaxDepth) return false;
+    if (depth_ == 0) {
+      if (array) return false;
+      sawObject_ = true;
+    } else if (depth_ == 1 && array) {
+      if (key_ == "sel") target_ = &envelope_.sel;
+      if (key_ == "iv") target_ = &envelope_.iv;
+      if (key_ == "donnees") target_ = &envelope_.donnees;
+      if (target_ != nullptr) target_->clear();
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool close() {
+    --depth_;
+    if (depth_ == 1) target_ = nullptr;
+    return true;
+  }
+
+  BackupEnvelope& envelope_;
+  int depth_ = 0;
+  std::string key_;
+  std::vector<std::uint8_t>* target_ = nullptr;
+  bool sawObject_ = false;
+};
+
+}  // namespace
+
+Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_view passphrase, int iterations) {
+  if (core::characterCount(passphrase) < kMinPassphraseCharacters) {
+    return Error{std::string(kShortBackupPassphrase)};
+  }
+  BackupEnvelope envelope{.iterations = iterations,
+                          .sel = security::randomBytes(security::kBackupSaltBytes),
+                          .iv = security::randomBytes(security::kBackupIvBytes)};
+  envelope.donnees =
+      security::sealWithPassphrase(passphrase, envelope.sel, envelope.iterations, envelope.iv, payloadText);
+  return envelope;
+}
+
+Result<Json> decryptBackup(const BackupEnvelope& envelope, std::string_view passphrase) {
+  const int iterations = envelope.iterations == 0 ? security::kPbkdf2Iterations : envelope.iterations;
+  if (iterations < 0 || iterations > kMaxBackupIterations) return invalid();
+  const auto plaintext =
+      security::openWithPassphrase(passphrase, envelope.sel, iterations, envelope.iv, envelope.donnees);
+  if (!plaintext) return invalid();
+  auto payload = core::parseBoundedJson(*plaintext);
+  if (!payload || !payload->is_object()) return invalid();
+  return std::move(*payload);
+}
+
+std::string envelopeText(const BackupEnvelope& envelope) {
+  std::string text;
+  // Up to four characters and a line break's indentation per byte.
+  text.reserve(256 + 10 * (envelope.sel.size() + envelope.iv.size() + envelope.donnees.size()));
+  text += "{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n  \"kdf\": \"PBKDF2-SHA-256\",\n";
+  text += "  \"iterations\": " + std::to_string(envelope.iterations) + ",\n";
+  appendByteArray(text, "sel", envelope.sel, false);
+  appendByteArray(text, "iv", envelope.iv, false);
+  appendByteArray(text, "donnees", envelope.donnees, true);
+  text += "}";
+  return text;
+}
+
+Result<BackupEnvelope> parseEnvelope(std::string_view text) {
+  BackupEnvelope envelope;
+  EnvelopeReader reader(envelope);
+  if (!Json::sax_parse(text.begin(), text.end(), &reader, Json::input_format_t::json, true) || !reader.sawObject()) {
+    return invalid();
+  }
+  return envelope;
+}
+
+}  // namespace lexora::backup
