@@ -20,10 +20,11 @@ namespace lexora::host {
 // are JSON objects of a few fields, a record or the settings with a logo.
 // `enregistrer_fichier_local` carries a whole file in Base64 (4 characters
 // for 3 bytes): the PDFs and CSV exports the interface saves, so 64 MiB holds
-// a 48 MiB file. Backups and imports do not come this way: the host writes
-// backups itself, and uploads come as raw bodies streamed to disk.
+// a 48 MiB file. The host writes backups itself; `restaurer_sauvegarde`
+// carries a backup file's text, about 8.6 bytes per byte of data.
 inline constexpr std::uint64_t kMaxCommandBodyBytes = 8 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxSavedFileBodyBytes = 64 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxBackupBodyBytes = 256 * 1024 * 1024;
 
 struct AppServerOptions {
   // Limits of the HTTP server; its address and port are the app server's own.
