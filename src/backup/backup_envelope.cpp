@@ -5,7 +5,8 @@
 #include "security/backup_crypto.h"
 #include "security/random.h"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
 
 namespace lexora::backup {
 
@@ -15,16 +16,38 @@ namespace {
 
 Error invalid() { return Error{std::string(kInvalidBackup)}; }
 
+// ",\n    " and the byte's decimal digits, for every byte value: the file text
+// of a large base is written by copying these pieces.
+struct ByteTexts {
+  std::array<std::array<char, 12>, 256> text{};
+  std::array<std::uint8_t, 256> size{};
+
+  ByteTexts() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const std::string piece = ",\n    " + std::to_string(byte);
+      std::copy(piece.begin(), piece.end(), text[byte].begin());
+      size[byte] = static_cast<std::uint8_t>(piece.size());
+    }
+  }
+};
+
 void appendByteArray(std::string& text, std::string_view name, const std::vector<std::uint8_t>& bytes, bool last) {
+  static const ByteTexts pieces;
   text += "  \"";
   text += name;
   text += "\": [";
-  char digits[4];
+  std::size_t length = 0;
+  for (const std::uint8_t byte : bytes) length += pieces.size[byte];
+  std::size_t at = text.size();
+  text.resize(at + length);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    text += i == 0 ? "\n    " : ",\n    ";
-    const auto end = std::to_chars(digits, digits + sizeof digits, bytes[i]).ptr;
-    text.append(digits, end);
+    // The first element follows the bracket without a comma.
+    const std::size_t skip = i == 0 ? 1 : 0;
+    const auto& piece = pieces.text[bytes[i]];
+    std::copy(piece.begin() + skip, piece.begin() + pieces.size[bytes[i]], text.begin() + at);
+    at += pieces.size[bytes[i]] - skip;
   }
+  text.resize(at);
   text += bytes.empty() ? "]" : "\n  ]";
   text += last ? "\n" : ",\n";
 }

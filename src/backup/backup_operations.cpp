@@ -36,13 +36,19 @@ Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint
   std::string text = "{\"application\":" + compact(core::appProfile().identifiantPaquet) +
                      ",\"exporte_le\":" + compact(core::isoTimestamp(exportedAt)) +
                      ",\"structure\":" + compact(*structure);
+  // The rows as the store wrote them, not parsed and written again: the
+  // ordinary ones, then the training ones.
   for (const auto& module : core::modules()) {
-    auto rows = store.readAll(module.table);
-    if (!rows) return rows.failure();
     text += ",\"" + std::string(module.table) + "\":[";
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-      if (i > 0) text += ',';
-      text += compact((*rows)[i]);
+    bool first = true;
+    for (const bool training : {false, true}) {
+      auto rows = store.readRawRows(module.table, training);
+      if (!rows) return rows.failure();
+      const std::string_view inner = std::string_view(*rows).substr(1, rows->size() - 2);
+      if (inner.empty()) continue;
+      if (!first) text += ',';
+      text += inner;
+      first = false;
     }
     text += ']';
   }
