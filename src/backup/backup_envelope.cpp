@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace lexora::backup {
 
@@ -77,7 +79,14 @@ class EnvelopeReader : public nlohmann::json_sax<Json> {
     }
     return value();
   }
-  bool number_float(number_float_t, const string_t&) override { return value(); }
+  // 6e5 is a count written another way.
+  bool number_float(number_float_t number, const string_t&) override {
+    if (target_ == nullptr && depth_ == 1 && key_ == "iterations" && number >= 0 &&
+        number <= kMaxBackupIterations && number == std::floor(number)) {
+      return number_unsigned(static_cast<number_unsigned_t>(number));
+    }
+    return value();
+  }
   bool string(string_t&) override { return value(); }
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return open(false); }
@@ -127,6 +136,117 @@ class EnvelopeReader : public nlohmann::json_sax<Json> {
   bool sawObject_ = false;
 };
 
+// Reads the envelopes this program and common JSON writers produce: an
+// object whose members are integers, plain ASCII strings without escapes, or
+// arrays of integers. Over 500 MB of decimal bytes go through it several
+// times faster than through the general parser's callbacks. nullopt for
+// anything else, which the general parser then decides on.
+class PlainEnvelopeScanner {
+ public:
+  explicit PlainEnvelopeScanner(std::string_view text) : text_(text) {}
+
+  std::optional<BackupEnvelope> scan() {
+    BackupEnvelope envelope;
+    skipSpace();
+    if (!take('{')) return std::nullopt;
+    skipSpace();
+    if (take('}')) return finish(envelope);
+    do {
+      skipSpace();
+      const auto name = plainString();
+      skipSpace();
+      if (!name || !take(':')) return std::nullopt;
+      skipSpace();
+      if (!member(*name, envelope)) return std::nullopt;
+      skipSpace();
+    } while (take(','));
+    if (!take('}')) return std::nullopt;
+    return finish(envelope);
+  }
+
+ private:
+  std::optional<BackupEnvelope> finish(BackupEnvelope& envelope) {
+    skipSpace();
+    if (at_ != text_.size()) return std::nullopt;
+    return std::move(envelope);
+  }
+
+  bool member(std::string_view name, BackupEnvelope& envelope) {
+    if (peek() == '"') return plainString().has_value();
+    if (peek() == '[') {
+      std::vector<std::uint8_t> ignored;
+      std::vector<std::uint8_t>& bytes = name == "sel"       ? envelope.sel
+                                         : name == "iv"      ? envelope.iv
+                                         : name == "donnees" ? envelope.donnees
+                                                             : ignored;
+      bytes.clear();
+      return byteArray(bytes);
+    }
+    const auto number = unsignedInteger();
+    if (!number) return false;
+    if (name == "iterations") {
+      if (*number > static_cast<std::uint64_t>(kMaxBackupIterations)) return false;
+      envelope.iterations = *number == 0 ? security::kPbkdf2Iterations : static_cast<int>(*number);
+    }
+    return true;
+  }
+
+  bool byteArray(std::vector<std::uint8_t>& bytes) {
+    take('[');
+    skipSpace();
+    if (take(']')) return true;
+    do {
+      skipSpace();
+      const auto number = unsignedInteger();
+      if (!number || *number > 255) return false;
+      bytes.push_back(static_cast<std::uint8_t>(*number));
+      skipSpace();
+    } while (take(','));
+    return take(']');
+  }
+
+  // A JSON integer without sign, fraction or exponent, of at most 18 digits.
+  std::optional<std::uint64_t> unsignedInteger() {
+    const std::size_t start = at_;
+    std::uint64_t value = 0;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9' && at_ - start < 18) {
+      value = value * 10 + static_cast<std::uint64_t>(text_[at_++] - '0');
+    }
+    const std::size_t digits = at_ - start;
+    if (digits == 0 || (digits > 1 && text_[start] == '0')) return std::nullopt;
+    const char next = peek();
+    if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E') return std::nullopt;
+    return value;
+  }
+
+  std::optional<std::string_view> plainString() {
+    if (!take('"')) return std::nullopt;
+    const std::size_t start = at_;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c < 0x20 || c >= 0x80 || c == '\\') return std::nullopt;
+      ++at_;
+    }
+    if (!take('"')) return std::nullopt;
+    return text_.substr(start, at_ - start - 1);
+  }
+
+  void skipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t')) {
+      ++at_;
+    }
+  }
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++at_;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace
 
 Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_view passphrase, int iterations) {
@@ -166,6 +286,7 @@ std::string envelopeText(const BackupEnvelope& envelope) {
 }
 
 Result<BackupEnvelope> parseEnvelope(std::string_view text) {
+  if (auto plain = PlainEnvelopeScanner(text).scan()) return std::move(*plain);
   BackupEnvelope envelope;
   EnvelopeReader reader(envelope);
   if (!Json::sax_parse(text.begin(), text.end(), &reader, Json::input_format_t::json, true) || !reader.sawObject()) {

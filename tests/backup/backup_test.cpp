@@ -96,6 +96,22 @@ TEST(BackupEnvelope, FileTextHasItsMembersInOrderOneBytePerLine) {
   EXPECT_EQ(read.iterations, 600000);
 }
 
+TEST(BackupEnvelope, AnyJsonLayoutOfTheMembersReadsTheSame) {
+  const std::string texts[] = {
+      R"({"donnees":[3,4],"iv":[2],"sel":[1],"iterations":7})",
+      R"( { "sel" : [ 1 ] , "iv":[2],"donnees":[9],"donnees":[3,4],"iterations":7,"version":1 } )",
+      R"({"note":{"é":["\n",1.5,null,true]},"sel":[1],"iv":[2],"donnees":[3,4],"iterations":7e0})",
+      R"({"kdf":"PBKDF2-SHA-256\u0041","sel":[1],"iv":[2],"donnees":[3,4],"iterations":7,"x":-1})",
+  };
+  for (const auto& text : texts) {
+    const BackupEnvelope read = parseEnvelope(text).value();
+    EXPECT_EQ(read.sel, std::vector<std::uint8_t>{1}) << text;
+    EXPECT_EQ(read.iv, std::vector<std::uint8_t>{2}) << text;
+    EXPECT_EQ(read.donnees, (std::vector<std::uint8_t>{3, 4})) << text;
+    EXPECT_EQ(read.iterations, 7) << text;
+  }
+}
+
 TEST(BackupEnvelope, RoundTripsAndDrawsFreshSaltAndIv) {
   const std::string payload = R"({"application":"x","é":[1,2]})";
   const BackupEnvelope first = encryptBackup(payload, kPhrase, kFastIterations).value();
@@ -134,6 +150,8 @@ TEST(BackupEnvelope, ShortPassphrasesAreRefused) {
 TEST(BackupEnvelope, HostileFilesAreInvalid) {
   const std::string cases[] = {
       "", "[]", "null", "{\"sel\": [256]}", "{\"donnees\": [-1]}", "{\"iv\": [[1]]}", "{\"iterations\": 99999999999}",
+      "{\"sel\": [01]}", "{\"sel\": [1,]}", "{\"sel\": [1.5]}", "{\"sel\": [1]", "{\"sel\": [1]} x", "{sel: [1]}",
+      "{\"iv\": [1e2]}", "{\"a\": \"\x01\"}",
       std::string(100, '[') + std::string(100, ']'), "{\"a\": " + std::string(100, '[') + std::string(100, ']') + "}",
   };
   for (const auto& text : cases) EXPECT_EQ(parseEnvelope(text).error(), kInvalidBackup) << text;
