@@ -9,7 +9,7 @@ packages=(
   libwebkit2gtk-4.1-dev
   libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev
   libgtest-dev libbenchmark-dev
-  fonts-roboto-unhinted poppler-utils libreoffice-calc-nogui
+  fonts-roboto-unhinted poppler-utils libreoffice-calc-nogui python3-cryptography
   chromium
 )
 

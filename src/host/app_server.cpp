@@ -85,8 +85,9 @@ std::string_view commandName(std::string_view path) {
 }
 
 std::uint64_t bodyLimitFor(std::string_view command) {
-  return command == "enregistrer_fichier_local" || command == "importer_csv" ? kMaxSavedFileBodyBytes
-                                                                              : kMaxCommandBodyBytes;
+  if (command == "enregistrer_fichier_local" || command == "importer_csv") return kMaxSavedFileBodyBytes;
+  if (command == "restaurer_sauvegarde") return kMaxBackupBodyBytes;
+  return kMaxCommandBodyBytes;
 }
 
 lan::HeadDecision answerNow(lan::HttpResponse response) {

@@ -22,9 +22,11 @@ namespace lexora::host {
 // for 3 bytes): the PDFs and CSV exports the interface saves, so 64 MiB holds
 // a 48 MiB file. `importer_csv` carries the text of a CSV file of at most
 // 20 MiB as a JSON string, whose escapes stay well within the same bound.
-// Backups do not come this way: the host writes them itself.
+// The host writes backups itself; `restaurer_sauvegarde` carries a backup
+// file's text, about 8.6 bytes per byte of data.
 inline constexpr std::uint64_t kMaxCommandBodyBytes = 8 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxSavedFileBodyBytes = 64 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxBackupBodyBytes = 256 * 1024 * 1024;
 
 struct AppServerOptions {
   // Limits of the HTTP server; its address and port are the app server's own.

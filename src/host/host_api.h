@@ -33,8 +33,9 @@ class PreparedCommand {
   PreparedCommand(const CommandSpec& spec, HostServices& services, Json arguments,
                   std::optional<Json> account, std::string session);
 
-  // True for the commands that derive a PIN hash (PBKDF2, a fraction of a
-  // second): they must not run on a thread that serves other requests.
+  // True for the commands that derive a key from a PIN or a passphrase
+  // (PBKDF2, a fraction of a second): they must not run on a thread that
+  // serves other requests.
   bool derivesKey() const;
   // Runs it; the result comes as its JSON text.
   Result<std::string> run() const;

@@ -6,6 +6,7 @@
 #include "host/document_requests.h"
 #include "host/external_links.h"
 #include "host/file_saving.h"
+#include "host/host_commands_backup.h"
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
 #include "host/host_commands_sharing.h"
@@ -144,6 +145,20 @@ const std::vector<CommandSpec>& commandTable() {
        .right = &security::RolePermissions::peutGererParametres,
        .refusal = core::RoleRefusals::otherAction,
        .run = clearExamples},
+      {.name = "exporter_sauvegarde",
+       .arguments = {{"phrase", Text}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererParametres,
+       .refusal = core::RoleRefusals::otherAction,
+       .derivesKey = true,
+       .run = exportBackupCommand},
+      {.name = "restaurer_sauvegarde",
+       .arguments = {{"phrase", Text}, {"contenu", Text}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererParametres,
+       .refusal = core::RoleRefusals::otherAction,
+       .derivesKey = true,
+       .run = restoreBackupCommand},
       {.name = "composer_document",
        .arguments = documentRequestArguments(),
        .needsSession = true,

@@ -27,6 +27,12 @@ std::string newSaltHex(std::size_t byteCount) {
   return toHex(salt);
 }
 
+std::vector<std::uint8_t> randomBytes(std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  fillRandom(bytes.data(), bytes.size());
+  return bytes;
+}
+
 std::string randomUuid() {
   std::array<std::uint8_t, 16> bytes{};
   fillRandom(bytes.data(), bytes.size());

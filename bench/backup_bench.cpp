@@ -1,0 +1,89 @@
+// Encrypted backup of a whole data folder and its restore, each timed inside
+// the process, PBKDF2 included. Run each phase in its own process so that
+// its peak memory is its own:
+//   backup_bench export <data folder> <file>    writes the backup file
+//   backup_bench restore <data folder> <file>   restores it into the folder
+// Fill the folder first with fill_store.
+#include "backup/backup_envelope.h"
+#include "backup/backup_operations.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace lexora;
+
+constexpr std::string_view kPhrase = "phrase de mesure";
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc == 4 ? argv[1] : "";
+  if (mode != "export" && mode != "restore") {
+    std::fprintf(stderr, "usage: backup_bench export|restore <data folder> <file>\n");
+    return 2;
+  }
+  auto opened = store::RecordStore::open(argv[2]);
+  if (!opened) return fail(opened.error());
+  store::RecordStore& store = **opened;
+  const double openedPeak = peakMegabytes();
+  // Each step as exportBackup and restoreBackup run them, timed apart.
+  auto started = std::chrono::steady_clock::now();
+  const auto lap = [&started](const char* step) {
+    std::printf("  %-28s %6.0f ms\n", step, millisecondsSince(started));
+    started = std::chrono::steady_clock::now();
+  };
+  const auto total = started;
+  if (mode == "export") {
+    auto payload = backup::backupPayloadText(store, core::systemNow());
+    if (!payload) return fail(payload.error());
+    lap("rows read, payload text");
+    auto envelope = backup::encryptBackup(*payload, kPhrase);
+    if (!envelope) return fail(envelope.error());
+    lap("PBKDF2 and AES-256-GCM");
+    const std::string text = backup::envelopeText(*envelope);
+    lap("file text");
+    std::ofstream(argv[3], std::ios::binary) << text;
+    lap("file written");
+    std::printf("export: %.0f ms, %zu payload bytes, %zu file bytes, peak RSS %.1f MB (%.1f MB once the store is open)\n",
+                millisecondsSince(total), payload->size(), text.size(), peakMegabytes(), openedPeak);
+    return 0;
+  }
+  std::ifstream file(argv[3], std::ios::binary | std::ios::ate);
+  std::string text(static_cast<std::size_t>(file.tellg()), '\0');
+  file.seekg(0).read(text.data(), static_cast<std::streamsize>(text.size()));
+  lap("file read");
+  auto envelope = backup::parseEnvelope(text);
+  if (!envelope) return fail(envelope.error());
+  lap("file text parsed");
+  auto payload = backup::decryptBackup(*envelope, kPhrase);
+  if (!payload) return fail(payload.error());
+  lap("PBKDF2, AES-256-GCM, JSON");
+  auto restored = store.replaceModuleTables(*payload, "bench");
+  if (!restored) return fail(restored.error());
+  lap("rows checked and written");
+  std::printf("restore: %.0f ms, %d rows, peak RSS %.1f MB (%.1f MB once the store is open)\n",
+              millisecondsSince(total), restored->rows, peakMegabytes(), openedPeak);
+  return 0;
+}

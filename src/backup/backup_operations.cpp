@@ -1,0 +1,113 @@
+#include "backup/backup_operations.h"
+
+#include "backup/backup_envelope.h"
+#include "core/characters.h"
+#include "core/profile.h"
+#include "core/schema.h"
+#include "core/text.h"
+#include "store/settings.h"
+
+#include <chrono>
+
+namespace lexora::backup {
+
+using Json = nlohmann::json;
+
+namespace {
+
+// Stored text may hold bytes that are not UTF-8; they must not stop a backup.
+std::string compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+Status checkPassphrase(std::string_view passphrase) {
+  if (core::characterCount(passphrase) < kMinPassphraseCharacters) return Error{std::string(kShortSecret)};
+  return Done{};
+}
+
+std::string backupFileName(core::TimePoint exportedAt) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(exportedAt.time_since_epoch()).count();
+  return core::lowerCase(core::appProfile().codeCourt) + "-sauvegarde-" + std::to_string(ms) + ".talmor.json";
+}
+
+Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint exportedAt) {
+  auto structure = store::readStructure(store);
+  if (!structure) return structure.failure();
+  std::string text = "{\"application\":" + compact(core::appProfile().identifiantPaquet) +
+                     ",\"exporte_le\":" + compact(core::isoTimestamp(exportedAt)) +
+                     ",\"structure\":" + compact(*structure);
+  // The rows as the store wrote them, not parsed and written again: the
+  // ordinary ones, then the training ones.
+  for (const auto& module : core::modules()) {
+    text += ",\"" + std::string(module.table) + "\":[";
+    bool first = true;
+    for (const bool training : {false, true}) {
+      auto rows = store.readRawRows(module.table, training);
+      if (!rows) return rows.failure();
+      const std::string_view inner = std::string_view(*rows).substr(1, rows->size() - 2);
+      if (inner.empty()) continue;
+      if (!first) text += ',';
+      text += inner;
+      first = false;
+    }
+    text += ']';
+  }
+  text += '}';
+  return text;
+}
+
+Result<std::string> exportBackup(store::RecordStore& store, std::string_view passphrase, core::TimePoint exportedAt,
+                                 int iterations) {
+  if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
+  auto payload = backupPayloadText(store, exportedAt);
+  if (!payload) return payload.failure();
+  auto envelope = encryptBackup(*payload, passphrase, iterations);
+  if (!envelope) return envelope.failure();
+  return envelopeText(*envelope);
+}
+
+Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
+                                            std::string_view passphrase, std::string_view user) {
+  if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
+  auto envelope = parseEnvelope(fileText);
+  if (!envelope) return envelope.failure();
+  auto payload = decryptBackup(*envelope, passphrase);
+  if (!payload) return payload.failure();
+  auto summary = store.replaceModuleTables(*payload, user);
+  if (!summary) return Error{std::string(kInvalidBackup)};
+  return summary;
+}
+
+Result<Json> takePreventiveBackup(store::RecordStore& store, core::TimePoint now, std::string_view user) {
+  Json tables = Json::object();
+  std::size_t total = 0;
+  for (const auto& module : core::modules()) {
+    auto rows = store.readAll(module.table);
+    if (!rows) return rows.failure();
+    total += rows->size();
+    tables[std::string(module.table)] = std::move(rows).value();
+  }
+  auto structure = store.readValue("parametres", "structure");
+  if (!structure) return structure.failure();
+  auto accounts = store.readAll("comptes");
+  if (!accounts) return accounts.failure();
+  const std::string instant = core::isoTimestamp(now);
+  const core::AppProfile& profile = core::appProfile();
+  const Json backup = {{"cree_le_utc", instant},
+                       {"version_avant_maj", profile.version},
+                       {"identifiant_paquet", profile.identifiantPaquet},
+                       {"total_fiches", total},
+                       {"structure", structure->value_or(Json())},
+                       {"comptes_nb", accounts->size()},
+                       {"tables", std::move(tables)}};
+  const store::RecordStore::JournalNote note{.utilisateur = std::string(user),
+                                             .action = "SAUVEGARDE_PREVENTIVE_MAJ",
+                                             .cible = std::string(profile.version),
+                                             .details = std::to_string(total) + " fiche(s) protégées"};
+  if (auto written = store.writeValue("meta", kPreventiveBackupKey, backup, note); !written) {
+    return written.failure();
+  }
+  return Json{{"ok", true}, {"totalFiches", total}, {"horodatageIso", instant}};
+}
+
+}  // namespace lexora::backup

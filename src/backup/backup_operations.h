@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/result.h"
+#include "core/timestamps.h"
+#include "security/hashing.h"
+#include "store/record_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace lexora::backup {
+
+inline constexpr std::string_view kShortSecret = "La phrase secrète doit contenir au moins 6 caractères.";
+inline constexpr std::string_view kPreventiveBackupKey = "sauvegarde_preventive_avant_maj";
+
+// The first check of both export and restore, before any work.
+Status checkPassphrase(std::string_view passphrase);
+
+// lex-sauvegarde-<ms since 1970>.talmor.json, from the profile's short code.
+std::string backupFileName(core::TimePoint exportedAt);
+
+// The payload's compact JSON text: application, exporte_le, structure (the
+// organisation record over its defaults), then every module table in module
+// order with all its rows, training and example rows included.
+Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint exportedAt);
+
+// The encrypted file text of the whole base.
+Result<std::string> exportBackup(store::RecordStore& store, std::string_view passphrase, core::TimePoint exportedAt,
+                                 int iterations = security::kPbkdf2Iterations);
+
+// Decrypts and checks the whole file before the store's all-or-nothing
+// replace: any failure gives kInvalidBackup and leaves the store untouched.
+Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
+                                            std::string_view passphrase, std::string_view user);
+
+// Copies every module row, the stored organisation record and the number of
+// accounts into the one meta slot kept before an update, with its
+// SAUVEGARDE_PREVENTIVE_MAJ entry; returns {ok, totalFiches, horodatageIso}.
+Result<nlohmann::json> takePreventiveBackup(store::RecordStore& store, core::TimePoint now,
+                                            std::string_view user = "proprietaire");
+
+}  // namespace lexora::backup
