@@ -11,27 +11,18 @@ import {
   useCsvExchange,
 } from '../src/screens/module/use_csv_exchange';
 import { litigationFiles } from './support/form_modules';
+import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
 
 let root: HTMLElement;
-let calls: { commande: string; body: Record<string, unknown> }[];
+let calls: HostCall[];
 // The fake host: each command answers what the test put here.
-let answers: Record<string, (body: Record<string, unknown>) => { status: number; body: unknown }>;
+let answers: Record<string, HostAnswer>;
 
 beforeEach(() => {
   document.body.innerHTML = '<div id="racine"></div>';
   root = document.getElementById('racine') as HTMLElement;
-  calls = [];
   answers = {};
-  vi.stubGlobal(
-    'fetch',
-    vi.fn(async (url: string, init: RequestInit) => {
-      const commande = url.replace('/api/hote/', '');
-      const body = JSON.parse(String(init.body)) as Record<string, unknown>;
-      calls.push({ commande, body });
-      const answer = answers[commande]?.(body) ?? { status: 404, body: { ok: false, erreur: 'Commande inconnue.' } };
-      return new Response(JSON.stringify(answer.body), { status: answer.status });
-    }),
-  );
+  calls = stubHost(answers);
 });
 
 afterEach(() => {
