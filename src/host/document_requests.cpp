@@ -11,9 +11,7 @@
 #include "security/permissions.h"
 #include "store/settings.h"
 
-#include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <unordered_map>
 
 namespace lexora::host {
@@ -197,12 +195,7 @@ Result<A4Document> composeRequested(const CommandCall& call) {
 }
 
 Result<std::vector<Json>> latestJournalEntries(store::RecordStore& store) {
-  auto chain = store.readJournal();
-  if (!chain) return chain.failure();
-  const std::size_t listed = std::min(chain->size(), documents::kJournalListedEntries);
-  std::vector<Json>& entries = chain.value();
-  return std::vector<Json>(std::make_move_iterator(entries.rbegin()),
-                           std::make_move_iterator(entries.rbegin() + static_cast<std::ptrdiff_t>(listed)));
+  return store.readLatestJournal(documents::kJournalListedEntries);
 }
 
 }  // namespace lexora::host

@@ -484,6 +484,14 @@ Result<std::vector<Json>> RecordStore::readJournal() {
   });
 }
 
+Result<std::vector<Json>> RecordStore::readLatestJournal(std::size_t limit) {
+  return guarded([&]() -> Result<std::vector<Json>> {
+    return selectRows(
+        "SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage') DESC, cle DESC LIMIT " +
+        std::to_string(limit));
+  });
+}
+
 Result<JournalEntry> RecordStore::appendJournal(std::string_view utilisateur,
                                                 std::string_view action, std::string_view cible,
                                                 std::string_view details) {

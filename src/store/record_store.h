@@ -100,6 +100,9 @@ class RecordStore {
   // Journal entries in chain order; verifyJournal reports a damaged one,
   // which this read leaves out.
   Result<std::vector<Json>> readJournal();
+  // The `limit` newest entries, newest first, read through the chain-order
+  // index without reading the rest of the journal.
+  Result<std::vector<Json>> readLatestJournal(std::size_t limit);
   Result<JournalEntry> appendJournal(std::string_view utilisateur, std::string_view action,
                                      std::string_view cible, std::string_view details);
   Result<JournalVerification> verifyJournal();

@@ -75,6 +75,19 @@ TEST_F(JournalTest, AppendsInOneMillisecondStayInAppendOrder) {
   EXPECT_TRUE(store->verifyJournal().value().intact);
 }
 
+TEST_F(JournalTest, LatestEntriesAreTheChainsTailNewestFirst) {
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(store->appendJournal("maitre", "MAJ_PARAMETRES", "structure", std::to_string(i)).ok());
+    if (i % 3 == 0) advance(-1000);  // the clock going back still keeps append order
+  }
+  const auto chain = journal();
+  const auto latest = store->readLatestJournal(5).value();
+  ASSERT_EQ(latest.size(), 5u);
+  for (std::size_t i = 0; i < latest.size(); ++i) EXPECT_EQ(latest[i], chain[chain.size() - 1 - i]);
+  EXPECT_EQ(latest[0]["details"], "11");
+  EXPECT_EQ(store->readLatestJournal(80).value().size(), 12u);
+}
+
 TEST_F(JournalTest, ClockGoingBackwardsDoesNotBreakTheChain) {
   ASSERT_TRUE(store->appendJournal("maitre", "A", "x", "1").ok());
   advance(-3'600'000);
