@@ -1,6 +1,7 @@
 #include "documents/pdf_blocks.h"
 
 #include "core/text.h"
+#include "documents/pdf_palette.h"
 #include "documents/pdf_table.h"
 
 #include <glib.h>
@@ -15,18 +16,6 @@
 namespace lexora::documents {
 
 namespace {
-
-constexpr Color kBlue = rgb(0x1D3F91);
-constexpr Color kGold = rgb(0xE8A808);
-constexpr Color kMuted = rgb(0x475569);
-constexpr Color kSlate = rgb(0x334155);
-constexpr Color kGrey = rgb(0x5A6070);
-constexpr Color kQuiet = rgb(0x64748B);
-constexpr Color kLightFill = rgb(0xF8FAFC);
-constexpr Color kBlueFill = rgb(0xEEF2FF);
-constexpr Color kGoldFill = rgb(0xFFFBEB);
-constexpr Color kRule = rgb(0xCBD5E1);
-constexpr Color kTableRule = rgb(0x94A3B8);
 
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 

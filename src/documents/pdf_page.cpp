@@ -1,5 +1,7 @@
 #include "documents/pdf_page.h"
 
+#include "documents/pdf_palette.h"
+
 #include <utility>
 
 namespace lexora::documents {
@@ -40,7 +42,7 @@ int PageFlow::finish() {
 void PageFlow::footer() {
   if (!canvas_.drawing()) return;
   const std::string text = footerLabel_ + " · Page " + std::to_string(page_) + " sur " + std::to_string(pageCount_);
-  const TextStyle style{.size = 7.5, .color = rgb(0x5A6070)};
+  const TextStyle style{.size = 7.5, .color = kGrey};
   const StyleSpan span{text.size(), style};
   const TextLine line{0, text.size(), layout_.width(style, text)};
   canvas_.textLine(text, {&span, 1}, line, left(), width(), bottom() + 8, TextAlign::Right);

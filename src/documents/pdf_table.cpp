@@ -1,16 +1,13 @@
 #include "documents/pdf_table.h"
 
+#include "documents/pdf_palette.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace lexora::documents {
 
 namespace {
-
-constexpr Color kBlue = rgb(0x1D3F91);
-constexpr Color kStripeFill = rgb(0xF8FAFC);
-constexpr Color kTotalsFill = rgb(0xE4E7EC);
-constexpr Color kWhite = rgb(0xFFFFFF);
 
 enum class RowKind { Heading, Body, Totals };
 
@@ -144,7 +141,7 @@ class TableWriter {
       if (placed.kind == RowKind::Body && placed.row % 2 == 1)
         rects_.push_back({left_, placed.top, width_, placed.height});
     }
-    canvas_.fillRects(rects_, kStripeFill);
+    canvas_.fillRects(rects_, kLightFill);
     if (style_.bodyFill) {
       rects_.clear();
       for (const PlacedRow& placed : placed_) {
