@@ -21,8 +21,8 @@ test('the listed agreements exported as CSV and imported back', async () => {
   await loadExamples(page);
   await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: CONVENTIONS }).click();
   await page.getByRole('heading', { level: 1, name: CONVENTIONS }).waitFor();
-  const rows = page.locator('table tbody tr');
-  assert.equal(await rows.count(), 3);
+  // The rows arrive after the heading: wait for the three examples.
+  await page.waitForFunction(() => document.querySelectorAll('table tbody tr').length === 3);
 
   await page.getByRole('button', { name: 'CSV', exact: true }).click();
   const exported = page.getByRole('status').filter({ hasText: /^3 ligne\(s\) CSV exportée\(s\)\. Fichier enregistré dans : / });
