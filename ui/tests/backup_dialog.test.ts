@@ -202,12 +202,12 @@ describe('backup dialog', () => {
   });
 
   it('stays open with the reason when the file cannot be deposited', async () => {
-    answers['deposer_fichier'] = refused(413, 'Requête trop volumineuse : 1 Gio au plus pour deposer_fichier.');
+    answers['deposer_fichier'] = refused(413, 'Fichier trop volumineux : 1024 Mio au plus.');
     const props = open(restoreMode());
     type(PHRASE);
     press('Déchiffrer et restaurer');
     await settle();
-    expect(errorLine()).toBe('Requête trop volumineuse : 1 Gio au plus pour deposer_fichier.');
+    expect(errorLine()).toBe('Fichier trop volumineux : 1024 Mio au plus.');
     expect(calls.map((call) => call.commande)).toEqual(['deposer_fichier']);
     expect(props.onDone).not.toHaveBeenCalled();
   });

@@ -95,7 +95,7 @@ describe('file deposits', () => {
     const fetch = answering(200, { ok: true, resultat: { depot: '0'.repeat(32), octets: 0 } });
     const huge = new Blob(['x']);
     Object.defineProperty(huge, 'size', { value: DEPOSIT_MAX_BYTES + 1 });
-    expect(await deposerFichier(huge)).toEqual({ ok: false, erreur: 'Fichier trop volumineux : 1 Gio au plus.', statut: 0 });
+    expect(await deposerFichier(huge)).toEqual({ ok: false, erreur: 'Fichier trop volumineux : 1024 Mio au plus.', statut: 0 });
     expect(fetch).not.toHaveBeenCalled();
   });
 

@@ -201,7 +201,7 @@ export async function importerCsv(
 // The host takes deposits up to this size; a bigger file is refused before a
 // byte of it is sent.
 export const DEPOSIT_MAX_BYTES = 1024 * 1024 * 1024;
-export const DEPOSIT_TOO_BIG = 'Fichier trop volumineux : 1 Gio au plus.';
+export const DEPOSIT_TOO_BIG = 'Fichier trop volumineux : 1024 Mio au plus.';
 
 const isDepositId = (text: unknown): text is string => typeof text === 'string' && /^[0-9a-f]{32}$/.test(text);
 
