@@ -2,8 +2,10 @@
 import { h, render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { BackupActions } from '../src/screens/parametres/backup_actions';
 import { BackupDialog } from '../src/screens/parametres/backup_dialog';
 import type { BackupMode } from '../src/screens/parametres/backup_model';
+import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
 
 let root: HTMLElement;
@@ -220,5 +222,76 @@ describe('backup dialog', () => {
     await settle();
     expect(props.onSessionLost).toHaveBeenCalledTimes(1);
     expect(props.onDone).not.toHaveBeenCalled();
+  });
+});
+
+describe('backup buttons of the settings screen', () => {
+  function showButtons() {
+    const shell = {
+      setStructure: vi.fn(),
+      refreshCounts: vi.fn(async () => undefined),
+      sessionLost: vi.fn(),
+    };
+    const say = vi.fn();
+    const showError = vi.fn();
+    act(() =>
+      render(
+        h(ShellContext.Provider, { value: shell as unknown as ShellApi }, h(BackupActions, { say, showError })),
+        root,
+      ),
+    );
+    return { shell, say, showError };
+  }
+
+  function choose(file: File) {
+    const input = root.querySelector('input[type="file"]') as HTMLInputElement;
+    expect(input.accept).toBe('application/json,.json');
+    Object.defineProperty(input, 'files', { value: [file], configurable: true });
+    // What the chooser holds, until the page clears it.
+    const chosen = { value: `C:\\fakepath\\${file.name}` };
+    Object.defineProperty(input, 'value', {
+      get: () => chosen.value,
+      set: (value: string) => {
+        chosen.value = value;
+      },
+      configurable: true,
+    });
+    act(() => {
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    return chosen;
+  }
+
+  it.each([
+    ['takes the restored organisation record over', { nomOrganisme: 'Cabinet Restauré' }],
+    ['keeps the organisation record when the file held none', null],
+  ])('restore %s, recounts, then says what it restored', async (_, structure) => {
+    const message = 'Sauvegarde restaurée : 5 module(s), 15 fiche(s).';
+    answers['deposer_fichier'] = ok({ depot: DEPOT, octets: 14 });
+    answers['restaurer_sauvegarde'] = ok({ modules: 5, fiches: 15, structure, message });
+    const { shell, say } = showButtons();
+    expect(root.querySelector('[role="dialog"]')).toBeNull();
+    const chooser = choose(backupFile());
+    // Cleared so that choosing the same file again is noticed.
+    expect(chooser.value).toBe('');
+    expect(root.querySelector('h2')?.textContent).toBe('Restaurer une sauvegarde chiffrée');
+    type(PHRASE);
+    press('Déchiffrer et restaurer');
+    await settle();
+    if (structure === null) expect(shell.setStructure).not.toHaveBeenCalled();
+    else expect(shell.setStructure).toHaveBeenCalledWith(structure);
+    expect(shell.refreshCounts).toHaveBeenCalledTimes(1);
+    expect(say).toHaveBeenCalledWith(message);
+    expect(root.querySelector('[role="dialog"]')).toBeNull();
+  });
+
+  it('closing discards the passphrase', () => {
+    showButtons();
+    press('Exporter sauvegarde AES-256-GCM');
+    type(PHRASE);
+    press('Annuler');
+    expect(root.querySelector('[role="dialog"]')).toBeNull();
+    press('Exporter sauvegarde AES-256-GCM');
+    expect(field().value).toBe('');
   });
 });
