@@ -161,7 +161,7 @@ export async function verifierJournal(): Promise<HostResult<JournalVerification>
   return checked(await callHost<unknown>('verifier_journal'), isVerification);
 }
 
-// Counts and messages of the CSV commands; a message is one sentence or two
+// Counts and messages of the exchange commands; a message is one sentence or two
 // and a path.
 const CSV_MESSAGE_LIMIT = 5000;
 
