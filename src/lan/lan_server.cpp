@@ -208,7 +208,7 @@ HeadDecision LanServer::decide(const HttpRequest& request) const {
   if (request.method == "OPTIONS") return HeadDecision::answerNow({.status = 204});
   for (const auto& route : routes()) {
     if (route.method == request.method && route.path == request.path) {
-      return HeadDecision::readBody(kMaxTeamBodyBytes);
+      return HeadDecision::readBody(options_.http.maxBodyBytes);
     }
   }
   if (request.method != "GET" && request.method != "HEAD") {
