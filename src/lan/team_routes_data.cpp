@@ -18,7 +18,8 @@ std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json
 std::optional<std::uint64_t> versionMember(const Json& object, const char* key) {
   if (!object.is_object()) return std::nullopt;
   const auto found = object.find(key);
-  if (found == object.end() || !found->is_number_unsigned()) return std::nullopt;
+  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+  if (!found->is_number_unsigned() && found->get<std::int64_t>() < 0) return std::nullopt;
   const auto version = found->get<std::uint64_t>();
   if (version > kMaxVersion) return std::nullopt;
   return version;
