@@ -81,6 +81,13 @@ const std::array<TeamRoute, 7>& routes() {
   return table;
 }
 
+const TeamRoute* findRoute(const HttpRequest& request) {
+  for (const auto& route : routes()) {
+    if (route.method == request.method && route.path == request.path) return &route;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HttpServerOptions lanHttpOptions() {
@@ -142,10 +149,9 @@ Result<Json> LanServer::start(std::uint16_t port, std::string_view snapshotJson)
 Result<HttpServer> LanServer::listen(std::uint16_t port) {
   HttpServerOptions http = options_.http;
   const auto handler = [this](HttpRequest request, Responder respond) {
-    const TeamRoute* route = nullptr;
-    for (const auto& candidate : routes()) {
-      if (candidate.method == request.method && candidate.path == request.path) route = &candidate;
-    }
+    // Only routed requests get here: the head handler answered the others.
+    const TeamRoute* route = findRoute(request);
+    if (route == nullptr) return respond(plainStatus(404));
     {
       std::lock_guard lock(inFlightMutex_);
       ++inFlight_;
@@ -206,11 +212,7 @@ void LanServer::revokeSession(std::string_view token) {
 
 HeadDecision LanServer::decide(const HttpRequest& request) const {
   if (request.method == "OPTIONS") return HeadDecision::answerNow({.status = 204});
-  for (const auto& route : routes()) {
-    if (route.method == request.method && route.path == request.path) {
-      return HeadDecision::readBody(options_.http.maxBodyBytes);
-    }
-  }
+  if (findRoute(request) != nullptr) return HeadDecision::readBody(options_.http.maxBodyBytes);
   if (request.method != "GET" && request.method != "HEAD") {
     return HeadDecision::answerNow({.status = 405, .body = "Method Not Allowed"});
   }

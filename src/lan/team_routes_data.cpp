@@ -104,13 +104,18 @@ TeamReply upsertRecord(WifiState& state, const Json& request, const std::string&
 TeamReply teamSnapshot(WifiState& state, const TeamContext& context) {
   auto grant = validateSession(state, context.bearerToken, context.nowMs);
   if (!grant) return refusalOf(grant.failure());
-  // Written by hand so that the tables, the bulk of it, are not copied; the
-  // keys stay in ascending order.
+  // Written by hand around the shared part, so that the tables, the bulk of
+  // it, are neither copied nor written again for each device; the keys stay
+  // in ascending order.
+  if (state.sharedSnapshotRevision != state.revision) {
+    state.sharedSnapshotText = R"("structure":)" + dumpJson(state.structure) + R"(,"tables":)" +
+                               dumpJson(state.tables) + R"(,"tombstones":)" + dumpJson(state.tombstones);
+    state.sharedSnapshotRevision = state.revision;
+  }
   std::string body = R"({"compte":)" + dumpJson(accountPublicForm(grant->account));
-  body += R"(,"ok":true,"revision":)" + std::to_string(state.revision);
-  body += R"(,"structure":)" + dumpJson(state.structure);
-  body += R"(,"tables":)" + dumpJson(state.tables);
-  body += R"(,"tombstones":)" + dumpJson(state.tombstones) + "}";
+  body += R"(,"ok":true,"revision":)" + std::to_string(state.revision) + ",";
+  body += state.sharedSnapshotText;
+  body += "}";
   return {.status = 200, .body = std::move(body)};
 }
 

@@ -64,6 +64,10 @@ struct WifiState {
   std::uint16_t port = 47820;
   bool accountsChanged = false;
   bool invitationsChanged = false;
+  // What every device's snapshot shares (structure, tables, tombstones) as
+  // JSON members, made once per revision: each change moves the revision.
+  std::string sharedSnapshotText;
+  std::optional<std::uint64_t> sharedSnapshotRevision;
 };
 
 // One per process: the running flag and the state behind its lock.

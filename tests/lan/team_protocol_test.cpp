@@ -160,6 +160,21 @@ TEST_F(TeamProtocol, SnapshotCarriesAccountsInPublicFormOnly) {
   EXPECT_EQ(teamSnapshot(state_, at(kNow, token)).body.find("a1b2"), std::string::npos);
 }
 
+TEST_F(TeamProtocol, ASnapshotFollowsEachChange) {
+  const std::string token = signIn("gest");
+  const Json before = parsed(teamSnapshot(state_, at(kNow, token)));
+  ASSERT_EQ(upsert(token, {{"op_uuid", "a"}, {"record", {{"id", "n1"}}}}).status, 200);
+  const Json after = parsed(teamSnapshot(state_, at(kNow, token)));
+  EXPECT_EQ(before["tables"][std::string(kTable)].size(), 1u);
+  EXPECT_EQ(after["tables"][std::string(kTable)].size(), 2u);
+  EXPECT_EQ(after["revision"], 1);
+  applySnapshot(state_, {{"structure", {{"nomOrganisme", "Cabinet"}}}, {"tombstones", Json::array({{{"id", "x"}}})}});
+  const Json pushed = parsed(teamSnapshot(state_, at(kNow, token)));
+  EXPECT_EQ(pushed["structure"]["nomOrganisme"], "Cabinet");
+  EXPECT_EQ(pushed["tombstones"].size(), 1u);
+  EXPECT_EQ(pushed["tables"], after["tables"]);
+}
+
 TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
   state_.comptes.push_back(account("c-mdp", "mdp", "operateur"));
   state_.comptes.back()["mot_de_passe_hash_hex"] = "cafe";
