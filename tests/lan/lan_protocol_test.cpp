@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace lexora::lan {
 namespace {
@@ -159,6 +161,37 @@ TEST_F(LanProtocol, FailedSignInsWaitPerPeerAddress) {
   EXPECT_EQ(status, 401);
   EXPECT_EQ(body["erreur"].get<std::string>().rfind("Trop de tentatives de connexion", 0), 0u) << body.dump();
   EXPECT_EQ(send(port, right, "127.0.0.3").first, 200);
+}
+
+TEST_F(LanProtocol, ABodyCutShortIsReadAsSent) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const std::string body = R"({"identifiant":"marie","pin_hash_hex":"a1b2"})";
+  RawConnection connection(port);
+  connection.send("POST /api/wifi/login HTTP/1.1\r\nContent-Length: 500\r\n\r\n" + body);
+  connection.finishSending();
+  const auto reply = lexora::testing::parseReply(connection.receiveAll());
+  EXPECT_EQ(reply.status, 200) << reply.body;
+}
+
+TEST_F(LanProtocol, ASameChangeSentAtOnceIsAppliedOnce) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const std::string token = signIn(port, "marie");
+  const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "once"},
+                       {"record", {{"id", "n1"}}}};
+  std::vector<std::thread> devices;
+  std::atomic<int> answered = 0;
+  for (int i = 0; i < 8; ++i) {
+    devices.emplace_back([&] {
+      if (send(port, post("/api/wifi/mutate", change, token), "127.0.0." + std::to_string(10 + i)).first == 200) {
+        ++answered;
+      }
+    });
+  }
+  for (auto& device : devices) device.join();
+  EXPECT_EQ(answered, 8);
+  EXPECT_EQ(server.pullMutations()["mutations"].size(), 1u);
 }
 
 TEST_F(LanProtocol, ASlowReaderHoldsNobodyBack) {
