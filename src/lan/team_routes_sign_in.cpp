@@ -90,7 +90,7 @@ TeamReply teamLogin(WifiState& state, const Json& request, const TeamContext& co
                                      {"compte", accountPublicForm(*account)},
                                      {"structure", state.structure},
                                      {"revision", state.revision}});
-  state.sessions.push_back(std::move(session));
+  addSession(state, std::move(session), context.nowMs);
   reply.saveState = true;
   return reply;
 }

@@ -199,6 +199,14 @@ Result<SessionGrant> validateSession(WifiState& state, std::string_view token, s
   return SessionGrant{&session, *account};
 }
 
+void addSession(WifiState& state, TeamSession session, std::int64_t nowMs) {
+  auto& sessions = state.sessions;
+  for (auto it = sessions.begin(); sessions.size() >= kSessionsKept && it != sessions.end();) {
+    it = isActiveSession(*it, nowMs) ? std::next(it) : sessions.erase(it);
+  }
+  sessions.push_back(std::move(session));
+}
+
 bool revokeSessions(WifiState& state, std::string_view token) {
   bool matched = false;
   for (auto& session : state.sessions) {

@@ -21,6 +21,9 @@ inline constexpr std::int64_t kSessionLifetimeMs = 86'400'000;
 inline constexpr std::int64_t kSessionIdleMs = 300'000;
 // Identifiers of applied changes kept against a repeated send.
 inline constexpr std::size_t kAppliedOpsKept = 1000;
+// Sessions kept; past this, the oldest that can no longer be used are let go
+// so that repeated sign-ins never grow the state without end.
+inline constexpr std::size_t kSessionsKept = 1000;
 
 // A collaborator's sign-in on this server; never deleted while the server
 // lives, only marked revoked.
@@ -110,6 +113,10 @@ struct SessionGrant {
   Json account;
 };
 Result<SessionGrant> validateSession(WifiState& state, std::string_view token, std::int64_t nowMs);
+
+// Adds a new session, first letting go of the oldest unusable ones (revoked,
+// past 24 hours or idle) while kSessionsKept are held.
+void addSession(WifiState& state, TeamSession session, std::int64_t nowMs);
 
 // Marks revoked every session of that token; true when one matched.
 bool revokeSessions(WifiState& state, std::string_view token);

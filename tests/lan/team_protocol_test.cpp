@@ -32,7 +32,11 @@ class TeamProtocol : public ::testing::Test {
     return {.nowMs = nowMs,
             .peerAddress = std::move(peer),
             .bearerToken = std::move(token),
-            .newToken = [this] { return std::string(63, '0') + std::to_string(++tokens_ % 10); },
+            .newToken =
+                [this] {
+                  const std::string count = std::to_string(++tokens_);
+                  return std::string(64 - count.size(), '0') + count;
+                },
             .throttle = &throttle_};
   }
 
@@ -374,6 +378,16 @@ TEST_F(TeamProtocol, KeepsTheLastThousandIdentifiers) {
   }
   EXPECT_EQ(state_.appliedOpUuids.size(), kAppliedOpsKept);
   EXPECT_EQ(state_.appliedOpUuids.front(), "op-1");
+}
+
+TEST_F(TeamProtocol, RepeatedSignInsKeepABoundedSessionList) {
+  for (std::size_t i = 0; i < kSessionsKept + 5; ++i) {
+    const std::string token = signIn("oper", kNow + static_cast<std::int64_t>(i));
+    if (i % 2 == 1) teamLogout(state_, at(kNow, token));
+  }
+  EXPECT_LE(state_.sessions.size(), kSessionsKept);
+  EXPECT_FALSE(state_.sessions.back().revoquee);
+  EXPECT_EQ(activeSessionsJson(state_, kNow + kSessionsKept + 5).size(), (kSessionsKept + 6) / 2);
 }
 
 TEST_F(TeamProtocol, ASnapshotReappliesTheQueueAndRevokesDroppedAccounts) {
