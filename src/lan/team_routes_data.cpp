@@ -95,7 +95,8 @@ TeamReply upsertRecord(WifiState& state, const Json& request, const std::string&
   record["modifie_le"] = now;
   record["est_formation"] = false;
   dropTombstones(state, table, id);
-  Json mutation = {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}};
+  Json mutation = {
+      {"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}};
   return applied(state, std::move(mutation), std::move(opUuid), {{"record", std::move(record)}});
 }
 

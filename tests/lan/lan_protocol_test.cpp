@@ -73,7 +73,8 @@ class LanProtocol : public ::testing::Test {
   }
 
   std::string signIn(std::uint16_t port, const std::string& identifiant) {
-    const auto [status, body] = send(port, post("/api/wifi/login", {{"identifiant", identifiant}, {"pin_hash_hex", "a1b2"}}));
+    const auto request = post("/api/wifi/login", {{"identifiant", identifiant}, {"pin_hash_hex", "a1b2"}});
+    const auto [status, body] = send(port, request);
     EXPECT_EQ(status, 200) << body.dump();
     return body.value("token", "");
   }

@@ -357,8 +357,8 @@ TEST_F(TeamProtocol, AChangeIsAppliedOnceAndQueued) {
   EXPECT_EQ(upsert(token, {{"op_uuid", "same"}, {"record", {{"id", "n1"}}}}).status, 200);
   const Json repeat = parsed(upsert(token, {{"op_uuid", "same"}, {"record", {{"id", "n2"}}}}));
   EXPECT_EQ(repeat, (Json{{"ok", true}, {"idempotent", true}, {"revision", 1}}));
-  const auto removed =
-      teamMutate(state_, {{"type", "delete"}, {"table", kTable}, {"op_uuid", "del"}, {"id", "nowhere"}}, at(kNow, token));
+  const Json remove = {{"type", "delete"}, {"table", kTable}, {"op_uuid", "del"}, {"id", "nowhere"}};
+  const auto removed = teamMutate(state_, remove, at(kNow, token));
   EXPECT_EQ(parsed(removed), (Json{{"ok", true}, {"revision", 2}}));
   ASSERT_EQ(state_.mutations.size(), 2u);
   EXPECT_EQ(state_.mutations[1], (Json{{"op_uuid", "del"}, {"type", "delete"}, {"table", kTable}, {"id", "nowhere"},
