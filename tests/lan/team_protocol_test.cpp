@@ -213,7 +213,9 @@ TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
     // Each case from its own peer, so the failures never add up to a wait.
     const auto reply = teamLogin(state_, c.request, at(kNow, "", c.request.dump()));
     EXPECT_EQ(reply.status, c.status) << c.request.dump();
-    if (c.status != 200) EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.request.dump();
+    if (c.status != 200) {
+      EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.request.dump();
+    }
     EXPECT_EQ(reply.saveState, c.status == 200) << c.request.dump();
   }
   EXPECT_FALSE(state_.accountsChanged);
@@ -282,7 +284,9 @@ TEST_F(TeamProtocol, JoinFollowsTheInvitationStatus) {
   for (const auto& c : cases) {
     const auto reply = teamJoin(state_, {{"code", c.code}}, at(kNow));
     EXPECT_EQ(reply.status, c.status) << c.code;
-    if (c.status != 200) EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.code;
+    if (c.status != 200) {
+      EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.code;
+    }
   }
   EXPECT_EQ(state_.invitations[2]["statut"], "expiree");
   EXPECT_EQ(state_.invitations[5]["statut"], "reservee");
