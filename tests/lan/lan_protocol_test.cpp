@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -162,6 +163,29 @@ TEST_F(LanProtocol, FailedSignInsWaitPerPeerAddress) {
   EXPECT_EQ(status, 401);
   EXPECT_EQ(body["erreur"].get<std::string>().rfind("Trop de tentatives de connexion", 0), 0u) << body.dump();
   EXPECT_EQ(send(port, right, "127.0.0.3").first, 200);
+}
+
+TEST_F(LanProtocol, OwnerCommandsWorkOnTheState) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const std::string token = signIn(port, "marie");
+  EXPECT_EQ(server.status()["sessions"].size(), 1u);
+
+  const auto refused = server.updateSnapshot("{oops");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().rfind("Snapshot JSON invalide : ", 0), 0u) << refused.error();
+  const auto revision = server.status()["revision"];
+  const auto updated = server.updateSnapshot(R"({"structure":{"nomOrganisme":"Autre"}})");
+  ASSERT_TRUE(updated.ok());
+  EXPECT_EQ((*updated)["revision"], revision.get<int>() + 1);
+  EXPECT_EQ(send(port, get("/api/wifi/info")).second["structure_nom"], "Autre");
+
+  server.revokeSession(token);
+  EXPECT_EQ(send(port, get("/api/wifi/snapshot", token)).second["erreur"], "Session révoquée par le Propriétaire.");
+  EXPECT_TRUE(server.status()["sessions"].empty());
+  std::ifstream file(dir_.path() / "donnees" / "wifi_state.json");
+  const Json saved = Json::parse(file);
+  EXPECT_EQ(saved["sessions"][0]["revoquee"], true);
 }
 
 TEST_F(LanProtocol, ABodyCutShortIsReadAsSent) {
