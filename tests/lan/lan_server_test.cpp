@@ -243,10 +243,29 @@ TEST_F(LanServerRoutes, BoundsHeadsAndBodies) {
   }
 }
 
-TEST_F(LanServerRoutes, DropsAHeadThatNeverEnds) {
-  RawConnection silent(port_);
-  silent.send("GET / HTTP/1.1\r\nHost: x\r\n");
-  EXPECT_EQ(silent.receiveAll(), "");
+TEST_F(LanServerRoutes, SlowPeersAreServedOrDropped) {
+  struct Case {
+    std::vector<std::string> pieces;  // sent with a short pause between them
+    bool finishSending;
+    int status;  // 0: closed without an answer
+  };
+  const Case cases[] = {
+      {{"GET /api/wifi/in", "fo HTTP/1.1\r\n", "\r\n"}, false, 200},
+      {{"GET / HTTP/1.1\r\nHost: x\r\n"}, false, 0},
+      {{"GET / HTTP/1.1\r\n"}, true, 0},
+      {{"POST /api/wifi/logout HTTP/1.1\r\nContent-Length: 10\r\n\r\n", "{}"}, true, 200},
+      {{}, true, 0},
+  };
+  for (const auto& c : cases) {
+    RawConnection connection(port_);
+    for (const auto& piece : c.pieces) {
+      connection.send(piece);
+      std::this_thread::sleep_for(30ms);
+    }
+    if (c.finishSending) connection.finishSending();
+    const auto reply = lexora::testing::parseReply(connection.receiveAll());
+    EXPECT_EQ(reply.status, c.status) << (c.pieces.empty() ? "" : c.pieces.front());
+  }
 }
 
 }  // namespace
