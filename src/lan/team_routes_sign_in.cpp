@@ -2,7 +2,7 @@
 #include "core/json_members.h"
 #include "core/text.h"
 #include "lan/team_routes.h"
-#include "security/constant_time.h"
+#include "security/hashing.h"
 
 namespace lexora::lan {
 
@@ -39,12 +39,12 @@ TeamReply teamLogin(WifiState& state, const Json& request, const TeamContext& co
   if (!core::flagMember(*account, "actif")) {
     return teamRefusal(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
   }
-  if (!security::equalSecrets(core::textMember(request, "pin_hash_hex"), core::textMember(*account, "pin_hash_hex"))) {
+  if (!security::sameSecret(core::textMember(request, "pin_hash_hex"), core::textMember(*account, "pin_hash_hex"))) {
     return failedSignIn(context, identifiant, 401, "Code PIN incorrect.");
   }
   const std::string storedPassword = core::textMember(*account, "mot_de_passe_hash_hex");
   if (!storedPassword.empty() &&
-      !security::equalSecrets(core::textMember(request, "mot_de_passe_hash_hex"), storedPassword)) {
+      !security::sameSecret(core::textMember(request, "mot_de_passe_hash_hex"), storedPassword)) {
     return failedSignIn(context, identifiant, 401, "Mot de passe incorrect.");
   }
   if (context.throttle != nullptr) context.throttle->recordSuccess(identifiant);

@@ -2,7 +2,7 @@
 
 #include "core/json_members.h"
 #include "core/text.h"
-#include "security/constant_time.h"
+#include "security/hashing.h"
 
 #include <algorithm>
 
@@ -176,7 +176,7 @@ Result<SessionGrant> validateSession(WifiState& state, std::string_view token, s
   const auto refuse = [](std::string message) { return Error{std::move(message), ErrorKind::Unauthorized}; };
   if (token.empty()) return refuse("Jeton de session manquant.");
   const auto found = std::find_if(state.sessions.begin(), state.sessions.end(), [&](const TeamSession& session) {
-    return security::equalSecrets(token, session.token);
+    return security::sameSecret(token, session.token);
   });
   if (found == state.sessions.end()) return refuse("Session inconnue ou expirée.");
   TeamSession& session = *found;
@@ -210,7 +210,7 @@ void addSession(WifiState& state, TeamSession session, std::int64_t nowMs) {
 bool revokeSessions(WifiState& state, std::string_view token) {
   bool matched = false;
   for (auto& session : state.sessions) {
-    if (security::equalSecrets(token, session.token)) {
+    if (security::sameSecret(token, session.token)) {
       session.revoquee = true;
       matched = true;
     }
