@@ -37,7 +37,8 @@ struct Host {
   Host() : folder(scratchFolder()) {
     store = lexora::store::RecordStore::open(folder / "donnees").value();
     api = std::make_unique<lexora::host::HostApi>(
-        *store, folder / "Documents", [](const std::vector<std::string>&) -> lexora::Status { return lexora::Done{}; });
+        *store, folder / "Documents", [](const std::vector<std::string>&) -> lexora::Status { return lexora::Done{}; },
+        folder / "depots");
     auto owner = api->prepare("creer_proprietaire", R"({"identifiant":"Maître","pin":"123456","structure":{}})", "");
     session = Json::parse(owner.value().run().value())["session"].get<std::string>();
   }

@@ -88,7 +88,6 @@ std::uint64_t bodyLimitFor(std::string_view command) {
   if (command == "enregistrer_fichier_local" || command == "importer_csv" || command == "importer_paquet_sync") {
     return kMaxSavedFileBodyBytes;
   }
-  if (command == "restaurer_sauvegarde") return kMaxBackupBodyBytes;
   return kMaxCommandBodyBytes;
 }
 
@@ -176,6 +175,7 @@ lan::HeadDecision AppServer::decide(const lan::HttpRequest& request) const {
     return answerNow(refusal(401, "Jeton de lancement absent ou invalide."));
   }
   const std::string_view name = commandName(request.path);
+  if (name == kDepositCommand) return decideDeposit(request);
   if (!api_.knows(name)) return answerNow(refusal(404, "Commande inconnue : " + std::string(name) + "."));
   const std::uint64_t limit = bodyLimitFor(name);
   if (request.contentLength > limit) {
@@ -185,10 +185,27 @@ lan::HeadDecision AppServer::decide(const lan::HttpRequest& request) const {
   return lan::HeadDecision::readBody(limit);
 }
 
+lan::HeadDecision AppServer::decideDeposit(const lan::HttpRequest& request) const {
+  const std::string* session = request.header("x-lexora-session");
+  if (session == nullptr || !api_.hasOpenSession(*session)) {
+    return answerNow(refusal(401, std::string(kLockedSession)));
+  }
+  if (request.contentLength > kMaxDepositBytes) {
+    return answerNow(refusal(413, "Fichier trop volumineux : 1024 Mio au plus."));
+  }
+  return lan::HeadDecision::bodyToFile(api_.depositFolder(), kMaxDepositBytes);
+}
+
 void AppServer::prepareCommand(const lan::HttpRequest& request, const lan::Responder& respond) {
   const std::string name(commandName(request.path));
   guarded(respond, [&]() -> std::optional<lan::HttpResponse> {
     const std::string* session = request.header("x-lexora-session");
+    if (name == kDepositCommand) {
+      if (!request.bodyFile) return refusal(400, "Fichier absent de la requête.");
+      auto kept = api_.deposit(request.bodyFile, session == nullptr ? "" : *session);
+      if (!kept) return refusal(httpStatusFor(kept.errorKind()), kept.error());
+      return commandReply(kept->dump());
+    }
     auto prepared = api_.prepare(name, request.body, session == nullptr ? "" : *session);
     if (!prepared) return refusal(httpStatusFor(prepared.errorKind()), prepared.error());
     if (!prepared->derivesKey()) return runCommand(name, *prepared);

@@ -22,11 +22,13 @@ namespace lexora::host {
 // for 3 bytes): the PDFs and CSV exports the interface saves, so 64 MiB holds
 // a 48 MiB file. `importer_csv` carries the text of a CSV file of at most
 // 20 MiB as a JSON string, whose escapes stay well within the same bound.
-// The host writes backups itself; `restaurer_sauvegarde` carries a backup
-// file's text, about 8.6 bytes per byte of data.
+// `importer_paquet_sync` carries a sync package's text the same way. Larger
+// files, a backup above all (about 8.6 bytes per byte of data), come raw to
+// `deposer_fichier` and go straight to disk.
 inline constexpr std::uint64_t kMaxCommandBodyBytes = 8 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxSavedFileBodyBytes = 64 * 1024 * 1024;
-inline constexpr std::uint64_t kMaxBackupBodyBytes = 256 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxDepositBytes = 1024ULL * 1024 * 1024;
+inline constexpr std::string_view kDepositCommand = "deposer_fichier";
 
 struct AppServerOptions {
   // Limits of the HTTP server; its address and port are the app server's own.
@@ -67,6 +69,9 @@ class AppServer {
   // On an I/O thread: everything but commands is answered from the head;
   // a command's body is read up to its limit.
   lan::HeadDecision decide(const lan::HttpRequest& request) const;
+  // A raw file for `deposer_fichier`: an open session and the size checked
+  // on the head, the body written to the deposit folder.
+  lan::HeadDecision decideDeposit(const lan::HttpRequest& request) const;
   lan::HttpResponse interfaceFile(const lan::HttpRequest& request) const;
   bool fromOwnAddress(const lan::HttpRequest& request) const;
   // On a command thread.

@@ -11,8 +11,6 @@ namespace lexora::host {
 
 namespace {
 
-constexpr std::string_view kLockedSession = "Session verrouillée : saisissez votre code PIN.";
-
 const CommandSpec* findCommand(std::string_view name) {
   const auto& table = commandTable();
   const auto found = std::find_if(table.begin(), table.end(),
@@ -82,8 +80,10 @@ Result<std::string> PreparedCommand::run() const {
   return result->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher)
-    : services_{store, sessions_, std::move(documents), std::move(launcher)} {}
+HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
+                 std::filesystem::path depositFolder)
+    : deposits_(std::move(depositFolder)),
+      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_} {}
 
 bool HostApi::knows(std::string_view command) const { return findCommand(command) != nullptr; }
 
@@ -111,6 +111,18 @@ Result<PreparedCommand> HostApi::prepare(std::string_view command, std::string_v
   }
   return PreparedCommand(*spec, services_, std::move(arguments), std::move(account).value(),
                          std::string(session));
+}
+
+bool HostApi::hasOpenSession(std::string_view session) const {
+  return !session.empty() && sessions_.accountOf(session).has_value();
+}
+
+Result<Json> HostApi::deposit(std::shared_ptr<const lan::BodyFile> file, std::string_view session) {
+  auto account = sessionAccount(session);
+  if (!account) return account.failure();
+  if (!*account) return Error{std::string(kLockedSession), ErrorKind::Unauthorized};
+  const std::uint64_t size = file->size();
+  return Json{{"depot", deposits_.keep(std::move(file), session)}, {"octets", size}};
 }
 
 Result<std::optional<Json>> HostApi::sessionAccount(std::string_view session) {

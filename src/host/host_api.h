@@ -2,12 +2,14 @@
 
 #include "accounts/ui_sessions.h"
 #include "core/result.h"
+#include "host/file_deposits.h"
 #include "host/process_launcher.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +18,15 @@ namespace lexora::host {
 
 using Json = nlohmann::json;
 
+inline constexpr std::string_view kLockedSession = "Session verrouillée : saisissez votre code PIN.";
+
 // What the host commands work with.
 struct HostServices {
   store::RecordStore& store;
   accounts::UiSessions& sessions;
   std::filesystem::path documents;  // where saved files go
   ProcessLauncher launcher;
+  FileDeposits& deposits;
 };
 
 struct CommandSpec;
@@ -52,7 +57,9 @@ class PreparedCommand {
 // Knows nothing of HTTP; refusals carry their French message and ErrorKind.
 class HostApi {
  public:
-  HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher);
+  // Files the page deposits are written into `depositFolder`.
+  HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
+          std::filesystem::path depositFolder);
   HostApi(const HostApi&) = delete;
   HostApi& operator=(const HostApi&) = delete;
 
@@ -65,12 +72,23 @@ class HostApi {
   Result<PreparedCommand> prepare(std::string_view command, std::string_view body,
                                   std::string_view session);
 
+  // For a raw file body, checked on the head: whether `session` is open,
+  // read from memory only, and where the body is to be written.
+  bool hasOpenSession(std::string_view session) const;
+  const std::filesystem::path& depositFolder() const { return deposits_.folder(); }
+  // Keeps a received file for the session (checked in full) and answers
+  // {depot, octets}.
+  Result<Json> deposit(std::shared_ptr<const lan::BodyFile> file, std::string_view session);
+  // Empties the deposit folder left by an earlier process; before serving.
+  Status prepareDeposits() const { return deposits_.prepareFolder(); }
+
  private:
   // The account of a live session, or nullopt; a session whose account was
   // removed or revoked is closed on the way.
   Result<std::optional<Json>> sessionAccount(std::string_view session);
 
   accounts::UiSessions sessions_;
+  FileDeposits deposits_;
   HostServices services_;
 };
 

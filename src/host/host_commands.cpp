@@ -154,7 +154,7 @@ const std::vector<CommandSpec>& commandTable() {
        .derivesKey = true,
        .run = exportBackupCommand},
       {.name = "restaurer_sauvegarde",
-       .arguments = {{"phrase", Text}, {"contenu", Text}},
+       .arguments = {{"phrase", Text}, {"depot", Text}},
        .needsSession = true,
        .right = &security::RolePermissions::peutGererParametres,
        .refusal = core::RoleRefusals::otherAction,

@@ -3,6 +3,7 @@
 #include "backup/backup_operations.h"
 #include "core/json_members.h"
 #include "core/profile.h"
+#include "host/file_deposits.h"
 #include "host/file_saving.h"
 #include "store/settings.h"
 
@@ -24,8 +25,13 @@ Result<Json> exportBackupCommand(const CommandCall& call) {
 }
 
 Result<Json> restoreBackupCommand(const CommandCall& call) {
-  auto summary = backup::restoreBackup(call.services.store, textArgument(call, "contenu"),
-                                       textArgument(call, "phrase"),
+  const std::string& phrase = textArgument(call, "phrase");
+  if (auto checked = backup::checkPassphrase(phrase); !checked) return checked.failure();
+  auto deposited = call.services.deposits.take(textArgument(call, "depot"), call.session);
+  if (!deposited) return deposited.failure();
+  auto text = readDeposit(**deposited);
+  if (!text) return text.failure();
+  auto summary = backup::restoreBackup(call.services.store, *text, phrase,
                                        core::textMember(*call.account, "identifiant"));
   if (!summary) return summary.failure();
   Json structure;

@@ -33,7 +33,11 @@ int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interf
     err << records.error() << "\n";
     return 1;
   }
-  HostApi api(**records, documentsDirectory(environment), launchDetached);
+  HostApi api(**records, documentsDirectory(environment), launchDetached, dataDir / "depots");
+  if (const auto prepared = api.prepareDeposits(); !prepared) {
+    err << prepared.error() << "\n";
+    return 1;
+  }
   AppServer server(api, interface, newLaunchToken());
   if (const auto started = server.start(); !started) {
     err << "Impossible de démarrer le serveur de l'application : " << started.error() << "\n";

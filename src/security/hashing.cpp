@@ -1,5 +1,6 @@
 #include "security/hashing.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -83,6 +84,11 @@ std::optional<std::string> hashSecret(std::string_view secret, std::string_view 
                                      static_cast<int>(derived.size()), derived.data());
   if (done != 1) throw std::runtime_error("PBKDF2 derivation failed");
   return toHex(derived);
+}
+
+bool sameSecret(std::string_view presented, std::string_view expected) {
+  return presented.size() == expected.size() && !expected.empty() &&
+         CRYPTO_memcmp(presented.data(), expected.data(), expected.size()) == 0;
 }
 
 }  // namespace lexora::security

@@ -51,4 +51,9 @@ std::optional<std::string> hashSecret(std::string_view secret, std::string_view 
 
 std::string toHex(std::span<const std::uint8_t> bytes);
 
+// Whether a presented secret equals the expected one, in a time that does not
+// depend on where they differ; an empty expected secret matches nothing. The
+// length is no secret: ours have a fixed one.
+bool sameSecret(std::string_view presented, std::string_view expected);
+
 }  // namespace lexora::security

@@ -37,13 +37,14 @@ struct Request {
   std::optional<std::string> token = kToken;
   std::optional<std::string> host;  // the server's own address when not set
   std::string session;
+  std::string contentType = "application/json";
 
   std::string wire(std::uint16_t port) const {
     std::string text = method + " " + path + " HTTP/1.1\r\n";
     text += "Host: " + host.value_or("127.0.0.1:" + std::to_string(port)) + "\r\n";
     if (token) text += "X-Lexora-Jeton: " + *token + "\r\n";
     if (!session.empty()) text += "X-Lexora-Session: " + session + "\r\n";
-    text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+    text += "Content-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) +
             "\r\n\r\n" + body;
     return text;
   }
@@ -101,7 +102,9 @@ class AppServerTest : public ::testing::Test {
                                             std::lock_guard lock(launchedMutex);
                                             launched.push_back(arguments);
                                             return Done{};
-                                          });
+                                          },
+                                          folder.path() / "donnees" / "depots");
+    ASSERT_TRUE(api->prepareDeposits().ok());
     restartWith({});
   }
 
@@ -135,6 +138,21 @@ class AppServerTest : public ::testing::Test {
 
   HttpReply call(const std::string& name, const Json& arguments, const std::string& session) {
     return command(name, arguments.dump(), session);
+  }
+
+  // Sends a file's bytes raw to deposer_fichier.
+  HttpReply deposit(const std::string& bytes, const std::string& session) {
+    return send({.path = "/api/hote/deposer_fichier",
+                 .body = bytes,
+                 .session = session,
+                 .contentType = "application/octet-stream"});
+  }
+
+  // The id of a deposit expected to succeed.
+  std::string depositOf(const std::string& bytes, const std::string& session) {
+    const auto reply = deposit(bytes, session);
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return json(reply)["resultat"]["depot"].get<std::string>();
   }
 
   // The result of a call expected to succeed.

@@ -44,7 +44,8 @@ TEST_F(BackupCommandsTest, ExportedFileRestoresTheBaseAsItWas) {
   EXPECT_TRUE(text.starts_with("{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n")) << text.substr(0, 80);
 
   ASSERT_EQ(resultOf("supprimer_fiches", {{"moduleId", "module1"}, {"ids", {"ex-module1-1"}}}, owner)["supprimes"], 1);
-  const Json restored = resultOf("restaurer_sauvegarde", {{"phrase", kPhrase}, {"contenu", text}}, owner);
+  const Json restored =
+      resultOf("restaurer_sauvegarde", {{"phrase", kPhrase}, {"depot", depositOf(text, owner)}}, owner);
   EXPECT_EQ(restored["modules"], 5);
   EXPECT_EQ(restored["fiches"], 15);
   EXPECT_EQ(restored["message"], "Sauvegarde restaurée : 5 module(s), 15 fiche(s).");
@@ -66,12 +67,14 @@ TEST_F(BackupCommandsTest, RefusalsComeBeforeAnyWork) {
   }();
   const std::string journalBefore = Json(store->readJournal().value()).dump();
   expectRefusal(call("exporter_sauvegarde", {{"phrase", kPhrase}}, reader), 403, "Action refusée pour votre rôle.");
-  expectRefusal(call("restaurer_sauvegarde", {{"phrase", kPhrase}, {"contenu", "{}"}}, reader), 403,
+  expectRefusal(call("restaurer_sauvegarde", {{"phrase", kPhrase}, {"depot", depositOf("{}", reader)}}, reader), 403,
                 "Action refusée pour votre rôle.");
   expectRefusal(call("exporter_sauvegarde", {{"phrase", "cinq5"}}, owner), 400, kShort);
-  expectRefusal(call("restaurer_sauvegarde", {{"phrase", "cinq5"}, {"contenu", "{}"}}, owner), 400, kShort);
-  expectRefusal(call("restaurer_sauvegarde", {{"phrase", kPhrase}, {"contenu", "pas une sauvegarde"}}, owner), 400,
-                kInvalid);
+  expectRefusal(call("restaurer_sauvegarde", {{"phrase", "cinq5"}, {"depot", depositOf("{}", owner)}}, owner), 400,
+                kShort);
+  expectRefusal(call("restaurer_sauvegarde", {{"phrase", kPhrase}, {"depot", depositOf("pas une sauvegarde", owner)}},
+                     owner),
+                400, kInvalid);
   EXPECT_FALSE(std::filesystem::exists(documents()));
   EXPECT_EQ(Json(store->readJournal().value()).dump(), journalBefore);
 }

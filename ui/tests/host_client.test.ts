@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { callHost } from '../src/host/client';
+import { DEPOSIT_MAX_BYTES, deposerFichier } from '../src/host/commands';
 import { captureLaunchToken } from '../src/host/window_session';
 import { memoryStore } from './support/memory_store';
 
@@ -68,5 +69,41 @@ describe('host calls', () => {
     expect(await callHost('lire_contexte')).toMatchObject({ ok: false, statut: 502 });
     vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))));
     expect(await callHost('lire_contexte')).toMatchObject({ ok: false, statut: 0 });
+  });
+});
+
+describe('file deposits', () => {
+  it('send the bytes raw with the token and the session and answer the deposit id', async () => {
+    session.entries['talmor-jeton-hote'] = 'abc123';
+    session.entries['talmor-session-hote'] = 's-1';
+    const depot = '0123456789abcdef0123456789abcdef';
+    const fetch = answering(200, { ok: true, resultat: { depot, octets: 3 } });
+    const file = new Blob(['{}\n']);
+    expect(await deposerFichier(file)).toEqual({ ok: true, resultat: depot });
+    expect(fetch).toHaveBeenCalledWith('/api/hote/deposer_fichier', expect.objectContaining({
+      method: 'POST',
+      body: file,
+      headers: {
+        'Content-Type': 'application/octet-stream',
+        'X-Lexora-Jeton': 'abc123',
+        'X-Lexora-Session': 's-1',
+      },
+    }));
+  });
+
+  it('refuse a file over 1 GiB before sending anything', async () => {
+    const fetch = answering(200, { ok: true, resultat: { depot: '0'.repeat(32), octets: 0 } });
+    const huge = new Blob(['x']);
+    Object.defineProperty(huge, 'size', { value: DEPOSIT_MAX_BYTES + 1 });
+    expect(await deposerFichier(huge)).toEqual({ ok: false, erreur: 'Fichier trop volumineux : 1024 Mio au plus.', statut: 0 });
+    expect(fetch).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['no id', { octets: 3 }],
+    ['an id that is not 32 hex digits', { depot: '../../etc/passwd', octets: 3 }],
+  ])('refuse an answer with %s', async (_, resultat) => {
+    answering(200, { ok: true, resultat });
+    expect(await deposerFichier(new Blob(['{}']))).toMatchObject({ ok: false, statut: 200 });
   });
 });

@@ -3,27 +3,41 @@ import { HOST_SESSION_KEY, LAUNCH_TOKEN_KEY, readWindowValue } from './window_se
 
 const UNREACHABLE_MESSAGE = "L'application hôte ne répond pas.";
 
-// Calls one host command. The launch token goes with every call, the UI
-// session with every call once one is open: the host decides which need it.
-export async function callHost<T>(commande: string, args: object = {}): Promise<HostResult<T>> {
-  const headers: Record<string, string> = { 'Content-Type': 'application/json' };
+// The launch token goes with every call, the UI session with every call once
+// one is open: the host decides which need it.
+function hostHeaders(contentType: string): Record<string, string> {
+  const headers: Record<string, string> = { 'Content-Type': contentType };
   const token = readWindowValue(LAUNCH_TOKEN_KEY);
   if (token !== null) headers['X-Lexora-Jeton'] = token;
   const session = readWindowValue(HOST_SESSION_KEY);
   if (session !== null) headers['X-Lexora-Session'] = session;
+  return headers;
+}
 
+async function post<T>(commande: string, contentType: string, body: BodyInit): Promise<HostResult<T>> {
   let response: Response;
   try {
     response = await fetch(`/api/hote/${encodeURIComponent(commande)}`, {
       method: 'POST',
-      headers,
-      body: JSON.stringify(args),
+      headers: hostHeaders(contentType),
+      body,
       cache: 'no-store',
     });
   } catch {
     return { ok: false, erreur: UNREACHABLE_MESSAGE, statut: 0 };
   }
   return readAnswer<T>(response);
+}
+
+// Calls one host command with its arguments as JSON.
+export function callHost<T>(commande: string, args: object = {}): Promise<HostResult<T>> {
+  return post<T>(commande, 'application/json', JSON.stringify(args));
+}
+
+// Sends a file's bytes as they are, for the commands whose input is too large
+// for a JSON argument.
+export function sendFileToHost<T>(commande: string, file: Blob): Promise<HostResult<T>> {
+  return post<T>(commande, 'application/octet-stream', file);
 }
 
 async function readAnswer<T>(response: Response): Promise<HostResult<T>> {

@@ -1,6 +1,7 @@
 // One typed function per host command the interface uses (docs/host_api.md).
-import { callHost } from './client';
+import { callHost, sendFileToHost } from './client';
 import type {
+  BackupRestored,
   CsvExported,
   CsvImported,
   DocumentRequest,
@@ -14,6 +15,7 @@ import type {
   PdfAction,
   RecordCounts,
   RecordsDeleted,
+  SavedFile,
   SavedPdf,
   SessionInfo,
   Structure,
@@ -159,7 +161,7 @@ export async function verifierJournal(): Promise<HostResult<JournalVerification>
   return checked(await callHost<unknown>('verifier_journal'), isVerification);
 }
 
-// Counts and messages of the CSV commands; a message is one sentence or two
+// Counts and messages of the exchange commands; a message is one sentence or two
 // and a path.
 const CSV_MESSAGE_LIMIT = 5000;
 
@@ -194,4 +196,42 @@ export async function importerCsv(
   entrainement: boolean,
 ): Promise<HostResult<CsvImported>> {
   return checked(await callHost<unknown>('importer_csv', { moduleId, contenu, entrainement }), isCsvImported);
+}
+
+// The host takes deposits up to this size; a bigger file is refused before a
+// byte of it is sent.
+export const DEPOSIT_MAX_BYTES = 1024 * 1024 * 1024;
+export const DEPOSIT_TOO_BIG = 'Fichier trop volumineux : 1024 Mio au plus.';
+
+const isDepositId = (text: unknown): text is string => typeof text === 'string' && /^[0-9a-f]{32}$/.test(text);
+
+// Hands a file to the host as raw bytes and answers the deposit's id, which
+// the one command that reads it names (a deposit serves once).
+export async function deposerFichier(file: Blob): Promise<HostResult<string>> {
+  if (file.size > DEPOSIT_MAX_BYTES) return { ok: false, erreur: DEPOSIT_TOO_BIG, statut: 0 };
+  const answer = checked(
+    await sendFileToHost<unknown>('deposer_fichier', file),
+    (value): value is { depot: string } => isObject(value) && isDepositId(value['depot']),
+  );
+  return answer.ok ? { ok: true, resultat: answer.resultat.depot } : answer;
+}
+
+function isSavedFile(value: unknown): value is SavedFile {
+  return isObject(value) && isMessage(value['chemin']) && isMessage(value['nomFichier']);
+}
+
+function isBackupRestored(value: unknown): value is BackupRestored {
+  if (!isObject(value)) return false;
+  const { modules, fiches, structure, message } = value;
+  return isCount(modules) && isCount(fiches) && (structure === null || isObject(structure)) && isMessage(message);
+}
+
+// Encrypts the whole base with `phrase` and saves the file in the documents folder.
+export async function exporterSauvegarde(phrase: string): Promise<HostResult<SavedFile>> {
+  return checked(await callHost<unknown>('exporter_sauvegarde', { phrase }), isSavedFile);
+}
+
+// Restores the deposited backup file, all or nothing.
+export async function restaurerSauvegarde(phrase: string, depot: string): Promise<HostResult<BackupRestored>> {
+  return checked(await callHost<unknown>('restaurer_sauvegarde', { phrase, depot }), isBackupRestored);
 }

@@ -207,13 +207,25 @@ export interface DocumentRequest {
 
 export type PdfAction = 'enregistrer' | 'ouvrir' | 'partager';
 
-export interface SavedPdf {
+// A file the host saved in the application's folder of the documents folder.
+export interface SavedFile {
   chemin: string;
   nomFichier: string;
 }
 
+export type SavedPdf = SavedFile;
+
 export interface CsvExported extends SavedPdf {
   lignes: number;
+  message: string;
+}
+
+// `structure`: the organisation record restored, over its defaults; null when
+// the file held none.
+export interface BackupRestored {
+  modules: number;
+  fiches: number;
+  structure: Structure | null;
   message: string;
 }
 

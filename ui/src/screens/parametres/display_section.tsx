@@ -3,6 +3,7 @@ import { chargerExemples, effacerExemples } from '../../host/commands';
 import type { HostResult } from '../../host/types';
 import { formDisplayDefaults } from '../../shell/form_display';
 import { useShell } from '../../shell/shell_context';
+import { BackupActions } from './backup_actions';
 import { displayUnit, examplesCreatedMessage, examplesDeletedMessage } from './settings_model';
 
 interface DisplaySectionProps {
@@ -93,6 +94,7 @@ export function DisplaySection({ say, showError }: DisplaySectionProps) {
         >
           {viewport.phone ? 'Rétablir (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
+        {shell.permissions.peutGererParametres && <BackupActions say={say} showError={showError} />}
         <button
           type="button"
           class="bouton"

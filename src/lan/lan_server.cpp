@@ -1,0 +1,246 @@
+#include "lan/lan_server.h"
+
+#include "core/bounded_json.h"
+#include "lan/secondary_interface.h"
+#include "lan/team_routes.h"
+#include "lan/wifi_state_file.h"
+#include "security/random.h"
+
+#include <asio/post.hpp>
+
+#include <array>
+#include <exception>
+
+namespace lexora::lan {
+
+namespace {
+
+constexpr std::size_t kTokenBytes = 32;
+
+using RouteHandler = TeamReply (*)(WifiState&, const HttpRequest&, const Json&, const TeamContext&);
+
+// A body that is not a JSON object reads as an empty one.
+Json requestObject(const HttpRequest& request) {
+  auto parsed = core::parseBoundedJson(request.body);
+  if (!parsed || !parsed->is_object()) return Json::object();
+  return std::move(*parsed);
+}
+
+HttpResponse jsonResponse(TeamReply reply) {
+  return {.status = reply.status, .contentType = std::string(kJsonType), .body = std::move(reply.body)};
+}
+
+Result<Json> parseSnapshot(std::string_view text) {
+  if (!core::nestsWithin(text)) return Error{"Snapshot JSON invalide : imbrication trop profonde."};
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& error) {
+    return Error{std::string("Snapshot JSON invalide : ") + error.what()};
+  }
+}
+
+}  // namespace
+
+struct TeamRoute {
+  std::string_view method;
+  std::string_view path;
+  RouteHandler handle;
+};
+
+namespace {
+
+const std::array<TeamRoute, 7>& routes() {
+  static const std::array<TeamRoute, 7> table{{
+      {"GET", "/api/wifi/info",
+       [](WifiState& state, const HttpRequest&, const Json&, const TeamContext&) { return teamInfo(state); }},
+      {"GET", "/api/wifi/salt",
+       [](WifiState& state, const HttpRequest& request, const Json&, const TeamContext&) {
+         return teamSalt(state, request.query);
+       }},
+      {"POST", "/api/wifi/login",
+       [](WifiState& state, const HttpRequest&, const Json& body, const TeamContext& context) {
+         return teamLogin(state, body, context);
+       }},
+      {"POST", "/api/wifi/logout",
+       [](WifiState& state, const HttpRequest&, const Json&, const TeamContext& context) {
+         return teamLogout(state, context);
+       }},
+      {"GET", "/api/wifi/snapshot",
+       [](WifiState& state, const HttpRequest&, const Json&, const TeamContext& context) {
+         return teamSnapshot(state, context);
+       }},
+      {"POST", "/api/wifi/mutate",
+       [](WifiState& state, const HttpRequest&, const Json& body, const TeamContext& context) {
+         return teamMutate(state, body, context);
+       }},
+      {"POST", "/api/wifi/rejoindre",
+       [](WifiState& state, const HttpRequest&, const Json& body, const TeamContext& context) {
+         return teamJoin(state, body, context);
+       }},
+  }};
+  return table;
+}
+
+const TeamRoute* findRoute(const HttpRequest& request) {
+  for (const auto& route : routes()) {
+    if (route.method == request.method && route.path == request.path) return &route;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HttpServerOptions lanHttpOptions() {
+  HttpServerOptions options;
+  options.address = "0.0.0.0";
+  options.maxHeadBytes = 65535;
+  options.maxBodyBytes = kMaxTeamBodyBytes;
+  options.bodyRules = BodyRules::Lenient;
+  options.maxConnections = 64;
+  options.maxConnectionsPerPeer = 16;
+  options.headTimeout = std::chrono::seconds(5);
+  options.idleTimeout = std::chrono::seconds(5);
+  return options;
+}
+
+LanServer::LanServer(ResourceTable interface, LanServerOptions options)
+    : interface_(interface),
+      options_(std::move(options)),
+      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {
+  if (!options_.newToken) options_.newToken = [] { return security::newSaltHex(kTokenBytes); };
+}
+
+LanServer::~LanServer() {
+  stop();
+  workers_.join();
+}
+
+std::int64_t LanServer::nowMs() const { return options_.clock().time_since_epoch().count(); }
+
+void LanServer::saveState() {
+  // A file that cannot be written costs only the restart's memory of it.
+  if (!options_.stateFolder.empty()) (void)saveWifiState(options_.stateFolder, runtime_.state);
+}
+
+Result<Json> LanServer::start(std::uint16_t port, std::string_view snapshotJson) {
+  std::lock_guard lifecycle(lifecycle_);
+  {
+    std::lock_guard lock(runtime_.mutex);
+    if (auto snapshot = parseSnapshot(snapshotJson)) {
+      applySnapshot(runtime_.state, *snapshot);
+      if (!options_.stateFolder.empty()) loadWifiState(options_.stateFolder, runtime_.state, nowMs());
+    }
+  }
+  if (runtime_.running) return status();
+
+  auto listening = listen(port);
+  if (!listening) return listening.failure();
+  const std::string address = discoverLocalAddress(options_.discoveryCandidates);
+  {
+    std::lock_guard lock(runtime_.mutex);
+    runtime_.state.ip = address;
+    runtime_.state.port = listening->port();
+  }
+  http_.emplace(std::move(listening).value());
+  runtime_.running = true;
+  return status();
+}
+
+Result<HttpServer> LanServer::listen(std::uint16_t port) {
+  HttpServerOptions http = options_.http;
+  const auto handler = [this](HttpRequest request, Responder respond) {
+    // Only routed requests get here: the head handler answered the others.
+    const TeamRoute* route = findRoute(request);
+    if (route == nullptr) return respond(plainStatus(404));
+    {
+      std::lock_guard lock(inFlightMutex_);
+      ++inFlight_;
+    }
+    asio::post(workers_, [this, route, request = std::move(request), respond = std::move(respond)] {
+      serve(*route, request, respond);
+      std::lock_guard lock(inFlightMutex_);
+      if (--inFlight_ == 0) inFlightDone_.notify_all();
+    });
+  };
+  const auto onHead = [this](const HttpRequest& request) { return decide(request); };
+
+  std::string lastError;
+  std::vector<std::uint16_t> ports = candidatePorts(port);
+  ports.push_back(0);
+  for (const std::uint16_t candidate : ports) {
+    http.port = candidate;
+    auto started = HttpServer::start(http, handler, onHead);
+    if (started) return started;
+    lastError = started.error();
+  }
+  return Error{"Impossible d'ouvrir le port Wi-Fi local : " + lastError, ErrorKind::Failure};
+}
+
+void LanServer::stop() {
+  std::lock_guard lifecycle(lifecycle_);
+  runtime_.running = false;
+  if (!http_) return;
+  http_->stop();
+  std::unique_lock lock(inFlightMutex_);
+  inFlightDone_.wait(lock, [this] { return inFlight_ == 0; });
+  http_.reset();
+}
+
+Json LanServer::status() {
+  std::lock_guard lock(runtime_.mutex);
+  return serverStatusJson(runtime_.state, runtime_.running, nowMs());
+}
+
+Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
+  auto snapshot = parseSnapshot(snapshotJson);
+  if (!snapshot) return snapshot.failure();
+  std::lock_guard lock(runtime_.mutex);
+  applySnapshot(runtime_.state, *snapshot);
+  return Json{{"ok", true}, {"revision", runtime_.state.revision}};
+}
+
+Json LanServer::pullMutations() {
+  std::lock_guard lock(runtime_.mutex);
+  return lan::pullMutations(runtime_.state, nowMs());
+}
+
+void LanServer::revokeSession(std::string_view token) {
+  std::lock_guard lock(runtime_.mutex);
+  revokeSessions(runtime_.state, token);
+  saveState();
+}
+
+HeadDecision LanServer::decide(const HttpRequest& request) const {
+  if (request.method == "OPTIONS") return HeadDecision::answerNow({.status = 204});
+  if (findRoute(request) != nullptr) return HeadDecision::readBody(options_.http.maxBodyBytes);
+  if (request.method != "GET" && request.method != "HEAD") {
+    return HeadDecision::answerNow({.status = 405, .body = "Method Not Allowed"});
+  }
+  HttpResponse file = secondaryInterfaceFile(interface_, request.path);
+  file.omitBody = request.method == "HEAD";
+  return HeadDecision::answerNow(std::move(file));
+}
+
+void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const Responder& respond) {
+  HttpResponse response;
+  try {
+    const Json body = requestObject(request);
+    const std::string* authorization = request.header("authorization");
+    TeamContext context{.peerAddress = request.peerAddress,
+                        .bearerToken = authorization == nullptr ? std::string() : bearerToken(*authorization),
+                        .newToken = options_.newToken,
+                        .throttle = &throttle_};
+    std::lock_guard lock(runtime_.mutex);
+    context.nowMs = nowMs();
+    TeamReply reply = route.handle(runtime_.state, request, body, context);
+    if (reply.saveState) saveState();
+    response = jsonResponse(std::move(reply));
+  } catch (const std::exception& error) {
+    response = jsonResponse(teamRefusal(500, std::string("Erreur interne : ") + error.what()));
+  }
+  // Written after the lock is released: a slow device holds nobody back.
+  respond(std::move(response));
+}
+
+
+}  // namespace lexora::lan

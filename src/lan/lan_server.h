@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/result.h"
+#include "core/timestamps.h"
+#include "lan/http_server.h"
+#include "lan/local_address.h"
+#include "lan/resource_table.h"
+#include "lan/sign_in_throttle.h"
+#include "lan/wifi_state.h"
+
+#include <asio/thread_pool.hpp>
+
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexora::lan {
+
+struct TeamRoute;
+
+// The largest request body read; a longer announced body is read up to it.
+inline constexpr std::size_t kMaxTeamBodyBytes = 4 * 1024 * 1024;
+
+// The limits of the local-network door: every IPv4 interface, heads of at
+// most 65 535 bytes, bodies of at most 4 MiB read leniently, 5 seconds of
+// silence at most, a few dozen connections of which a few per device.
+HttpServerOptions lanHttpOptions();
+
+struct LanServerOptions {
+  // Address, limits and time-outs; the port is chosen by start().
+  HttpServerOptions http = lanHttpOptions();
+  // Where wifi_state.json is kept; nothing is kept on disk when empty.
+  std::filesystem::path stateFolder;
+  std::vector<std::string> discoveryCandidates{kDiscoveryCandidates.begin(), kDiscoveryCandidates.end()};
+  core::Clock clock = core::systemNow;
+  // Team routes run on these threads, never on the I/O threads.
+  int workerThreads = 2;
+  // Makes session tokens; 64 hex digits from the secure generator unless a
+  // test gives its own.
+  std::function<std::string()> newToken;
+};
+
+// The server collaborators' browsers reach on the office network: the
+// interface, marked as a secondary device's, and the team protocol under
+// /api/wifi/. One request per connection; the state lock is held while a
+// reply is built, never while it is written.
+class LanServer {
+ public:
+  explicit LanServer(ResourceTable interface, LanServerOptions options = {});
+  ~LanServer();
+  LanServer(const LanServer&) = delete;
+  LanServer& operator=(const LanServer&) = delete;
+
+  // Applies the snapshot when it parses and the saved state, then listens on
+  // `port` (47820 when 0) or one of the nine next, else on a port the system
+  // chooses; answers the ServerStatus. Already running: the status, nothing
+  // else opened.
+  Result<Json> start(std::uint16_t port, std::string_view snapshotJson);
+  // Stops listening; the state stays for a later start.
+  void stop();
+  Json status();
+
+  // {ok, revision} after applying the snapshot; its text must parse.
+  Result<Json> updateSnapshot(std::string_view snapshotJson);
+  Json pullMutations();
+  void revokeSession(std::string_view token);
+
+  WifiRuntime& runtime() { return runtime_; }
+
+ private:
+  HeadDecision decide(const HttpRequest& request) const;
+  void serve(const TeamRoute& route, const HttpRequest& request, const Responder& respond);
+  std::int64_t nowMs() const;
+  void saveState();
+  Result<HttpServer> listen(std::uint16_t port);
+
+  ResourceTable interface_;
+  LanServerOptions options_;
+  WifiRuntime runtime_;
+  SignInThrottle throttle_;  // under runtime_.mutex
+  std::mutex lifecycle_;     // start and stop, one at a time
+  std::optional<HttpServer> http_;
+  // Routes under way, waited for before a stopped server is let go.
+  std::mutex inFlightMutex_;
+  std::condition_variable inFlightDone_;
+  int inFlight_ = 0;
+  // Declared after http_: ends first, while its replies have a server.
+  asio::thread_pool workers_;
+};
+
+}  // namespace lexora::lan

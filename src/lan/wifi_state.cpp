@@ -1,0 +1,244 @@
+#include "lan/wifi_state.h"
+
+#include "core/json_members.h"
+#include "core/text.h"
+#include "security/hashing.h"
+
+#include <algorithm>
+
+namespace lexora::lan {
+
+namespace {
+
+// Longer texts in a saved session are not ours: the file was damaged.
+constexpr std::size_t kMaxSessionTextBytes = 1024;
+
+std::optional<std::string> boundedText(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end()) return std::string();
+  if (!found->is_string()) return std::nullopt;
+  const auto& text = found->get_ref<const std::string&>();
+  if (text.size() > kMaxSessionTextBytes) return std::nullopt;
+  return text;
+}
+
+std::int64_t integerMember(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_number_integer()) return 0;
+  return found->get<std::int64_t>();
+}
+
+const Json* findAccountById(const Json& comptes, std::string_view id) {
+  for (const auto& account : comptes) {
+    if (core::textMember(account, "id") == id) return &account;
+  }
+  return nullptr;
+}
+
+// Revokes the sessions whose account is gone or no longer active.
+void revokeOrphanSessions(WifiState& state) {
+  for (auto& session : state.sessions) {
+    const Json* account = findAccountById(state.comptes, session.compteId);
+    if (account == nullptr || !core::flagMember(*account, "actif")) session.revoquee = true;
+  }
+}
+
+}  // namespace
+
+Json sessionJson(const TeamSession& session) {
+  return {{"token", session.token},
+          {"compte_id", session.compteId},
+          {"identifiant", session.identifiant},
+          {"nom_complet", session.nomComplet},
+          {"role", session.role},
+          {"device_label", session.deviceLabel},
+          {"cree_le_ms", session.creeLeMs},
+          {"derniere_activite_ms", session.derniereActiviteMs},
+          {"expire_le_ms", session.expireLeMs},
+          {"revoquee", session.revoquee}};
+}
+
+std::optional<TeamSession> sessionFromJson(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  TeamSession session;
+  const std::pair<const char*, std::string*> texts[] = {
+      {"token", &session.token},           {"compte_id", &session.compteId},
+      {"identifiant", &session.identifiant}, {"nom_complet", &session.nomComplet},
+      {"role", &session.role},             {"device_label", &session.deviceLabel}};
+  for (const auto& [key, target] : texts) {
+    auto text = boundedText(value, key);
+    if (!text) return std::nullopt;
+    *target = std::move(*text);
+  }
+  session.creeLeMs = integerMember(value, "cree_le_ms");
+  session.derniereActiviteMs = integerMember(value, "derniere_activite_ms");
+  session.expireLeMs = integerMember(value, "expire_le_ms");
+  session.revoquee = core::flagMember(value, "revoquee");
+  return session;
+}
+
+bool isActiveSession(const TeamSession& session, std::int64_t nowMs) {
+  return !session.revoquee && session.expireLeMs > nowMs && nowMs - session.derniereActiviteMs <= kSessionIdleMs;
+}
+
+Json activeSessionsJson(const WifiState& state, std::int64_t nowMs) {
+  Json sessions = Json::array();
+  for (const auto& session : state.sessions) {
+    if (isActiveSession(session, nowMs)) sessions.push_back(sessionJson(session));
+  }
+  return sessions;
+}
+
+Json serverStatusJson(const WifiState& state, bool running, std::int64_t nowMs) {
+  return {{"actif", running},
+          {"ip", state.ip},
+          {"port", state.port},
+          {"url_base", running ? "http://" + state.ip + ":" + std::to_string(state.port) : std::string()},
+          {"sessions", activeSessionsJson(state, nowMs)},
+          {"revision", state.revision}};
+}
+
+Json accountPublicForm(const Json& account) {
+  Json copy = account.is_object() ? account : Json::object();
+  for (const char* secret : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"}) copy[secret] = "";
+  return copy;
+}
+
+bool matchesIdentifiant(const Json& account, std::string_view typed) {
+  return core::lowerCase(core::textMember(account, "identifiant")) == core::lowerCase(core::trimText(typed));
+}
+
+Json* findAccountByIdentifiant(Json& comptes, std::string_view typed) {
+  for (auto& account : comptes) {
+    if (matchesIdentifiant(account, typed)) return &account;
+  }
+  return nullptr;
+}
+
+const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed) {
+  return findAccountByIdentifiant(const_cast<Json&>(comptes), typed);
+}
+
+void applyChange(Json& tables, const Json& mutation) {
+  const std::string table = core::textMember(mutation, "table");
+  Json& rows = tables[table];
+  if (!rows.is_array()) rows = Json::array();
+  if (core::textMember(mutation, "type") == "delete") {
+    const std::string id = core::textMember(mutation, "id");
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const Json& row) { return core::textMember(row, "id") == id; }),
+               rows.end());
+    return;
+  }
+  const Json& record = mutation.at("record");
+  const std::string id = core::textMember(record, "id");
+  const auto found =
+      std::find_if(rows.begin(), rows.end(), [&](const Json& row) { return core::textMember(row, "id") == id; });
+  if (found != rows.end()) {
+    *found = record;
+  } else {
+    rows.push_back(record);
+  }
+}
+
+void applySnapshot(WifiState& state, const Json& snapshot) {
+  if (!snapshot.is_object()) return;
+  const std::pair<const char*, std::string*> texts[] = {{"app_nom", &state.appNom},
+                                                        {"app_version", &state.appVersion},
+                                                        {"identifiant_paquet", &state.identifiantPaquet}};
+  for (const auto& [key, target] : texts) {
+    const auto found = snapshot.find(key);
+    if (found != snapshot.end() && found->is_string()) *target = found->get<std::string>();
+  }
+  if (const auto found = snapshot.find("structure"); found != snapshot.end() && found->is_object()) {
+    state.structure = *found;
+  }
+  if (const auto found = snapshot.find("comptes"); found != snapshot.end() && found->is_array()) {
+    if (!state.accountsChanged) {
+      state.comptes = *found;
+      revokeOrphanSessions(state);
+    }
+  }
+  if (const auto found = snapshot.find("invitations"); found != snapshot.end() && found->is_array()) {
+    if (!state.invitationsChanged) state.invitations = *found;
+  }
+  if (const auto found = snapshot.find("tables"); found != snapshot.end() && found->is_object()) {
+    state.tables = *found;
+    for (const auto& mutation : state.mutations) applyChange(state.tables, mutation);
+  }
+  if (const auto found = snapshot.find("tombstones"); found != snapshot.end() && found->is_array()) {
+    state.tombstones = *found;
+  }
+  ++state.revision;
+}
+
+Result<SessionGrant> validateSession(WifiState& state, std::string_view token, std::int64_t nowMs) {
+  const auto refuse = [](std::string message) { return Error{std::move(message), ErrorKind::Unauthorized}; };
+  if (token.empty()) return refuse("Jeton de session manquant.");
+  const auto found = std::find_if(state.sessions.begin(), state.sessions.end(), [&](const TeamSession& session) {
+    return security::sameSecret(token, session.token);
+  });
+  if (found == state.sessions.end()) return refuse("Session inconnue ou expirée.");
+  TeamSession& session = *found;
+  if (session.revoquee) return refuse("Session révoquée par le Propriétaire.");
+  if (session.expireLeMs < nowMs) {
+    session.revoquee = true;
+    return refuse("Session expirée (durée maximale de 24 heures atteinte).");
+  }
+  if (std::max<std::int64_t>(0, nowMs - session.derniereActiviteMs) > kSessionIdleMs) {
+    session.revoquee = true;
+    return refuse("Session expirée après 5 minutes d'inactivité.");
+  }
+  const Json* account = findAccountById(state.comptes, session.compteId);
+  if (account == nullptr) return refuse("Compte collaborateur introuvable.");
+  if (!core::flagMember(*account, "actif")) {
+    session.revoquee = true;
+    return refuse("Ce compte a été révoqué par le Propriétaire.");
+  }
+  session.derniereActiviteMs = nowMs;
+  return SessionGrant{&session, *account};
+}
+
+void addSession(WifiState& state, TeamSession session, std::int64_t nowMs) {
+  auto& sessions = state.sessions;
+  for (auto it = sessions.begin(); sessions.size() >= kSessionsKept && it != sessions.end();) {
+    it = isActiveSession(*it, nowMs) ? std::next(it) : sessions.erase(it);
+  }
+  sessions.push_back(std::move(session));
+}
+
+bool revokeSessions(WifiState& state, std::string_view token) {
+  bool matched = false;
+  for (auto& session : state.sessions) {
+    if (security::sameSecret(token, session.token)) {
+      session.revoquee = true;
+      matched = true;
+    }
+  }
+  return matched;
+}
+
+Json pullMutations(WifiState& state, std::int64_t nowMs) {
+  Json mutations = Json::array();
+  for (auto& mutation : state.mutations) mutations.push_back(std::move(mutation));
+  state.mutations.clear();
+  Json result = {{"mutations", std::move(mutations)},
+                 {"comptes_maj", state.accountsChanged ? state.comptes : Json(nullptr)},
+                 {"invitations_maj", state.invitationsChanged ? state.invitations : Json(nullptr)},
+                 {"sessions", activeSessionsJson(state, nowMs)},
+                 {"revision", state.revision}};
+  state.accountsChanged = false;
+  state.invitationsChanged = false;
+  return result;
+}
+
+void rememberOpUuid(WifiState& state, std::string opUuid) {
+  state.appliedOpUuids.push_back(std::move(opUuid));
+  while (state.appliedOpUuids.size() > kAppliedOpsKept) state.appliedOpUuids.pop_front();
+}
+
+bool knowsOpUuid(const WifiState& state, std::string_view opUuid) {
+  return std::find(state.appliedOpUuids.begin(), state.appliedOpUuids.end(), opUuid) != state.appliedOpUuids.end();
+}
+
+}  // namespace lexora::lan

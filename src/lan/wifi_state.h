@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexora::lan {
+
+using Json = nlohmann::json;
+
+inline constexpr std::int64_t kSessionLifetimeMs = 86'400'000;
+inline constexpr std::int64_t kSessionIdleMs = 300'000;
+// Identifiers of applied changes kept against a repeated send.
+inline constexpr std::size_t kAppliedOpsKept = 1000;
+// Sessions kept; past this, the oldest that can no longer be used are let go
+// so that repeated sign-ins never grow the state without end.
+inline constexpr std::size_t kSessionsKept = 1000;
+
+// A collaborator's sign-in on this server; never deleted while the server
+// lives, only marked revoked.
+struct TeamSession {
+  std::string token;  // 64 lower-case hex digits
+  std::string compteId;
+  std::string identifiant;
+  std::string nomComplet;
+  std::string role;
+  std::string deviceLabel;
+  std::int64_t creeLeMs = 0;
+  std::int64_t derniereActiviteMs = 0;
+  std::int64_t expireLeMs = 0;
+  bool revoquee = false;
+};
+
+Json sessionJson(const TeamSession& session);
+// A session read back from the state file, by type; nullopt for anything
+// that is not a session object of bounded texts.
+std::optional<TeamSession> sessionFromJson(const Json& value);
+
+// Not revoked, not past its 24 hours, used within the last 5 minutes.
+bool isActiveSession(const TeamSession& session, std::int64_t nowMs);
+
+// What the local-network server knows: the principal's last snapshot with the
+// changes accepted since, the sessions, and what the principal has to pull.
+struct WifiState {
+  std::string appNom = "TALMOR";
+  std::string appVersion = "1.2.0";
+  std::string identifiantPaquet = "com.talmor.app";
+  Json comptes = Json::array();
+  Json invitations = Json::array();
+  Json tombstones = Json::array();
+  std::vector<TeamSession> sessions;
+  std::vector<Json> mutations;  // accepted, not yet pulled, oldest first
+  std::deque<std::string> appliedOpUuids;  // oldest first
+  std::string ip = "127.0.0.1";
+  Json structure = Json::object();
+  Json tables = Json::object();
+  std::uint64_t revision = 0;
+  std::uint16_t port = 47820;
+  bool accountsChanged = false;
+  bool invitationsChanged = false;
+  // What every device's snapshot shares (structure, tables, tombstones) as
+  // JSON members, made once per revision: each change moves the revision.
+  std::string sharedSnapshotText;
+  std::optional<std::uint64_t> sharedSnapshotRevision;
+};
+
+// One per process: the running flag and the state behind its lock.
+struct WifiRuntime {
+  std::atomic<bool> running{false};
+  std::mutex mutex;
+  WifiState state;
+};
+
+// The active sessions, whole objects.
+Json activeSessionsJson(const WifiState& state, std::int64_t nowMs);
+
+// {actif, ip, port, url_base, sessions, revision}.
+Json serverStatusJson(const WifiState& state, bool running, std::int64_t nowMs);
+
+// The account as sent to a device: salt and hashes blanked, the rest as stored.
+Json accountPublicForm(const Json& account);
+
+// Whether the account's identifiant, lower-cased, equals the typed text
+// trimmed and lower-cased.
+bool matchesIdentifiant(const Json& account, std::string_view typed);
+
+// The first account matching the typed identifiant, or nullptr.
+Json* findAccountByIdentifiant(Json& comptes, std::string_view typed);
+const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed);
+
+// Replaces what the principal sent, keeping the accounts and invitations the
+// server changed and not yet pulled, and re-applying the queued changes to
+// the new tables; revokes the sessions of accounts gone or inactive.
+void applySnapshot(WifiState& state, const Json& snapshot);
+
+// Applies one accepted change (upsert or delete) to the tables.
+void applyChange(Json& tables, const Json& mutation);
+
+// The session of a bearer token checked at `nowMs`, with a copy of its
+// account; the failure (401) carries the message to answer. Marks a session
+// past its limits revoked; counts the request as activity.
+struct SessionGrant {
+  TeamSession* session;
+  Json account;
+};
+Result<SessionGrant> validateSession(WifiState& state, std::string_view token, std::int64_t nowMs);
+
+// Adds a new session, first letting go of the oldest unusable ones (revoked,
+// past 24 hours or idle) while kSessionsKept are held.
+void addSession(WifiState& state, TeamSession session, std::int64_t nowMs);
+
+// Marks revoked every session of that token; true when one matched.
+bool revokeSessions(WifiState& state, std::string_view token);
+
+// {mutations, comptes_maj, invitations_maj, sessions, revision}; empties the
+// queue and clears both change flags.
+Json pullMutations(WifiState& state, std::int64_t nowMs);
+
+// Records an applied change, dropping the oldest past kAppliedOpsKept.
+void rememberOpUuid(WifiState& state, std::string opUuid);
+bool knowsOpUuid(const WifiState& state, std::string_view opUuid);
+
+}  // namespace lexora::lan

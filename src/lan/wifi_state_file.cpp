@@ -1,0 +1,106 @@
+#include "lan/wifi_state_file.h"
+
+#include "core/bounded_json.h"
+#include "security/random.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace lexora::lan {
+
+namespace {
+
+// An identifier longer than this is not one a device made.
+constexpr std::size_t kMaxOpUuidBytes = 256;
+
+Error systemError(const std::string& what) {
+  return Error{what + " : " + std::strerror(errno), ErrorKind::Failure};
+}
+
+// Writes all the bytes to a new owner-only file, flushed to the disk.
+Status writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descriptor < 0) return systemError("Écriture de l'état Wi-Fi impossible");
+  while (!bytes.empty()) {
+    const auto written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      Error failure = systemError("Écriture de l'état Wi-Fi impossible");
+      ::close(descriptor);
+      return failure;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  const bool flushed = ::fsync(descriptor) == 0;
+  if (::close(descriptor) != 0 || !flushed) return systemError("Écriture de l'état Wi-Fi impossible");
+  return Done{};
+}
+
+}  // namespace
+
+Status saveWifiState(const std::filesystem::path& folder, const WifiState& state) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Error{"Dossier de l'état Wi-Fi impossible à créer : " + error.message(), ErrorKind::Failure};
+
+  Json sessions = Json::array();
+  for (const auto& session : state.sessions) sessions.push_back(sessionJson(session));
+  const Json content = {{"sessions", std::move(sessions)},
+                        {"applied_op_uuids", Json(state.appliedOpUuids)},
+                        {"revision", state.revision}};
+  const std::filesystem::path target = folder / kWifiStateFileName;
+  std::filesystem::path temporary = target;
+  temporary += "." + security::newSaltHex(8) + ".tmp";
+  const Status written =
+      writeNewFile(temporary, content.dump(-1, ' ', false, Json::error_handler_t::replace));
+  if (written.ok() && ::rename(temporary.c_str(), target.c_str()) == 0) return Done{};
+  const Error failure = written.ok() ? systemError("Remplacement de l'état Wi-Fi impossible") : written.failure();
+  std::filesystem::remove(temporary, error);
+  return failure;
+}
+
+void loadWifiState(const std::filesystem::path& folder, WifiState& state, std::int64_t nowMs) {
+  const std::filesystem::path path = folder / kWifiStateFileName;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxWifiStateFileBytes) return;
+  std::ifstream file(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file.good() && !file.eof()) return;
+  const auto parsed = core::parseBoundedJson(text);
+  if (!parsed || !parsed->is_object()) return;
+
+  std::vector<TeamSession> sessions;
+  if (const auto found = parsed->find("sessions"); found != parsed->end() && found->is_array()) {
+    for (const auto& value : *found) {
+      auto session = sessionFromJson(value);
+      if (session && !session->revoquee && session->expireLeMs > nowMs && !session->token.empty()) {
+        sessions.push_back(std::move(*session));
+      }
+    }
+  }
+  std::deque<std::string> applied;
+  if (const auto found = parsed->find("applied_op_uuids"); found != parsed->end() && found->is_array()) {
+    for (const auto& value : *found) {
+      if (value.is_string() && !value.get_ref<const std::string&>().empty() &&
+          value.get_ref<const std::string&>().size() <= kMaxOpUuidBytes) {
+        applied.push_back(value.get<std::string>());
+      }
+    }
+    while (applied.size() > kAppliedOpsKept) applied.pop_front();
+  }
+  state.sessions = std::move(sessions);
+  state.appliedOpUuids = std::move(applied);
+  if (const auto found = parsed->find("revision"); found != parsed->end() && found->is_number_unsigned()) {
+    state.revision = std::max(state.revision, found->get<std::uint64_t>());
+  }
+}
+
+}  // namespace lexora::lan

@@ -1,0 +1,238 @@
+#include "lan/lan_server.h"
+#include "support/http_client.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace lexora::lan {
+namespace {
+
+using lexora::testing::RawConnection;
+using namespace std::chrono_literals;
+
+constexpr Resource kInterface[] = {{"/index.html", "<html><head></head></html>"}};
+
+Json account(std::string id, std::string identifiant, std::string role) {
+  return {{"id", id},           {"identifiant", identifiant}, {"nom_complet", identifiant},
+          {"role", role},       {"actif", true},              {"sel_hex", "5e1"},
+          {"pin_hash_hex", "a1b2"}, {"mot_de_passe_hash_hex", ""}, {"premier_acces", false}};
+}
+
+std::string snapshotText(std::size_t rows = 1) {
+  Json records = Json::array();
+  for (std::size_t i = 0; i < rows; ++i) {
+    records.push_back({{"id", "r" + std::to_string(i)}, {"version_enregistrement", 1}, {"note", std::string(100, 'n')}});
+  }
+  return Json{{"structure", {{"nomOrganisme", "Cabinet Durand"}}},
+              {"comptes", {account("c1", "marie", "operateur"), account("c2", "lea", "lecteur")}},
+              {"tables", {{"dossiers_cabinet", records}}}}
+      .dump();
+}
+
+std::string post(const std::string& path, const Json& body, const std::string& token = {}) {
+  const std::string text = body.dump();
+  return "POST " + path + " HTTP/1.1\r\nContent-Type: application/json\r\n" +
+         (token.empty() ? "" : "Authorization: Bearer " + token + "\r\n") +
+         "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+}
+
+std::string get(const std::string& target, const std::string& token = {}) {
+  return "GET " + target + " HTTP/1.1\r\n" + (token.empty() ? "" : "Authorization: Bearer " + token + "\r\n") + "\r\n";
+}
+
+class LanProtocol : public ::testing::Test {
+ protected:
+  LanServerOptions options(std::chrono::milliseconds idle = 300ms) {
+    LanServerOptions options;
+    options.http.address = "127.0.0.1";
+    options.http.maxBodyBytes = 64 * 1024;
+    options.http.headTimeout = 300ms;
+    options.http.idleTimeout = idle;
+    options.discoveryCandidates = {};
+    options.stateFolder = dir_.path() / "donnees";
+    return options;
+  }
+
+  std::uint16_t startOn(LanServer& server, const std::string& snapshot = snapshotText()) {
+    const auto status = server.start(0, snapshot);
+    EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error());
+    return status.ok() ? (*status)["port"].get<std::uint16_t>() : 0;
+  }
+
+  std::pair<int, Json> send(std::uint16_t port, const std::string& request, const std::string& from = {}) {
+    RawConnection connection(port, {.from = from});
+    connection.send(request);
+    const auto reply = lexora::testing::parseReply(connection.receiveAll());
+    return {reply.status, Json::parse(reply.body, nullptr, false)};
+  }
+
+  std::string signIn(std::uint16_t port, const std::string& identifiant) {
+    const auto request = post("/api/wifi/login", {{"identifiant", identifiant}, {"pin_hash_hex", "a1b2"}});
+    const auto [status, body] = send(port, request);
+    EXPECT_EQ(status, 200) << body.dump();
+    return body.value("token", "");
+  }
+
+  lexora::testing::TempDir dir_;
+};
+
+TEST_F(LanProtocol, RoutesAnswerOverHttp) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const std::string marie = signIn(port, "Marie");
+  const std::string lea = signIn(port, "lea");
+  ASSERT_EQ(marie.size(), 64u);
+  EXPECT_EQ(marie.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+  const Json upsert = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "op-1"},
+                       {"record", {{"id", "n1"}}}};
+  struct Case {
+    std::string request;
+    int status;
+    std::string erreur;  // empty: ok true
+  };
+  const Case cases[] = {
+      {get("/api/wifi/info"), 200, ""},
+      {get("/api/wifi/salt?identifiant=MARIE"), 200, ""},
+      {get("/api/wifi/salt?identifiant=paul"), 404, "Identifiant collaborateur introuvable sur l'appareil maître."},
+      {get("/api/wifi/snapshot"), 401, "Jeton de session manquant."},
+      {get("/api/wifi/snapshot", std::string(64, 'e')), 401, "Session inconnue ou expirée."},
+      {get("/api/wifi/snapshot", marie), 200, ""},
+      {post("/api/wifi/mutate", upsert, lea), 403, "Rôle Lecteur : accès strictement en lecture seule."},
+      {post("/api/wifi/mutate", upsert, marie), 200, ""},
+      {post("/api/wifi/rejoindre", {{"code", "000000"}}), 404, "Code d'invitation introuvable sur l'appareil maître."},
+      {post("/api/wifi/login", {{"identifiant", "marie"}, {"pin_hash_hex", "ffff"}}), 401, "Code PIN incorrect."},
+      {"POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + marie + "\r\nContent-Length: 5\r\n\r\n[1,2]", 400,
+       "Paramètres de mutation incomplets (table/op_uuid)."},
+      {post("/api/wifi/logout", Json::object(), lea), 200, ""},
+      {get("/api/wifi/snapshot", lea), 401, "Session révoquée par le Propriétaire."},
+  };
+  for (const auto& c : cases) {
+    const auto [status, body] = send(port, c.request);
+    EXPECT_EQ(status, c.status) << c.request.substr(0, 70);
+    if (c.erreur.empty()) {
+      EXPECT_NE(body.value("ok", false) || body.value("mode_principal", false), false) << c.request.substr(0, 70);
+    } else {
+      EXPECT_EQ(body, (Json{{"ok", false}, {"erreur", c.erreur}})) << c.request.substr(0, 70);
+    }
+  }
+  EXPECT_EQ(send(port, get("/api/wifi/info")).second["structure_nom"], "Cabinet Durand");
+  const Json pulled = server.pullMutations();
+  ASSERT_EQ(pulled["mutations"].size(), 1u);
+  EXPECT_EQ(pulled["mutations"][0]["utilisateur"], "marie");
+}
+
+TEST_F(LanProtocol, SessionsSurviveARestartThroughTheStateFile) {
+  std::string token;
+  {
+    LanServer server(kInterface, options());
+    const std::uint16_t port = startOn(server);
+    token = signIn(port, "marie");
+    const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "op-1"},
+                         {"record", {{"id", "n1"}}}};
+    EXPECT_EQ(send(port, post("/api/wifi/mutate", change, token)).first, 200);
+  }
+  const auto file = dir_.path() / "donnees" / "wifi_state.json";
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+
+  LanServer restarted(kInterface, options());
+  const std::uint16_t port = startOn(restarted);
+  EXPECT_EQ(send(port, get("/api/wifi/snapshot", token)).first, 200);
+  const Json again = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "op-1"},
+                      {"record", {{"id", "n2"}}}};
+  EXPECT_EQ(send(port, post("/api/wifi/mutate", again, token)).second["idempotent"], true);
+  EXPECT_GE(restarted.status()["revision"].get<int>(), 2);
+}
+
+TEST_F(LanProtocol, FailedSignInsWaitPerPeerAddress) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const auto wrong = post("/api/wifi/login", {{"identifiant", "personne"}, {"pin_hash_hex", "00"}});
+  for (int i = 0; i < SignInThrottle::kFreeFailures; ++i) EXPECT_EQ(send(port, wrong, "127.0.0.2").first, 401);
+  const auto right = post("/api/wifi/login", {{"identifiant", "marie"}, {"pin_hash_hex", "a1b2"}});
+  const auto [status, body] = send(port, right, "127.0.0.2");
+  EXPECT_EQ(status, 401);
+  EXPECT_EQ(body["erreur"].get<std::string>().rfind("Trop de tentatives de connexion", 0), 0u) << body.dump();
+  EXPECT_EQ(send(port, right, "127.0.0.3").first, 200);
+}
+
+TEST_F(LanProtocol, OwnerCommandsWorkOnTheState) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const std::string token = signIn(port, "marie");
+  EXPECT_EQ(server.status()["sessions"].size(), 1u);
+
+  const auto refused = server.updateSnapshot("{oops");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().rfind("Snapshot JSON invalide : ", 0), 0u) << refused.error();
+  const auto revision = server.status()["revision"];
+  const auto updated = server.updateSnapshot(R"({"structure":{"nomOrganisme":"Autre"}})");
+  ASSERT_TRUE(updated.ok());
+  EXPECT_EQ((*updated)["revision"], revision.get<int>() + 1);
+  EXPECT_EQ(send(port, get("/api/wifi/info")).second["structure_nom"], "Autre");
+
+  server.revokeSession(token);
+  EXPECT_EQ(send(port, get("/api/wifi/snapshot", token)).second["erreur"], "Session révoquée par le Propriétaire.");
+  EXPECT_TRUE(server.status()["sessions"].empty());
+  std::ifstream file(dir_.path() / "donnees" / "wifi_state.json");
+  const Json saved = Json::parse(file);
+  EXPECT_EQ(saved["sessions"][0]["revoquee"], true);
+}
+
+TEST_F(LanProtocol, ABodyCutShortIsReadAsSent) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const std::string body = R"({"identifiant":"marie","pin_hash_hex":"a1b2"})";
+  RawConnection connection(port);
+  connection.send("POST /api/wifi/login HTTP/1.1\r\nContent-Length: 500\r\n\r\n" + body);
+  connection.finishSending();
+  const auto reply = lexora::testing::parseReply(connection.receiveAll());
+  EXPECT_EQ(reply.status, 200) << reply.body;
+}
+
+TEST_F(LanProtocol, ASameChangeSentAtOnceIsAppliedOnce) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server);
+  const std::string token = signIn(port, "marie");
+  const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "once"},
+                       {"record", {{"id", "n1"}}}};
+  std::vector<std::thread> devices;
+  std::atomic<int> answered = 0;
+  for (int i = 0; i < 8; ++i) {
+    devices.emplace_back([&] {
+      if (send(port, post("/api/wifi/mutate", change, token), "127.0.0." + std::to_string(10 + i)).first == 200) {
+        ++answered;
+      }
+    });
+  }
+  for (auto& device : devices) device.join();
+  EXPECT_EQ(answered, 8);
+  EXPECT_EQ(server.pullMutations()["mutations"].size(), 1u);
+}
+
+TEST_F(LanProtocol, ASlowReaderHoldsNobodyBack) {
+  LanServer server(kInterface, options(20s));
+  const std::uint16_t port = startOn(server, snapshotText(20000));
+  const std::string token = signIn(port, "marie");
+  // Asks for a snapshot of a few megabytes and reads none of it.
+  RawConnection slow(port, {.receiveBuffer = 4096});
+  slow.send(get("/api/wifi/snapshot", token));
+  std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 3; ++i) {
+    const auto [status, body] = send(port, get("/api/wifi/snapshot", token));
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body["tables"]["dossiers_cabinet"].size(), 20000u);
+  }
+}
+
+}  // namespace
+}  // namespace lexora::lan

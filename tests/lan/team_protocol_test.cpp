@@ -1,0 +1,435 @@
+#include "lan/team_routes.h"
+
+#include <gtest/gtest.h>
+
+namespace lexora::lan {
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000'000;
+constexpr std::string_view kTable = "dossiers_cabinet";
+
+Json account(std::string id, std::string identifiant, std::string role, bool actif = true) {
+  return {{"id", id},           {"identifiant", identifiant}, {"nom_complet", "Nom " + identifiant},
+          {"role", role},       {"actif", actif},             {"sel_hex", "5e1"},
+          {"pin_hash_hex", "a1b2"}, {"mot_de_passe_hash_hex", ""}, {"premier_acces", false}};
+}
+
+Json parsed(const TeamReply& reply) { return Json::parse(reply.body); }
+
+WifiState initialState() {
+  WifiState state;
+  state.comptes = Json::array({account("c-lect", "lect", "lecteur"), account("c-oper", "Oper", "operateur"),
+                               account("c-gest", "gest", "gestionnaire"), account("c-prop", "prop", "proprietaire"),
+                               account("c-off", "off", "operateur", false)});
+  state.tables = {{std::string(kTable), Json::array({{{"id", "r1"}, {"version_enregistrement", 3},
+                                                      {"cree_le", "2026-01-01T00:00:00.000Z"}}})}};
+  return state;
+}
+
+class TeamProtocol : public ::testing::Test {
+ public:
+  TeamContext at(std::int64_t nowMs, std::string token = {}, std::string peer = "192.168.1.30") {
+    return {.nowMs = nowMs,
+            .peerAddress = std::move(peer),
+            .bearerToken = std::move(token),
+            .newToken =
+                [this] {
+                  const std::string count = std::to_string(++tokens_);
+                  return std::string(64 - count.size(), '0') + count;
+                },
+            .throttle = &throttle_};
+  }
+
+  // Signs in and answers the token.
+  std::string signIn(const std::string& identifiant, std::int64_t nowMs = kNow) {
+    const auto reply = teamLogin(state_, {{"identifiant", identifiant}, {"pin_hash_hex", "a1b2"}}, at(nowMs));
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return parsed(reply)["token"];
+  }
+
+  TeamReply upsert(const std::string& token, Json change, std::int64_t nowMs = kNow) {
+    change["type"] = "upsert";
+    if (!change.contains("table")) change["table"] = kTable;
+    return teamMutate(state_, change, at(nowMs, token));
+  }
+
+  WifiState state_ = initialState();
+  SignInThrottle throttle_;
+  int tokens_ = 0;
+};
+
+TEST_F(TeamProtocol, RoutesAnswerEachRoleAndSessionState) {
+  struct SessionCase {
+    const char* name;
+    // Prepares the session of the token and answers the token to present.
+    std::function<std::string(TeamProtocol&, const std::string& token)> prepare;
+    std::int64_t askedAt;
+    const char* refusal;  // nullptr: the session is accepted
+  };
+  const SessionCase sessions[] = {
+      {"valid", [](TeamProtocol&, const std::string& token) { return token; }, kNow + kSessionIdleMs, nullptr},
+      {"missing", [](TeamProtocol&, const std::string&) { return std::string(); }, kNow,
+       "Jeton de session manquant."},
+      {"unknown", [](TeamProtocol&, const std::string&) { return std::string(64, 'f'); }, kNow,
+       "Session inconnue ou expirée."},
+      {"revoked",
+       [](TeamProtocol& test, const std::string& token) {
+         teamLogout(test.state_, test.at(kNow, token));
+         return token;
+       },
+       kNow, "Session révoquée par le Propriétaire."},
+      {"expired",
+       [](TeamProtocol& test, const std::string& token) {
+         test.state_.sessions.back().derniereActiviteMs = kNow + kSessionLifetimeMs;
+         return token;
+       },
+       kNow + kSessionLifetimeMs + 1, "Session expirée (durée maximale de 24 heures atteinte)."},
+      {"idle", [](TeamProtocol&, const std::string& token) { return token; }, kNow + kSessionIdleMs + 1,
+       "Session expirée après 5 minutes d'inactivité."},
+      {"account inactive",
+       [](TeamProtocol& test, const std::string& token) {
+         for (auto& compte : test.state_.comptes) compte["actif"] = false;
+         return token;
+       },
+       kNow, "Ce compte a été révoqué par le Propriétaire."},
+      {"account gone",
+       [](TeamProtocol& test, const std::string& token) {
+         test.state_.comptes = Json::array();
+         return token;
+       },
+       kNow, "Compte collaborateur introuvable."},
+  };
+  struct RoleCase {
+    const char* identifiant;
+    int upsert;
+    int remove;
+  };
+  const RoleCase roles[] = {{"lect", 403, 403}, {"oper", 200, 403}, {"gest", 200, 200}, {"prop", 200, 200}};
+  const std::map<std::string, std::string> roleRefusals = {
+      {"lect", "Rôle Lecteur : accès strictement en lecture seule."},
+      {"oper", "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."}};
+
+  for (const auto& role : roles) {
+    for (const auto& session : sessions) {
+      for (const std::string route : {"snapshot", "upsert", "delete"}) {
+        state_ = initialState();
+        const std::string token = session.prepare(*this, signIn(role.identifiant));
+        const TeamContext context = at(session.askedAt, token);
+        const TeamReply reply =
+            route == "snapshot" ? teamSnapshot(state_, context)
+            : route == "upsert"
+                ? teamMutate(state_,
+                             {{"type", "upsert"}, {"table", kTable}, {"op_uuid", "op"}, {"record", {{"id", "n1"}}}},
+                             context)
+                : teamMutate(state_, {{"type", "delete"}, {"table", kTable}, {"op_uuid", "op"}, {"id", "r1"}},
+                             context);
+        const std::string label = std::string(role.identifiant) + " / " + session.name + " / " + route;
+        int status = 200;
+        std::string message;
+        if (session.refusal != nullptr) {
+          status = 401;
+          message = session.refusal;
+        } else if (route != "snapshot") {
+          status = route == "upsert" ? role.upsert : role.remove;
+          if (status == 403) message = roleRefusals.at(role.identifiant);
+        }
+        EXPECT_EQ(reply.status, status) << label << " " << reply.body;
+        if (status != 200) {
+          EXPECT_EQ(parsed(reply), (Json{{"ok", false}, {"erreur", message}})) << label;
+        } else {
+          EXPECT_EQ(parsed(reply)["ok"], true) << label;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TeamProtocol, ARefusedSessionIsRevokedForTheNextRequest) {
+  const std::string token = signIn("oper");
+  EXPECT_EQ(teamSnapshot(state_, at(kNow + kSessionIdleMs + 1, token)).status, 401);
+  const auto next = teamSnapshot(state_, at(kNow + kSessionIdleMs + 2, token));
+  EXPECT_EQ(parsed(next)["erreur"], "Session révoquée par le Propriétaire.");
+}
+
+TEST_F(TeamProtocol, SnapshotCarriesAccountsInPublicFormOnly) {
+  state_.comptes[1]["mot_de_passe_hash_hex"] = "";
+  const std::string token = signIn("OPER ");
+  const Json snapshot = parsed(teamSnapshot(state_, at(kNow, token)));
+  EXPECT_EQ(snapshot["compte"]["identifiant"], "Oper");
+  EXPECT_EQ(snapshot["compte"]["pin_hash_hex"], "");
+  EXPECT_EQ(snapshot["compte"]["sel_hex"], "");
+  EXPECT_EQ(snapshot["compte"]["mot_de_passe_hash_hex"], "");
+  EXPECT_EQ(snapshot["tables"], state_.tables);
+  EXPECT_EQ(snapshot["revision"], 0);
+  EXPECT_EQ(teamSnapshot(state_, at(kNow, token)).body.find("a1b2"), std::string::npos);
+}
+
+TEST_F(TeamProtocol, ASnapshotFollowsEachChange) {
+  const std::string token = signIn("gest");
+  const Json before = parsed(teamSnapshot(state_, at(kNow, token)));
+  ASSERT_EQ(upsert(token, {{"op_uuid", "a"}, {"record", {{"id", "n1"}}}}).status, 200);
+  const Json after = parsed(teamSnapshot(state_, at(kNow, token)));
+  EXPECT_EQ(before["tables"][std::string(kTable)].size(), 1u);
+  EXPECT_EQ(after["tables"][std::string(kTable)].size(), 2u);
+  EXPECT_EQ(after["revision"], 1);
+  applySnapshot(state_, {{"structure", {{"nomOrganisme", "Cabinet"}}}, {"tombstones", Json::array({{{"id", "x"}}})}});
+  const Json pushed = parsed(teamSnapshot(state_, at(kNow, token)));
+  EXPECT_EQ(pushed["structure"]["nomOrganisme"], "Cabinet");
+  EXPECT_EQ(pushed["tombstones"].size(), 1u);
+  EXPECT_EQ(pushed["tables"], after["tables"]);
+}
+
+TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
+  state_.comptes.push_back(account("c-mdp", "mdp", "operateur"));
+  state_.comptes.back()["mot_de_passe_hash_hex"] = "cafe";
+  state_.comptes.push_back(account("c-vide", "vide", "operateur"));
+  state_.comptes.back()["pin_hash_hex"] = "";
+  state_.comptes.push_back(account("c-new", "nouveau", "operateur"));
+  state_.comptes.back()["premier_acces"] = true;
+  struct Case {
+    Json request;
+    int status;
+    std::string erreur;
+  };
+  const std::string firstAccess =
+      "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre nouveau PIN "
+      "à 6 chiffres.";
+  const Case cases[] = {
+      {{{"identifiant", "personne"}, {"pin_hash_hex", "a1b2"}}, 401, "Identifiant introuvable sur l'appareil maître."},
+      {{{"identifiant", "off"}, {"pin_hash_hex", "a1b2"}}, 403,
+       "Ce compte collaborateur a été révoqué par le Propriétaire."},
+      {{{"identifiant", "oper"}, {"pin_hash_hex", "a1b3"}}, 401, "Code PIN incorrect."},
+      {{{"identifiant", "oper"}, {"pin_hash_hex", "a1b"}}, 401, "Code PIN incorrect."},
+      {{{"identifiant", "oper"}, {"pin_hash_hex", ""}}, 401, "Code PIN incorrect."},
+      {{{"identifiant", "vide"}, {"pin_hash_hex", ""}}, 401, "Code PIN incorrect."},
+      {{{"identifiant", "mdp"}, {"pin_hash_hex", "a1b2"}}, 401, "Mot de passe incorrect."},
+      {{{"identifiant", "mdp"}, {"pin_hash_hex", "a1b2"}, {"mot_de_passe_hash_hex", "caff"}}, 401,
+       "Mot de passe incorrect."},
+      {{{"identifiant", "nouveau"}, {"pin_hash_hex", "a1b2"}, {"nouveau_sel_hex", "5e2"}}, 400, firstAccess},
+      {{{"identifiant", "mdp"}, {"pin_hash_hex", "a1b2"}, {"mot_de_passe_hash_hex", "cafe"}}, 200, ""},
+      {{{"identifiant", " GEST "}, {"pin_hash_hex", "a1b2"}, {"device_label", 12}}, 200, ""},
+  };
+  for (const auto& c : cases) {
+    // Each case from its own peer, so the failures never add up to a wait.
+    const auto reply = teamLogin(state_, c.request, at(kNow, "", c.request.dump()));
+    EXPECT_EQ(reply.status, c.status) << c.request.dump();
+    if (c.status != 200) {
+      EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.request.dump();
+    }
+    EXPECT_EQ(reply.saveState, c.status == 200) << c.request.dump();
+  }
+  EXPECT_FALSE(state_.accountsChanged);
+  EXPECT_EQ(state_.sessions.size(), 2u);
+  EXPECT_EQ(state_.sessions.back().deviceLabel, "Appareil collaborateur");
+  EXPECT_EQ(state_.sessions.back().role, "gestionnaire");
+  EXPECT_EQ(state_.sessions.back().expireLeMs, kNow + kSessionLifetimeMs);
+}
+
+TEST_F(TeamProtocol, FirstAccessStoresTheNewSecrets) {
+  state_.comptes.push_back(account("c-new", "nouveau", "operateur"));
+  state_.comptes.back()["premier_acces"] = true;
+  const auto reply = teamLogin(state_,
+                               {{"identifiant", "nouveau"},
+                                {"pin_hash_hex", "a1b2"},
+                                {"nouveau_sel_hex", "5e2"},
+                                {"nouveau_pin_hash_hex", "b2c3"},
+                                {"nouveau_mdp_hash_hex", "d4"},
+                                {"device_label", std::string(100, 'x')}},
+                               at(kNow));
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(parsed(reply)["compte"]["premier_acces"], false);
+  EXPECT_EQ(parsed(reply)["compte"]["pin_hash_hex"], "");
+  EXPECT_EQ(state_.sessions.back().deviceLabel, std::string(80, 'x'));
+  const Json salt = parsed(teamSalt(state_, "x=1&identifiant=%20Nouveau+&identifiant=autre"));
+  EXPECT_EQ(salt, (Json{{"ok", true}, {"sel_hex", "5e2"}, {"a_mot_de_passe", true}, {"premier_acces", false}}));
+  EXPECT_TRUE(state_.accountsChanged);
+  const Json pull = pullMutations(state_, kNow);
+  EXPECT_EQ(pull["comptes_maj"], state_.comptes);
+  EXPECT_EQ(pullMutations(state_, kNow)["comptes_maj"], nullptr);
+}
+
+TEST_F(TeamProtocol, SaltAnswersItsRefusals) {
+  EXPECT_EQ(teamSalt(state_, "identifiant=personne").status, 404);
+  EXPECT_EQ(parsed(teamSalt(state_, "")).at("erreur"), "Identifiant collaborateur introuvable sur l'appareil maître.");
+  EXPECT_EQ(parsed(teamSalt(state_, "identifiant=off")),
+            (Json{{"ok", false}, {"erreur", "Ce compte a été révoqué par le Propriétaire."}}));
+}
+
+TEST_F(TeamProtocol, JoinFollowsTheInvitationStatus) {
+  const auto invitation = [](std::string code, std::string statut, std::string compte, std::int64_t expire) {
+    Json entry = {{"code", code}, {"statut", statut}, {"collaborateur_id", compte}, {"identifiant", ""}};
+    if (expire != 0) entry["expire_le_ms"] = expire;
+    return entry;
+  };
+  state_.invitations = Json::array({invitation("111111", "consommee", "c-oper", 0),
+                                    invitation("222222", "annulee", "c-oper", 0),
+                                    invitation("333333", "active", "c-oper", kNow - 1),
+                                    invitation("444444", "active", "c-perdu", kNow + 1000),
+                                    invitation("555555", "active", "c-off", kNow + 1000),
+                                    invitation("123456", "expiree", "c-oper", kNow)});
+  struct Case {
+    std::string code;
+    int status;
+    std::string erreur;
+  };
+  const Case cases[] = {
+      {"999999", 404, "Code d'invitation introuvable sur l'appareil maître."},
+      {"111111", 400, "Cette invitation a déjà été utilisée."},
+      {"222222", 400, "Cette invitation a été annulée."},
+      {"333333", 400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire."},
+      {"444444", 404, "Compte collaborateur associé introuvable."},
+      {"555555", 403, "Ce compte collaborateur a été révoqué."},
+      {" 123456 ", 200, ""},
+  };
+  for (const auto& c : cases) {
+    const auto reply = teamJoin(state_, {{"code", c.code}}, at(kNow));
+    EXPECT_EQ(reply.status, c.status) << c.code;
+    if (c.status != 200) {
+      EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.code;
+    }
+  }
+  EXPECT_EQ(state_.invitations[2]["statut"], "expiree");
+  EXPECT_EQ(state_.invitations[5]["statut"], "reservee");
+  EXPECT_EQ(parsed(teamJoin(state_, {{"code", "123456"}}, at(kNow))),
+            (Json{{"ok", true}, {"identifiant", "Oper"}, {"nom_complet", "Nom Oper"}, {"role", "operateur"},
+                  {"premier_acces", false}, {"a_mot_de_passe", false}, {"sel_hex", "5e1"}}));
+  EXPECT_TRUE(state_.invitationsChanged);
+  signIn("oper");
+  teamLogin(state_, {{"identifiant", "oper"}, {"pin_hash_hex", "a1b2"}, {"code_invite", " 123456"}}, at(kNow));
+  EXPECT_EQ(state_.invitations[5]["statut"], "consommee");
+}
+
+TEST_F(TeamProtocol, UpsertChecksVersions) {
+  const std::string token = signIn("gest");
+  struct Case {
+    Json change;
+    int status;
+    std::uint64_t stored;
+  };
+  const Case cases[] = {
+      {{{"op_uuid", "a"}, {"record", {{"id", "r1"}}}, {"base_version", 2}}, 409, 3},
+      {{{"op_uuid", "b"}, {"record", {{"id", "r1"}}}, {"base_version", 2}, {"force", true}}, 200, 4},
+      {{{"op_uuid", "c"}, {"record", {{"id", "r1"}}}, {"base_version", 5}}, 200, 6},
+      {{{"op_uuid", "d"}, {"record", {{"id", "r1"}}}}, 200, 7},
+      {{{"op_uuid", "e"}, {"record", {{"id", "r1"}}}, {"base_version", -1}}, 200, 8},
+  };
+  for (const auto& c : cases) {
+    const auto reply = upsert(token, c.change);
+    EXPECT_EQ(reply.status, c.status) << c.change.dump() << reply.body;
+    EXPECT_EQ(state_.tables[std::string(kTable)][0]["version_enregistrement"], c.stored) << c.change.dump();
+  }
+  const Json conflict = parsed(upsert(token, {{"op_uuid", "f"}, {"record", {{"id", "r1"}}}, {"base_version", 1}}));
+  EXPECT_EQ(conflict["conflit"], true);
+  EXPECT_EQ(conflict["erreur"], "Conflit de version : cette fiche a été modifiée ailleurs.");
+  EXPECT_EQ(conflict["current"], state_.tables[std::string(kTable)][0]);
+  const Json created = parsed(upsert(token, {{"op_uuid", "g"}, {"record", {{"id", "n1"}}}, {"base_version", 9}}));
+  EXPECT_EQ(created["record"]["version_enregistrement"], 1);
+  EXPECT_EQ(created["record"]["est_formation"], false);
+  EXPECT_EQ(created["record"]["cree_le"], created["record"]["modifie_le"]);
+  EXPECT_EQ(state_.tables[std::string(kTable)][0]["cree_le"], "2026-01-01T00:00:00.000Z");
+}
+
+TEST_F(TeamProtocol, MutateRefusesIncompleteChangesAndOtherTables) {
+  const std::string token = signIn("prop");
+  struct Case {
+    Json change;
+    int status;
+    std::string erreur;
+  };
+  const Case cases[] = {
+      {{{"type", "upsert"}, {"table", kTable}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
+      {{{"type", "upsert"}, {"op_uuid", "x"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
+      {{{"type", "upsert"}, {"table", "comptes"}, {"op_uuid", "x"}, {"record", {{"id", "c-prop"}}}}, 400,
+       "Table inconnue : comptes."},
+      {{{"type", "rename"}, {"table", kTable}, {"op_uuid", "x"}}, 400, "Type de mutation inconnu."},
+      {{{"type", "delete"}, {"table", kTable}, {"op_uuid", "x"}}, 400, "Identifiant à supprimer manquant."},
+      {{{"type", "upsert"}, {"table", kTable}, {"op_uuid", "x"}, {"record", "r1"}}, 400, "Enregistrement manquant."},
+      {{{"type", "upsert"}, {"table", kTable}, {"op_uuid", "x"}, {"record", {{"id", 4}}}}, 400,
+       "Identifiant d'enregistrement manquant."},
+  };
+  for (const auto& c : cases) {
+    const auto reply = teamMutate(state_, c.change, at(kNow, token));
+    EXPECT_EQ(reply.status, c.status) << c.change.dump();
+    EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.change.dump();
+  }
+  EXPECT_TRUE(state_.mutations.empty());
+  EXPECT_EQ(state_.revision, 0u);
+}
+
+TEST_F(TeamProtocol, AChangeIsAppliedOnceAndQueued) {
+  const std::string token = signIn("gest");
+  EXPECT_EQ(upsert(token, {{"op_uuid", "same"}, {"record", {{"id", "n1"}}}}).status, 200);
+  const Json repeat = parsed(upsert(token, {{"op_uuid", "same"}, {"record", {{"id", "n2"}}}}));
+  EXPECT_EQ(repeat, (Json{{"ok", true}, {"idempotent", true}, {"revision", 1}}));
+  const Json remove = {{"type", "delete"}, {"table", kTable}, {"op_uuid", "del"}, {"id", "nowhere"}};
+  const auto removed = teamMutate(state_, remove, at(kNow, token));
+  EXPECT_EQ(parsed(removed), (Json{{"ok", true}, {"revision", 2}}));
+  ASSERT_EQ(state_.mutations.size(), 2u);
+  EXPECT_EQ(state_.mutations[1], (Json{{"op_uuid", "del"}, {"type", "delete"}, {"table", kTable}, {"id", "nowhere"},
+                                       {"utilisateur", "gest"}}));
+  EXPECT_EQ(state_.tombstones.back()["deleted_by"], "gest");
+  EXPECT_EQ(state_.tombstones.back()["deleted_at"], "2027-01-15T08:00:00.000Z");
+  const Json pull = pullMutations(state_, kNow);
+  EXPECT_EQ(pull["mutations"].size(), 2u);
+  EXPECT_EQ(pull["invitations_maj"], nullptr);
+  EXPECT_TRUE(state_.mutations.empty());
+}
+
+TEST_F(TeamProtocol, KeepsTheLastThousandIdentifiers) {
+  const std::string token = signIn("gest");
+  for (int i = 0; i < 1001; ++i) {
+    ASSERT_EQ(upsert(token, {{"op_uuid", "op-" + std::to_string(i)}, {"record", {{"id", "n1"}}}}).status, 200);
+  }
+  EXPECT_EQ(state_.appliedOpUuids.size(), kAppliedOpsKept);
+  EXPECT_EQ(state_.appliedOpUuids.front(), "op-1");
+}
+
+TEST_F(TeamProtocol, RepeatedSignInsKeepABoundedSessionList) {
+  for (std::size_t i = 0; i < kSessionsKept + 5; ++i) {
+    const std::string token = signIn("oper", kNow + static_cast<std::int64_t>(i));
+    if (i % 2 == 1) teamLogout(state_, at(kNow, token));
+  }
+  EXPECT_LE(state_.sessions.size(), kSessionsKept);
+  EXPECT_FALSE(state_.sessions.back().revoquee);
+  EXPECT_EQ(activeSessionsJson(state_, kNow + kSessionsKept + 5).size(), (kSessionsKept + 6) / 2);
+}
+
+TEST_F(TeamProtocol, ASnapshotReappliesTheQueueAndRevokesDroppedAccounts) {
+  const std::string gest = signIn("gest");
+  const std::string oper = signIn("oper");
+  ASSERT_EQ(upsert(gest, {{"op_uuid", "q"}, {"record", {{"id", "n1"}}}}).status, 200);
+  Json comptes = state_.comptes;
+  comptes.erase(1);
+  applySnapshot(state_, {{"comptes", comptes}, {"tables", {{"audiences_avocat", Json::array()}}}, {"app_nom", 4}});
+  EXPECT_EQ(state_.tables[std::string(kTable)].size(), 1u);
+  EXPECT_EQ(state_.tables[std::string(kTable)][0]["id"], "n1");
+  EXPECT_EQ(state_.appNom, "TALMOR");
+  EXPECT_EQ(parsed(teamSnapshot(state_, at(kNow, oper)))["erreur"], "Session révoquée par le Propriétaire.");
+  EXPECT_EQ(teamSnapshot(state_, at(kNow, gest)).status, 200);
+  EXPECT_EQ(state_.revision, 2u);
+}
+
+TEST_F(TeamProtocol, FailedSignInsAreThrottled) {
+  for (int i = 0; i < SignInThrottle::kFreeFailures; ++i) {
+    EXPECT_EQ(parsed(teamLogin(state_, {{"identifiant", "oper"}, {"pin_hash_hex", "0000"}}, at(kNow)))["erreur"],
+              "Code PIN incorrect.");
+  }
+  const auto right = Json{{"identifiant", "oper"}, {"pin_hash_hex", "a1b2"}};
+  const auto waited = teamLogin(state_, right, at(kNow, "", "192.168.1.99"));
+  EXPECT_EQ(waited.status, 401);
+  EXPECT_EQ(parsed(waited)["erreur"], "Trop de tentatives de connexion : réessayez dans 1 seconde.");
+  EXPECT_EQ(teamLogin(state_, {{"identifiant", "gest"}, {"pin_hash_hex", "a1b2"}}, at(kNow)).status, 401)
+      << "the same peer waits for any identifiant";
+  EXPECT_EQ(teamLogin(state_, right, at(kNow + 1000, "", "192.168.1.99")).status, 200);
+}
+
+TEST(TeamRoutes, ReadsTheBearerToken) {
+  EXPECT_EQ(bearerToken("Bearer  abc "), "abc");
+  EXPECT_EQ(bearerToken("bearer abc"), "abc");
+  EXPECT_EQ(bearerToken("BEARER abc"), "");
+  EXPECT_EQ(bearerToken("Bearer"), "");
+  EXPECT_EQ(bearerToken("Basic abc"), "");
+}
+
+}  // namespace
+}  // namespace lexora::lan

@@ -1,0 +1,139 @@
+#include "lan/wifi_state_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace lexora::lan {
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000'000;
+
+TeamSession session(std::string token, std::int64_t expireLeMs, bool revoquee = false) {
+  return {.token = std::move(token),
+          .compteId = "c1",
+          .identifiant = "marie",
+          .role = "operateur",
+          .creeLeMs = kNow - 1000,
+          .derniereActiviteMs = kNow - 1000,
+          .expireLeMs = expireLeMs,
+          .revoquee = revoquee};
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST(WifiStateFile, IsOwnerOnlyAndReplacedWhole) {
+  lexora::testing::TempDir dir;
+  const auto folder = dir.path() / "donnees" / "wifi";
+  WifiState state;
+  state.sessions = {session("a", kNow + 1000)};
+  state.appliedOpUuids = {"op-1"};
+  state.revision = 7;
+  ASSERT_TRUE(saveWifiState(folder, state).ok());
+  state.appliedOpUuids = {"op-1", "op-2"};
+  state.revision = 8;
+  ASSERT_TRUE(saveWifiState(folder, state).ok());
+
+  EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"wifi_state.json"}) << "no temporary file left";
+  struct stat info {};
+  ASSERT_EQ(::stat((folder / "wifi_state.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+
+  WifiState loaded;
+  loadWifiState(folder, loaded, kNow);
+  EXPECT_EQ(loaded.appliedOpUuids, (std::deque<std::string>{"op-1", "op-2"}));
+  EXPECT_EQ(loaded.revision, 8u);
+  ASSERT_EQ(loaded.sessions.size(), 1u);
+  EXPECT_EQ(loaded.sessions[0].token, "a");
+  EXPECT_EQ(loaded.sessions[0].identifiant, "marie");
+}
+
+TEST(WifiStateFile, KeepsOnlyLiveSessionsAndTheLargerRevision) {
+  lexora::testing::TempDir dir;
+  WifiState saved;
+  saved.sessions = {session("live", kNow + 1), session("expired", kNow), session("revoked", kNow + 1000, true)};
+  saved.revision = 3;
+  ASSERT_TRUE(saveWifiState(dir.path(), saved).ok());
+  WifiState state;
+  state.revision = 10;
+  loadWifiState(dir.path(), state, kNow);
+  ASSERT_EQ(state.sessions.size(), 1u);
+  EXPECT_EQ(state.sessions[0].token, "live");
+  EXPECT_EQ(state.revision, 10u);
+}
+
+TEST(WifiStateFile, ADamagedFileIsReadSafely) {
+  const std::string longText(2000, 'x');
+  struct Case {
+    std::string text;
+    std::size_t sessions;
+    std::size_t applied;
+    std::uint64_t revision;
+  };
+  const std::string live = R"({"token":"t","expire_le_ms":1900000000000})";
+  const Case cases[] = {
+      {"", 1, 1, 5},
+      {"{not json", 1, 1, 5},
+      {"[1,2,3]", 1, 1, 5},
+      {std::string(300, '[') + std::string(300, ']'), 1, 1, 5},
+      {R"({"sessions":"x","applied_op_uuids":{},"revision":-4})", 0, 0, 5},
+      {R"({"sessions":[1,"a",null,)" + live + R"(],"applied_op_uuids":[1,"",null,"ok"],"revision":9})", 1, 1, 9},
+      {R"({"sessions":[{"token":")" + longText + R"(","expire_le_ms":1900000000000}],"revision":1.5})", 0, 0, 5},
+      {R"({"sessions":[{"token":7,"expire_le_ms":1900000000000},{"expire_le_ms":1900000000000}]})", 0, 0, 5},
+      {R"({"sessions":[{"token":"t","expire_le_ms":"1900000000000"}],"applied_op_uuids":[")" + longText + R"("]})",
+       0, 0, 5},
+  };
+  for (const auto& c : cases) {
+    lexora::testing::TempDir dir;
+    writeFile(dir.path() / "wifi_state.json", c.text);
+    WifiState state;
+    state.sessions = {session("before", kNow + 1000)};
+    state.appliedOpUuids = {"before"};
+    state.revision = 5;
+    loadWifiState(dir.path(), state, kNow);
+    EXPECT_EQ(state.sessions.size(), c.sessions) << c.text.substr(0, 80);
+    EXPECT_EQ(state.appliedOpUuids.size(), c.applied) << c.text.substr(0, 80);
+    EXPECT_EQ(state.revision, c.revision) << c.text.substr(0, 80);
+  }
+}
+
+TEST(WifiStateFile, AnOversizedFileIsIgnored) {
+  lexora::testing::TempDir dir;
+  const std::string padding(kMaxWifiStateFileBytes, ' ');
+  writeFile(dir.path() / "wifi_state.json", R"({"revision":99})" + padding);
+  WifiState state;
+  loadWifiState(dir.path(), state, kNow);
+  EXPECT_EQ(state.revision, 0u);
+}
+
+TEST(WifiStateFile, KeepsTheNewestThousandIdentifiers) {
+  lexora::testing::TempDir dir;
+  std::string ids;
+  for (int i = 0; i < 1005; ++i) ids += (i ? ",\"op-" : "\"op-") + std::to_string(i) + "\"";
+  writeFile(dir.path() / "wifi_state.json", R"({"applied_op_uuids":[)" + ids + "]}");
+  WifiState state;
+  loadWifiState(dir.path(), state, kNow);
+  ASSERT_EQ(state.appliedOpUuids.size(), kAppliedOpsKept);
+  EXPECT_EQ(state.appliedOpUuids.front(), "op-5");
+  EXPECT_EQ(state.appliedOpUuids.back(), "op-1004");
+}
+
+TEST(WifiStateFile, AFolderThatCannotBeMadeIsAFailure) {
+  lexora::testing::TempDir dir;
+  writeFile(dir.path() / "fichier", "x");
+  EXPECT_FALSE(saveWifiState(dir.path() / "fichier" / "sous", WifiState{}).ok());
+}
+
+}  // namespace
+}  // namespace lexora::lan
