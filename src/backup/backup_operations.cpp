@@ -1,13 +1,11 @@
 #include "backup/backup_operations.h"
 
 #include "backup/backup_envelope.h"
+#include "backup/export_names.h"
 #include "core/characters.h"
 #include "core/profile.h"
 #include "core/schema.h"
-#include "core/text.h"
 #include "store/settings.h"
-
-#include <chrono>
 
 namespace lexora::backup {
 
@@ -26,8 +24,7 @@ Status checkPassphrase(std::string_view passphrase) {
 }
 
 std::string backupFileName(core::TimePoint exportedAt) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(exportedAt.time_since_epoch()).count();
-  return core::lowerCase(core::appProfile().codeCourt) + "-sauvegarde-" + std::to_string(ms) + ".talmor.json";
+  return lowerProfileCode() + "-sauvegarde-" + millisecondsText(exportedAt) + ".talmor.json";
 }
 
 Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint exportedAt) {

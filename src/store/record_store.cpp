@@ -478,6 +478,30 @@ Status RecordStore::writeSystemRows(const std::vector<SystemRow>& rows,
   });
 }
 
+Status RecordStore::putModuleRows(std::string_view table, const std::vector<Json>& rows,
+                                  const std::optional<JournalNote>& entry) {
+  const core::ModuleDefinition* module = core::moduleByTable(table);
+  if (module == nullptr) return unknownTable(table);
+  for (const auto& row : rows) {
+    const std::string id = core::textMember(row, "id");
+    if (id.empty()) return Error{"Enregistrement invalide : la fiche n'a pas d'identifiant."};
+    if (auto checked = core::checkRecordId(id); !checked) return invalidRecord(checked.failure());
+    if (auto checked = core::checkRecordShape(*module, row); !checked) return invalidRecord(checked.failure());
+    if (!core::storedRecordVersion(row)) return invalidRecord(Error{"version d'enregistrement hors limites."});
+  }
+  if (rows.empty() && !entry) return Done{};
+  return guarded([&]() -> Status {
+    Transaction transaction(*database_);
+    for (const auto& row : rows) putRow(table, core::textMember(row, "id"), row);
+    if (entry) {
+      appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
+                         entry->details);
+    }
+    transaction.commit();
+    return Done{};
+  });
+}
+
 Result<std::vector<Json>> RecordStore::readJournal() {
   return guarded([&]() -> Result<std::vector<Json>> {
     return selectRows("SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle");

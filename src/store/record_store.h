@@ -97,6 +97,12 @@ class RecordStore {
                          const std::optional<JournalNote>& entry = std::nullopt,
                          std::string_view onlyIfEmpty = {});
 
+  // Writes whole module rows as they are (no new metadata, no deletion marker
+  // touched), with the journal entry when `entry` is given, in one
+  // transaction. Each row must have a text `id` and the shape of a record.
+  Status putModuleRows(std::string_view table, const std::vector<Json>& rows,
+                       const std::optional<JournalNote>& entry = std::nullopt);
+
   // Journal entries in chain order; verifyJournal reports a damaged one,
   // which this read leaves out.
   Result<std::vector<Json>> readJournal();
