@@ -52,11 +52,12 @@ export function SyncPackageSection({ say, addConflicts, refreshCounts, onSession
     }
     const answer = await importerPaquetSync(contenu);
     setBusy(false);
-    refreshCounts();
     if (answer.ok) {
+      refreshCounts();
       addConflicts(answer.resultat.conflits);
       say({ texte: answer.resultat.message, erreur: false });
     } else {
+      if (answer.statut !== 401) refreshCounts();
       fail(answer);
     }
   };
