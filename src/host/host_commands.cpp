@@ -166,7 +166,7 @@ const std::vector<CommandSpec>& commandTable() {
        .refusal = core::RoleRefusals::otherAction,
        .run = exportSyncPackageCommand},
       {.name = "importer_paquet_sync",
-       .arguments = {{"contenu", Text}},
+       .arguments = {{"depot", Text}},
        .needsSession = true,
        .right = &security::RolePermissions::peutGererEquipe,
        .refusal = core::RoleRefusals::otherAction,

@@ -6,6 +6,7 @@
 #include "core/characters.h"
 #include "core/json_members.h"
 #include "core/profile.h"
+#include "host/file_deposits.h"
 #include "host/file_saving.h"
 
 #include <unistd.h>
@@ -48,7 +49,13 @@ Result<Json> exportSyncPackageCommand(const CommandCall& call) {
 }
 
 Result<Json> importSyncPackageCommand(const CommandCall& call) {
-  auto summary = backup::importSyncPackage(call.services.store, textArgument(call, "contenu"), actor(call));
+  auto deposited = call.services.deposits.take(textArgument(call, "depot"), call.session);
+  if (!deposited) return deposited.failure();
+  // Parsed whole in memory: a package over the bound is refused unread.
+  if ((*deposited)->size() > kMaxSyncPackageBytes) return Error{std::string(kSyncPackageTooLarge)};
+  auto text = readDeposit(**deposited);
+  if (!text) return text.failure();
+  auto summary = backup::importSyncPackage(call.services.store, *text, actor(call));
   if (!summary) return summary.failure();
   Json conflicts = Json::array();
   for (const auto& conflict : summary->conflits) conflicts.push_back(conflict.toJson());

@@ -2,7 +2,14 @@
 
 #include "host/host_commands.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace lexora::host {
+
+// A package's rows are all held as JSON values while it merges.
+inline constexpr std::uint64_t kMaxSyncPackageBytes = 256 * 1024 * 1024;
+inline constexpr std::string_view kSyncPackageTooLarge = "Fichier de synchronisation trop volumineux : 256 Mo au plus.";
 
 // The bodies of the sync package commands.
 
@@ -10,7 +17,7 @@ namespace lexora::host {
 // application's documents folder, not opened; {chemin, nomFichier,
 // suppressions, message}.
 Result<Json> exportSyncPackageCommand(const CommandCall& call);
-// importer_paquet_sync: `contenu`, a package's text, merged into the store;
+// importer_paquet_sync: `depot`, a deposited package, merged into the store;
 // {ajoutes, remplaces, supprimes, nonRepris, conflits, message}. The page
 // keeps the conflicts.
 Result<Json> importSyncPackageCommand(const CommandCall& call);

@@ -366,8 +366,6 @@ TEST_F(AppServerTest, HeadsAreCheckedBeforeAnyBodyIsRead) {
        "Requête trop volumineuse : 8 Mio au plus pour lire_contexte."},
       {head("/api/hote/enregistrer_fichier_local", token, host::kMaxSavedFileBodyBytes + 1), 413,
        "Requête trop volumineuse : 64 Mio au plus pour enregistrer_fichier_local."},
-      {head("/api/hote/importer_paquet_sync", token, host::kMaxSavedFileBodyBytes + 1), 413,
-       "Requête trop volumineuse : 64 Mio au plus pour importer_paquet_sync."},
       {"POST /api/hote/lire_contexte HTTP/1.1\r\nHost: evil.example\r\nContent-Length: 268435456\r\n\r\n{", 403,
        "Adresse refusée : l'application ne répond qu'à 127.0.0.1 et localhost."},
   };

@@ -62,7 +62,7 @@ TEST_F(SyncCommandsTest, ExportWritesThePackageWithoutTrainingRows) {
 TEST_F(SyncCommandsTest, ImportMergesAndTheConflictIsSettledAfterwards) {
   const Json exported = resultOf("exporter_paquet_sync", Json::object(), owner);
   const std::string own = readFile(exported["chemin"].get<std::string>());
-  EXPECT_EQ(resultOf("importer_paquet_sync", {{"contenu", own}}, owner),
+  EXPECT_EQ(resultOf("importer_paquet_sync", {{"depot", depositOf(own, owner)}}, owner),
             Json({{"ajoutes", 0}, {"remplaces", 0}, {"supprimes", 0}, {"nonRepris", 0},
                   {"conflits", Json::array()},
                   {"message", "Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer."}}));
@@ -73,7 +73,7 @@ TEST_F(SyncCommandsTest, ImportMergesAndTheConflictIsSettledAfterwards) {
   changed["client_nom"] = "Client changé ailleurs";
   changed["op_uuid"] = "op-ailleurs";
   rows = Json::array({changed, {{"id", "nouveau"}, {"client_nom", "Nouveau client"}, {"version_enregistrement", 1}}});
-  const Json imported = resultOf("importer_paquet_sync", {{"contenu", package.dump()}}, owner);
+  const Json imported = resultOf("importer_paquet_sync", {{"depot", depositOf(package.dump(), owner)}}, owner);
   EXPECT_EQ(imported["ajoutes"], 1);
   EXPECT_EQ(imported["message"], "Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.");
   ASSERT_EQ(imported["conflits"].size(), 1u);
@@ -95,7 +95,8 @@ TEST_F(SyncCommandsTest, BadFilesAndConflictsAreRefused) {
   const std::string journalBefore = Json(store->readJournal().value()).dump();
   for (const std::string contenu : {"pas du JSON", R"({"tables":[]})", R"({"tables":{"dossiers_cabinet":[1]}})",
                                     R"({"tables":{"dossiers_cabinet":[{"client_nom":"Sans id"}]}})"}) {
-    expectRefusal(call("importer_paquet_sync", {{"contenu", contenu}}, owner), 400, "Fichier de synchronisation invalide.");
+    expectRefusal(call("importer_paquet_sync", {{"depot", depositOf(contenu, owner)}}, owner), 400,
+                  "Fichier de synchronisation invalide.");
   }
   const Json conflict = {{"table", "dossiers_cabinet"}, {"id", "d1"}, {"local", {{"id", "d1"}}},
                          {"distant", {{"id", "d1"}}}, {"source", "wifi"}};
@@ -112,7 +113,8 @@ TEST_F(SyncCommandsTest, OnlyTheTeamManagerMayExchangePackages) {
     const std::string session =
         resultOf("deverrouiller", {{"identifiant", role + "1"}, {"pin", "654321"}}, "")["session"].get<std::string>();
     expectRefusal(call("exporter_paquet_sync", Json::object(), session), 403, kRefused);
-    expectRefusal(call("importer_paquet_sync", {{"contenu", R"({"tables":{}})"}}, session), 403, kRefused);
+    expectRefusal(call("importer_paquet_sync", {{"depot", depositOf(R"({"tables":{}})", session)}}, session), 403,
+                  kRefused);
     expectRefusal(call("resoudre_conflit_sync", {{"conflit", conflict}, {"choix", "local"}}, session), 403, kRefused);
   }
   EXPECT_FALSE(std::filesystem::exists(documents()));

@@ -3,7 +3,8 @@ import { Fragment, h, render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostResult, SyncChoice, SyncConflict } from '../src/host/types';
-import { SYNC_PACKAGE_MAX_BYTES, SYNC_PACKAGE_TOO_BIG, SyncPackageSection } from '../src/screens/equipe/sync_package_section';
+import { DEPOSIT_MAX_BYTES, DEPOSIT_TOO_BIG } from '../src/host/commands';
+import { SyncPackageSection } from '../src/screens/equipe/sync_package_section';
 import type { ScreenMessage } from '../src/shell/message_area';
 import { ModaleConflitsSync } from '../src/sync/modale_conflits_sync';
 import { conflictHeading } from '../src/sync/sync_conflicts';
@@ -14,11 +15,12 @@ import { feeAgreements, litigationFiles } from './support/form_modules';
 let root: HTMLElement;
 let calls: HostCall[];
 let answers: Record<string, HostAnswer>;
+const DEPOT = '0123456789abcdef0123456789abcdef';
 
 beforeEach(() => {
   document.body.innerHTML = '<div id="racine"></div>';
   root = document.getElementById('racine') as HTMLElement;
-  answers = {};
+  answers = { deposer_fichier: () => ({ status: 200, body: { ok: true, resultat: { depot: DEPOT, octets: 13 } } }) };
   calls = stubHost(answers);
 });
 
@@ -201,8 +203,12 @@ describe('pending conflicts', () => {
   it('an import appends its conflicts at the end; the dialog shows the first', async () => {
     const { messages, refreshCounts } = showShell();
     answers['importer_paquet_sync'] = packageAnswer([FILE, AGREEMENT]);
-    await choose(new File(['{"tables":{}}'], 'sync-a.json', { type: PACKAGE }));
-    expect(calls[0]).toEqual({ commande: 'importer_paquet_sync', body: { contenu: '{"tables":{}}' } });
+    const file = new File(['{"tables":{}}'], 'sync-a.json', { type: PACKAGE });
+    await choose(file);
+    expect(calls).toEqual([
+      { commande: 'deposer_fichier', body: { fichier: file } },
+      { commande: 'importer_paquet_sync', body: { depot: DEPOT } },
+    ]);
     expect(messages).toEqual([
       { texte: 'Synchronisation : 1 ajouté(s), 0 mis à jour, 1 supprimé(s), 2 conflit(s) à arbitrer.', erreur: false },
     ]);
@@ -222,7 +228,7 @@ describe('pending conflicts', () => {
     expect(heading()).toBe('Conflit de synchronisation (3 restants)');
     await act(async () => button('Reporter').click());
     expect(dialog()).toBeNull();
-    expect(calls.map((call) => call.commande)).toEqual(['importer_paquet_sync']);
+    expect(calls.map((call) => call.commande)).toEqual(['deposer_fichier', 'importer_paquet_sync']);
   });
 
   it.each<[string, SyncChoice]>([
@@ -236,7 +242,7 @@ describe('pending conflicts', () => {
     answers['resoudre_conflit_sync'] = () => ({ status: 200, body: { ok: true, resultat: { version: 4, message } } });
     await act(async () => button(label).click());
     for (let step = 0; step < 5; step++) await settle();
-    expect(calls[1]).toEqual({ commande: 'resoudre_conflit_sync', body: { conflit: FILE, choix } });
+    expect(calls[2]).toEqual({ commande: 'resoudre_conflit_sync', body: { conflit: FILE, choix } });
     expect(messages.at(-1)).toEqual({ texte: message, erreur: false });
     expect(heading()).toBe('Conflit de synchronisation (1 restant)');
     expect(document.querySelector('.conflit-sujet span')?.textContent).toContain('Fiche CONV-9');
@@ -286,16 +292,16 @@ describe('sync package section', () => {
     expect(messages).toEqual([{ texte: message, erreur: false }]);
   });
 
-  it('refuses a file over 64 MiB before reading it, and shows the host refusal of a bad one', async () => {
+  it('refuses a file over the deposit bound before sending it, and shows the host refusal of a bad one', async () => {
     const { messages, refreshCounts } = showShell();
     const big = new File(['{}'], 'gros.json', { type: PACKAGE });
-    Object.defineProperty(big, 'size', { value: SYNC_PACKAGE_MAX_BYTES + 1 });
+    Object.defineProperty(big, 'size', { value: DEPOSIT_MAX_BYTES + 1 });
     await choose(big);
     expect(calls).toEqual([]);
     answers['importer_paquet_sync'] = () => ({ status: 400, body: { ok: false, erreur: 'Fichier de synchronisation invalide.' } });
     await choose(new File(['pas du JSON'], 'mauvais.json', { type: PACKAGE }));
     expect(messages).toEqual([
-      { texte: SYNC_PACKAGE_TOO_BIG, erreur: true },
+      { texte: DEPOSIT_TOO_BIG, erreur: true },
       { texte: 'Fichier de synchronisation invalide.', erreur: true },
     ]);
     // What the import wrote before failing stays: the counts are read again.

@@ -277,9 +277,9 @@ export async function exporterPaquetSync(): Promise<HostResult<SyncPackageExport
   return checked(await callHost<unknown>('exporter_paquet_sync'), isSyncExported);
 }
 
-// Merges a package's text; the conflicts it finds come back to be settled here.
-export async function importerPaquetSync(contenu: string): Promise<HostResult<SyncPackageImported>> {
-  return checked(await callHost<unknown>('importer_paquet_sync', { contenu }), isSyncImported);
+// Merges a deposited package; the conflicts it finds come back to be settled here.
+export async function importerPaquetSync(depot: string): Promise<HostResult<SyncPackageImported>> {
+  return checked(await callHost<unknown>('importer_paquet_sync', { depot }), isSyncImported);
 }
 
 export async function resoudreConflitSync(

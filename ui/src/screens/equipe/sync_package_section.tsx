@@ -1,13 +1,7 @@
 import { useRef, useState } from 'preact/hooks';
-import { exporterPaquetSync, importerPaquetSync } from '../../host/commands';
+import { deposerFichier, exporterPaquetSync, importerPaquetSync } from '../../host/commands';
 import type { SyncConflict } from '../../host/types';
 import type { ScreenMessage } from '../../shell/message_area';
-
-// The host takes package texts up to this size; a bigger file is refused
-// before it is read.
-export const SYNC_PACKAGE_MAX_BYTES = 64 * 1024 * 1024;
-export const SYNC_PACKAGE_TOO_BIG = 'Fichier de synchronisation trop volumineux : 64 Mo au plus.';
-const SYNC_PACKAGE_UNREADABLE = 'Fichier de synchronisation invalide.';
 
 interface SyncPackageSectionProps {
   say(message: ScreenMessage): void;
@@ -37,20 +31,14 @@ export function SyncPackageSection({ say, addConflicts, refreshCounts, onSession
   };
 
   const importPackage = async (file: File) => {
-    if (file.size > SYNC_PACKAGE_MAX_BYTES) {
-      say({ texte: SYNC_PACKAGE_TOO_BIG, erreur: true });
-      return;
-    }
     setBusy(true);
-    let contenu: string;
-    try {
-      contenu = await file.text();
-    } catch {
+    const deposit = await deposerFichier(file);
+    if (!deposit.ok) {
       setBusy(false);
-      say({ texte: SYNC_PACKAGE_UNREADABLE, erreur: true });
+      fail(deposit);
       return;
     }
-    const answer = await importerPaquetSync(contenu);
+    const answer = await importerPaquetSync(deposit.resultat);
     setBusy(false);
     if (answer.ok) {
       refreshCounts();
