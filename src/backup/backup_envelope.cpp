@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace lexora::backup {
@@ -18,39 +19,56 @@ namespace {
 
 Error invalid() { return Error{std::string(kInvalidBackup)}; }
 
-// ",\n    " and the byte's decimal digits, for every byte value: the file text
-// of a large base is written by copying these pieces.
+// "    " and the byte's decimal digits then ",\n", for every byte value, each
+// in a slot of its own: a large base's file text is written by copying whole
+// slots and moving on by the piece's length, one short copy per byte.
 struct ByteTexts {
-  std::array<std::array<char, 12>, 256> text{};
+  static constexpr std::size_t kSlot = 16;
+  std::array<std::array<char, kSlot>, 256> text{};
   std::array<std::uint8_t, 256> size{};
 
   ByteTexts() {
     for (int byte = 0; byte < 256; ++byte) {
-      const std::string piece = ",\n    " + std::to_string(byte);
+      const std::string piece = "    " + std::to_string(byte) + ",\n";
       std::copy(piece.begin(), piece.end(), text[byte].begin());
       size[byte] = static_cast<std::uint8_t>(piece.size());
     }
   }
 };
 
-void appendByteArray(std::string& text, std::string_view name, const std::vector<std::uint8_t>& bytes, bool last) {
+const ByteTexts& byteTexts() {
   static const ByteTexts pieces;
+  return pieces;
+}
+
+// The characters appendByteArray writes for these bytes.
+std::size_t byteArrayLength(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+  const ByteTexts& pieces = byteTexts();
+  std::size_t length = name.size() + 16;
+  for (const std::uint8_t byte : bytes) length += pieces.size[byte];
+  return length;
+}
+
+void appendByteArray(std::string& text, std::string_view name, const std::vector<std::uint8_t>& bytes, bool last) {
+  const ByteTexts& pieces = byteTexts();
   text += "  \"";
   text += name;
-  text += "\": [";
-  std::size_t length = 0;
-  for (const std::uint8_t byte : bytes) length += pieces.size[byte];
-  std::size_t at = text.size();
-  text.resize(at + length);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    // The first element follows the bracket without a comma.
-    const std::size_t skip = i == 0 ? 1 : 0;
-    const auto& piece = pieces.text[bytes[i]];
-    std::copy(piece.begin() + skip, piece.begin() + pieces.size[bytes[i]], text.begin() + at);
-    at += pieces.size[bytes[i]] - skip;
+  text += bytes.empty() ? "\": []" : "\": [\n";
+  if (!bytes.empty()) {
+    std::size_t at = text.size();
+    std::size_t length = 0;
+    for (const std::uint8_t byte : bytes) length += pieces.size[byte];
+    // Room for the last slot copied whole; cut back once written.
+    text.resize(at + length + ByteTexts::kSlot);
+    char* out = text.data();
+    for (const std::uint8_t byte : bytes) {
+      std::memcpy(out + at, pieces.text[byte].data(), ByteTexts::kSlot);
+      at += pieces.size[byte];
+    }
+    // The last element has no comma after it.
+    text.resize(at - 2);
+    text += "\n  ]";
   }
-  text.resize(at);
-  text += bytes.empty() ? "]" : "\n  ]";
   text += last ? "\n" : ",\n";
 }
 
@@ -191,18 +209,38 @@ class PlainEnvelopeScanner {
     return true;
   }
 
+  // The hot loop of a restore: a number from 0 to 255 without leading zero,
+  // blanks, then a comma or the closing bracket.
   bool byteArray(std::vector<std::uint8_t>& bytes) {
     take('[');
     skipSpace();
     if (take(']')) return true;
-    do {
-      skipSpace();
-      const auto number = unsignedInteger();
-      if (!number || *number > 255) return false;
-      bytes.push_back(static_cast<std::uint8_t>(*number));
-      skipSpace();
-    } while (take(','));
-    return take(']');
+    // Every element takes at least two characters: no reallocation, and the
+    // pages reserved beyond the bytes read are never touched.
+    bytes.reserve(bytes.size() + (text_.size() - at_) / 2 + 1);
+    const char* const end = text_.data() + text_.size();
+    const char* at = text_.data() + at_;
+    const auto isDigit = [end](const char* c) { return c < end && *c >= '0' && *c <= '9'; };
+    const auto isSpace = [end](const char* c) {
+      return c < end && (*c == ' ' || *c == '\n' || *c == '\r' || *c == '\t');
+    };
+    for (;;) {
+      while (isSpace(at)) ++at;
+      if (!isDigit(at)) return false;
+      unsigned value = static_cast<unsigned>(*at++ - '0');
+      if (value != 0) {
+        for (int more = 0; more < 2 && isDigit(at); ++more) value = value * 10 + static_cast<unsigned>(*at++ - '0');
+      }
+      if (value > 255 || isDigit(at) || (at < end && (*at == '.' || *at == 'e' || *at == 'E'))) return false;
+      bytes.push_back(static_cast<std::uint8_t>(value));
+      while (isSpace(at)) ++at;
+      if (at == end) return false;
+      const char next = *at++;
+      if (next == ']') break;
+      if (next != ',') return false;
+    }
+    at_ = static_cast<std::size_t>(at - text_.data());
+    return true;
   }
 
   // A JSON integer without sign, fraction or exponent, of at most 18 digits.
@@ -247,6 +285,13 @@ class PlainEnvelopeScanner {
   std::size_t at_ = 0;
 };
 
+// 600 000 when missing or 0; nullopt out of bounds.
+std::optional<int> iterationsOf(const BackupEnvelope& envelope) {
+  const int iterations = envelope.iterations == 0 ? security::kPbkdf2Iterations : envelope.iterations;
+  if (iterations < 0 || iterations > kMaxBackupIterations) return std::nullopt;
+  return iterations;
+}
+
 }  // namespace
 
 Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_view passphrase, int iterations) {
@@ -262,20 +307,28 @@ Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_v
 }
 
 Result<Json> decryptBackup(const BackupEnvelope& envelope, std::string_view passphrase) {
-  const int iterations = envelope.iterations == 0 ? security::kPbkdf2Iterations : envelope.iterations;
-  if (iterations < 0 || iterations > kMaxBackupIterations) return invalid();
+  const auto iterations = iterationsOf(envelope);
+  if (!iterations) return invalid();
   const auto plaintext =
-      security::openWithPassphrase(passphrase, envelope.sel, iterations, envelope.iv, envelope.donnees);
+      security::openWithPassphrase(passphrase, envelope.sel, *iterations, envelope.iv, envelope.donnees);
   if (!plaintext) return invalid();
   auto payload = core::parseBoundedJson(*plaintext);
   if (!payload || !payload->is_object()) return invalid();
   return std::move(*payload);
 }
 
+Result<std::string_view> openBackup(BackupEnvelope& envelope, std::string_view passphrase) {
+  const auto iterations = iterationsOf(envelope);
+  if (!iterations) return invalid();
+  const auto length = security::openInPlace(passphrase, envelope.sel, *iterations, envelope.iv, envelope.donnees);
+  if (!length) return invalid();
+  return std::string_view(reinterpret_cast<const char*>(envelope.donnees.data()), *length);
+}
+
 std::string envelopeText(const BackupEnvelope& envelope) {
   std::string text;
-  // Up to four characters and a line break's indentation per byte.
-  text.reserve(256 + 10 * (envelope.sel.size() + envelope.iv.size() + envelope.donnees.size()));
+  text.reserve(256 + byteArrayLength("sel", envelope.sel) + byteArrayLength("iv", envelope.iv) +
+               byteArrayLength("donnees", envelope.donnees) + ByteTexts::kSlot);
   text += "{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n  \"kdf\": \"PBKDF2-SHA-256\",\n";
   text += "  \"iterations\": " + std::to_string(envelope.iterations) + ",\n";
   appendByteArray(text, "sel", envelope.sel, false);

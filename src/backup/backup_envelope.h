@@ -40,6 +40,10 @@ Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_v
 // plaintext is not a JSON object of bounded depth.
 Result<nlohmann::json> decryptBackup(const BackupEnvelope& envelope, std::string_view passphrase);
 
+// decryptBackup without a copy and without parsing: the payload's text, in
+// the place of the envelope's donnees (wiped when the tag does not verify).
+Result<std::string_view> openBackup(BackupEnvelope& envelope, std::string_view passphrase);
+
 // The file text: version, algorithme, kdf, iterations, sel, iv, donnees in
 // this order, two-space indentation, each byte a decimal number on its line.
 std::string envelopeText(const BackupEnvelope& envelope);

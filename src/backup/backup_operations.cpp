@@ -1,6 +1,8 @@
 #include "backup/backup_operations.h"
 
 #include "backup/backup_envelope.h"
+#include "backup/backup_payload.h"
+#include "core/bounded_json.h"
 #include "core/characters.h"
 #include "core/profile.h"
 #include "core/schema.h"
@@ -59,11 +61,27 @@ Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint
 Result<std::string> exportBackup(store::RecordStore& store, std::string_view passphrase, core::TimePoint exportedAt,
                                  int iterations) {
   if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
-  auto payload = backupPayloadText(store, exportedAt);
-  if (!payload) return payload.failure();
-  auto envelope = encryptBackup(*payload, passphrase, iterations);
+  // The payload text is let go before the file text is made.
+  const auto sealed = [&]() -> Result<BackupEnvelope> {
+    auto payload = backupPayloadText(store, exportedAt);
+    if (!payload) return payload.failure();
+    return encryptBackup(*payload, passphrase, iterations);
+  };
+  auto envelope = sealed();
   if (!envelope) return envelope.failure();
   return envelopeText(*envelope);
+}
+
+Result<store::RestoreSummary> restorePayload(store::RecordStore& store, std::string_view payloadText,
+                                             std::string_view user) {
+  if (auto texts = splitPayload(payloadText)) {
+    auto restored = store.replaceModuleRowTexts(texts->tables, texts->structure, user);
+    if (!restored) return restored.failure();
+    if (*restored) return std::move(**restored);
+  }
+  auto payload = core::parseBoundedJson(payloadText);
+  if (!payload || !payload->is_object()) return Error{std::string(kInvalidBackup)};
+  return store.replaceModuleTables(*payload, user);
 }
 
 Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
@@ -71,9 +89,9 @@ Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::stri
   if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
   auto envelope = parseEnvelope(fileText);
   if (!envelope) return envelope.failure();
-  auto payload = decryptBackup(*envelope, passphrase);
+  auto payload = openBackup(envelope.value(), passphrase);
   if (!payload) return payload.failure();
-  auto summary = store.replaceModuleTables(*payload, user);
+  auto summary = restorePayload(store, *payload, user);
   if (!summary) return Error{std::string(kInvalidBackup)};
   return summary;
 }

@@ -35,6 +35,12 @@ Result<std::string> exportBackup(store::RecordStore& store, std::string_view pas
 Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
                                             std::string_view passphrase, std::string_view user);
 
+// Replaces the module tables with those of a decrypted payload, all or
+// nothing: rows as this program writes them go in as they stand, any other
+// payload is parsed whole and checked record by record.
+Result<store::RestoreSummary> restorePayload(store::RecordStore& store, std::string_view payloadText,
+                                             std::string_view user);
+
 // Copies every module row, the stored organisation record and the number of
 // accounts into the one meta slot kept before an update, with its
 // SAUVEGARDE_PREVENTIVE_MAJ entry; returns {ok, totalFiches, horodatageIso}.

@@ -6,6 +6,7 @@
 #include "core/profile.h"
 #include "core/record_checks.h"
 #include "core/record_rules.h"
+#include "core/record_text_check.h"
 #include "core/schema.h"
 #include "security/random.h"
 #include "store/tables.h"
@@ -383,15 +384,58 @@ Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std
       }
       ++summary.tables;
     }
-    if (structure != payload.end() && structure->is_object()) {
-      putRow("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
-      summary.structure = *structure;
-    }
-    appendJournalEntry(*database_, now(), user, "RESTAURATION_SAUVEGARDE", "base_locale",
-                       "tables=" + std::to_string(summary.tables) +
-                           ";lignes=" + std::to_string(summary.rows));
+    finishRestore(summary, structure != payload.end() && structure->is_object() ? &*structure : nullptr, user);
     transaction.commit();
     return summary;
+  });
+}
+
+void RecordStore::finishRestore(RestoreSummary& summary, const Json* structure, std::string_view user) {
+  if (structure != nullptr) {
+    putRow("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
+    summary.structure = *structure;
+  }
+  appendJournalEntry(*database_, now(), user, "RESTAURATION_SAUVEGARDE", "base_locale",
+                     "tables=" + std::to_string(summary.tables) + ";lignes=" + std::to_string(summary.rows));
+}
+
+Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const std::vector<ModuleRowTexts>& tables,
+                                                                         const std::optional<Json>& structure,
+                                                                         std::string_view user) {
+  std::vector<std::vector<std::string_view>> ids;
+  ids.reserve(tables.size());
+  for (const auto& table : tables) {
+    const core::ModuleDefinition* module = core::moduleByTable(table.table);
+    if (module == nullptr) return unknownTable(table.table);
+    auto& tableIds = ids.emplace_back();
+    tableIds.reserve(table.rows.size());
+    for (const std::string_view row : table.rows) {
+      const auto id = core::plainRecordId(*module, row);
+      if (!id) return std::optional<RestoreSummary>();
+      tableIds.push_back(*id);
+    }
+  }
+  if (structure && structure->is_object()) {
+    if (auto checked = core::checkStructure(*structure); !checked) return checked.failure();
+  }
+  return guarded([&]() -> Result<std::optional<RestoreSummary>> {
+    RestoreSummary summary;
+    Transaction transaction(*database_);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      database_->execute("DELETE FROM " + quoted(tables[t].table));
+      auto insert = database_->statement("INSERT OR REPLACE INTO " + quoted(tables[t].table) +
+                                         " (cle, donnees) VALUES (?1, ?2)");
+      for (std::size_t r = 0; r < tables[t].rows.size(); ++r) {
+        insert->bind(1, ids[t][r]).bind(2, tables[t].rows[r]);
+        insert->run();
+        insert->reset();
+        ++summary.rows;
+      }
+      ++summary.tables;
+    }
+    finishRestore(summary, structure && structure->is_object() ? &*structure : nullptr, user);
+    transaction.commit();
+    return std::optional<RestoreSummary>(std::move(summary));
   });
 }
 
