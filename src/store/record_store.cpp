@@ -80,6 +80,31 @@ std::optional<Json> parseRow(std::string_view text) {
 
 std::string nbDetails(std::int64_t count) { return "nb=" + std::to_string(count); }
 
+// A whole base written in one transaction goes through SQLite's page cache
+// with its indexes: at the default 2 MB the pages are written out and read
+// back many times over. The cache is widened for that write only.
+class LargeWriteCache {
+ public:
+  explicit LargeWriteCache(Database& database) : database_(database) {
+    auto size = database_.statement("PRAGMA cache_size");
+    previous_ = size->step() ? size->columnInt(0) : -2000;
+    database_.execute("PRAGMA cache_size = -131072");
+  }
+  ~LargeWriteCache() {
+    try {
+      database_.execute("PRAGMA cache_size = " + std::to_string(previous_));
+    } catch (const DatabaseError&) {
+      // The connection keeps the larger cache; nothing is lost.
+    }
+  }
+  LargeWriteCache(const LargeWriteCache&) = delete;
+  LargeWriteCache& operator=(const LargeWriteCache&) = delete;
+
+ private:
+  Database& database_;
+  std::int64_t previous_ = -2000;
+};
+
 }  // namespace
 
 std::string RecordStore::fileName() { return core::storeName() + ".sqlite3"; }
@@ -420,6 +445,7 @@ Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const s
   }
   return guarded([&]() -> Result<std::optional<RestoreSummary>> {
     RestoreSummary summary;
+    const LargeWriteCache cache(*database_);
     Transaction transaction(*database_);
     for (std::size_t t = 0; t < tables.size(); ++t) {
       database_->execute("DELETE FROM " + quoted(tables[t].table));

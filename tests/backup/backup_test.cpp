@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace lexora::backup {
 namespace {
@@ -254,6 +255,58 @@ TEST_F(BackupTest, AnIndependentImplementationReadsOurFilesAndWritesFilesWeResto
   const auto summary = restoreBackup(*store, envelope, kPhrase, "maitre").value();
   EXPECT_EQ(summary.rows, 3);
   EXPECT_EQ(store->readOne("dossiers_cabinet", "d1").value().value()["client_nom"], "Écrit par un autre programme");
+}
+
+TEST(BackupEnvelope, FileTextOfEveryByteValueIsTheGeneralWritersText) {
+  BackupEnvelope envelope{.iterations = 600000, .sel = {}, .iv = {0}, .donnees = {}};
+  for (int round = 0; round < 3; ++round) {
+    for (int byte = 0; byte < 256; ++byte) envelope.donnees.push_back(static_cast<std::uint8_t>((byte * 7 + round) % 256));
+  }
+  const nlohmann::ordered_json ordered = {{"version", 1}, {"algorithme", "AES-256-GCM"}, {"kdf", "PBKDF2-SHA-256"},
+                                          {"iterations", 600000}, {"sel", Json::array()}, {"iv", envelope.iv},
+                                          {"donnees", envelope.donnees}};
+  EXPECT_EQ(envelopeText(envelope), ordered.dump(2));
+  EXPECT_EQ(parseEnvelope(ordered.dump(2)).value().donnees, envelope.donnees);
+}
+
+TEST_F(BackupTest, RestoredRowsAreStoredAsTheyWereExported) {
+  const std::string file = exportText();
+  auto other = open("autre");
+  ASSERT_TRUE(restoreBackup(*other, file, kPhrase, "moi").ok());
+  const auto moduleLines = [this](const std::string& name) {
+    std::string lines;
+    std::istringstream all(dump(name));
+    for (std::string line; std::getline(all, line);) {
+      if (core::moduleByTable(line.substr(0, line.find('|'))) != nullptr) lines += line + "\n";
+    }
+    return lines;
+  };
+  EXPECT_NE(moduleLines("donnees"), "");
+  EXPECT_EQ(moduleLines("autre"), moduleLines("donnees"));
+}
+
+TEST_F(BackupTest, RowsOfTheWrongShapeAreRefusedWhateverTheirLayout) {
+  const std::string rows[] = {
+      R"({"client_dossier":{"a":1},"id":"x"})",
+      R"({"id":"x","montant_attendu":10000000000000000})",
+      R"({"id":"x","montant_attendu":"20 000 000 000 000 000"})",
+      R"({"id":"x","version_enregistrement":0})",
+      R"({"id":")" + std::string(200, 'i') + R"("})",
+      R"({"client_dossier":"sans id"})",
+      R"({"id":"x","observations":")" + std::string(70 * 1024, 'o') + R"("})",
+  };
+  const std::string before = dump();
+  for (const auto& row : rows) {
+    // Laid out as this program writes payloads, and as another writer might.
+    for (const std::string separator : {",", ", "}) {
+      const std::string payload = R"({"application":"x","conventions_honoraires":[{"id":"ok","montant_verse":1})" +
+                                  separator + row + "]}";
+      const BackupEnvelope sealed = encryptBackup(payload, kPhrase, kFastIterations).value();
+      EXPECT_EQ(restoreBackup(*store, envelopeText(sealed), kPhrase, "maitre").error(), kInvalidBackup)
+          << row.substr(0, 80);
+      EXPECT_EQ(dump(), before) << row.substr(0, 80);
+    }
+  }
 }
 
 TEST_F(BackupTest, PreventiveBackupFillsItsOneSlotWithItsJournalEntry) {
