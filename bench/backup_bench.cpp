@@ -92,13 +92,10 @@ int main(int argc, char** argv) {
                 openedPeak);
     return 0;
   }
-  std::ifstream file(argv[3], std::ios::binary | std::ios::ate);
-  std::string text(static_cast<std::size_t>(file.tellg()), '\0');
-  file.seekg(0).read(text.data(), static_cast<std::streamsize>(text.size()));
-  lap("file read");
-  auto envelope = backup::parseEnvelope(text);
+  // The steps of restoreBackupFile.
+  auto envelope = backup::readEnvelopeFile(argv[3]);
   if (!envelope) return fail(envelope.error());
-  lap("file text parsed");
+  lap("file read and parsed");
   auto payload = backup::openBackup(envelope.value(), kPhrase);
   if (!payload) return fail(payload.error());
   lap("PBKDF2 and AES-256-GCM");

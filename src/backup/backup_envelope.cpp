@@ -1,5 +1,7 @@
 #include "backup/backup_envelope.h"
 
+#include <sys/mman.h>
+
 #include "core/bounded_json.h"
 #include "core/characters.h"
 #include "security/backup_crypto.h"
@@ -8,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 namespace lexora::backup {
@@ -54,22 +58,35 @@ void appendByteArray(std::string& text, std::string_view name, const std::vector
   text += "  \"";
   text += name;
   text += bytes.empty() ? "\": []" : "\": [\n";
-  if (!bytes.empty()) {
-    std::size_t at = text.size();
-    std::size_t length = 0;
-    for (const std::uint8_t byte : bytes) length += pieces.size[byte];
-    // Room for the last slot copied whole; cut back once written.
-    text.resize(at + length + ByteTexts::kSlot);
-    char* out = text.data();
-    for (const std::uint8_t byte : bytes) {
-      std::memcpy(out + at, pieces.text[byte].data(), ByteTexts::kSlot);
-      at += pieces.size[byte];
+  // Whole slots are copied into a small buffer that stays in the processor's
+  // cache, then appended: the large text is touched once, never cleared first.
+  constexpr std::size_t kBuffer = 64 * 1024;
+  std::array<char, kBuffer + ByteTexts::kSlot> buffer;
+  std::size_t filled = 0;
+  for (const std::uint8_t byte : bytes) {
+    std::memcpy(buffer.data() + filled, pieces.text[byte].data(), ByteTexts::kSlot);
+    filled += pieces.size[byte];
+    if (filled >= kBuffer) {
+      text.append(buffer.data(), filled);
+      filled = 0;
     }
+  }
+  text.append(buffer.data(), filled);
+  if (!bytes.empty()) {
     // The last element has no comma after it.
-    text.resize(at - 2);
+    text.resize(text.size() - 2);
     text += "\n  ]";
   }
   text += last ? "\n" : ",\n";
+}
+
+// Asks the kernel for large pages under a text of hundreds of megabytes:
+// far fewer page faults while it is written.
+void preferLargePages(std::string& text) {
+  constexpr std::uintptr_t kPage = 4096;
+  const auto start = (reinterpret_cast<std::uintptr_t>(text.data()) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(kPage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 // Collects the envelope's members as the parser meets them. Anything nested
@@ -325,10 +342,29 @@ Result<std::string_view> openBackup(BackupEnvelope& envelope, std::string_view p
   return std::string_view(reinterpret_cast<const char*>(envelope.donnees.data()), *length);
 }
 
+Result<BackupEnvelope> readEnvelopeFile(const std::filesystem::path& file) {
+  std::error_code failure;
+  const std::uintmax_t size = std::filesystem::file_size(file, failure);
+  if (failure || size > kMaxBackupFileBytes) return invalid();
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) return invalid();
+  std::string text;
+  text.reserve(static_cast<std::size_t>(size));
+  preferLargePages(text);
+  std::array<char, 256 * 1024> buffer;
+  while (stream.read(buffer.data(), buffer.size()) || stream.gcount() > 0) {
+    if (text.size() + static_cast<std::size_t>(stream.gcount()) > kMaxBackupFileBytes) return invalid();
+    text.append(buffer.data(), static_cast<std::size_t>(stream.gcount()));
+  }
+  if (stream.bad()) return invalid();
+  return parseEnvelope(text);
+}
+
 std::string envelopeText(const BackupEnvelope& envelope) {
   std::string text;
   text.reserve(256 + byteArrayLength("sel", envelope.sel) + byteArrayLength("iv", envelope.iv) +
-               byteArrayLength("donnees", envelope.donnees) + ByteTexts::kSlot);
+               byteArrayLength("donnees", envelope.donnees));
+  preferLargePages(text);
   text += "{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n  \"kdf\": \"PBKDF2-SHA-256\",\n";
   text += "  \"iterations\": " + std::to_string(envelope.iterations) + ",\n";
   appendByteArray(text, "sel", envelope.sel, false);

@@ -42,16 +42,7 @@ Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint
   // ordinary ones, then the training ones.
   for (const auto& module : core::modules()) {
     text += ",\"" + std::string(module.table) + "\":[";
-    bool first = true;
-    for (const bool training : {false, true}) {
-      auto rows = store.readRawRows(module.table, training);
-      if (!rows) return rows.failure();
-      const std::string_view inner = std::string_view(*rows).substr(1, rows->size() - 2);
-      if (inner.empty()) continue;
-      if (!first) text += ',';
-      text += inner;
-      first = false;
-    }
+    if (auto appended = store.appendModuleRows(module.table, text); !appended) return appended.failure();
     text += ']';
   }
   text += '}';
@@ -84,16 +75,30 @@ Result<store::RestoreSummary> restorePayload(store::RecordStore& store, std::str
   return store.replaceModuleTables(*payload, user);
 }
 
-Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
-                                            std::string_view passphrase, std::string_view user) {
-  if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
-  auto envelope = parseEnvelope(fileText);
+namespace {
+
+Result<store::RestoreSummary> restoreEnvelope(store::RecordStore& store, Result<BackupEnvelope> envelope,
+                                              std::string_view passphrase, std::string_view user) {
   if (!envelope) return envelope.failure();
   auto payload = openBackup(envelope.value(), passphrase);
   if (!payload) return payload.failure();
   auto summary = restorePayload(store, *payload, user);
   if (!summary) return Error{std::string(kInvalidBackup)};
   return summary;
+}
+
+}  // namespace
+
+Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
+                                            std::string_view passphrase, std::string_view user) {
+  if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
+  return restoreEnvelope(store, parseEnvelope(fileText), passphrase, user);
+}
+
+Result<store::RestoreSummary> restoreBackupFile(store::RecordStore& store, const std::filesystem::path& file,
+                                                std::string_view passphrase, std::string_view user) {
+  if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
+  return restoreEnvelope(store, readEnvelopeFile(file), passphrase, user);
 }
 
 Result<Json> takePreventiveBackup(store::RecordStore& store, core::TimePoint now, std::string_view user) {

@@ -497,6 +497,29 @@ Result<std::string> RecordStore::readRawRows(std::string_view table, bool traini
   });
 }
 
+Status RecordStore::appendModuleRows(std::string_view table, std::string& out) {
+  if (!isStoreTable(table)) return unknownTable(table);
+  return guarded([&]() -> Status {
+    // The same rows as readRawRows, with the flag read in the same pass.
+    auto query = database_->statement("SELECT donnees, json_type(donnees, '$.est_formation') IS 'true' FROM " +
+                                      quoted(table) +
+                                      " WHERE CASE WHEN json_valid(donnees) THEN json_type(donnees) = 'object'"
+                                      " ELSE 0 END ORDER BY cle");
+    std::string training;
+    const auto append = [](std::string& text, std::string_view row) {
+      if (!text.empty() && text.back() != '[') text += ',';
+      text += row;
+    };
+    while (query->step()) {
+      const std::string_view row = query->columnText(0);
+      if (!core::nestsWithin(row)) continue;
+      append(query->columnInt(1) != 0 ? training : out, row);
+    }
+    if (!training.empty()) append(out, training);
+    return Done{};
+  });
+}
+
 Result<std::optional<Json>> RecordStore::readOne(std::string_view table, std::string_view key) {
   if (!isStoreTable(table)) return unknownTable(table);
   return guarded([&]() -> Result<std::optional<Json>> { return selectRow(table, key); });

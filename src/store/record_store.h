@@ -86,6 +86,10 @@ class RecordStore {
   // module table is answered without building every record. A row that is
   // not a JSON object, or nests deeper than core::kMaxJsonDepth, is left out.
   Result<std::string> readRawRows(std::string_view table, bool training);
+  // readRawRows of both kinds in one reading, for a whole-base copy: appends
+  // to `out` the rows that are not training then those that are, separated
+  // by commas (one before the first when `out` does not end with '[').
+  Status appendModuleRows(std::string_view table, std::string& out);
   // The `valeur` stored under `cle` in parametres or meta.
   Result<std::optional<Json>> readValue(std::string_view table, std::string_view key);
   struct JournalNote {

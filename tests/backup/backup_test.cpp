@@ -285,6 +285,22 @@ TEST_F(BackupTest, RestoredRowsAreStoredAsTheyWereExported) {
   EXPECT_EQ(moduleLines("autre"), moduleLines("donnees"));
 }
 
+TEST_F(BackupTest, AFileOnDiskRestoresAsItsText) {
+  const std::filesystem::path file = folder.path() / backupFileName(now);
+  writeFile(file, exportText());
+  const std::filesystem::path altered = folder.path() / "altere.talmor.json";
+  writeFile(altered, exportText().substr(0, 400));
+  auto other = open("autre");
+  const std::string before = dump("autre");
+  for (const auto& bad : {folder.path() / "absent.talmor.json", altered, folder.path()}) {
+    EXPECT_EQ(restoreBackupFile(*other, bad, kPhrase, "moi").error(), kInvalidBackup) << bad;
+  }
+  EXPECT_EQ(restoreBackupFile(*other, file, "mauvaise phrase", "moi").error(), kInvalidBackup);
+  EXPECT_EQ(dump("autre"), before);
+  EXPECT_EQ(restoreBackupFile(*other, file, kPhrase, "moi").value().rows, 3);
+  EXPECT_EQ(other->readAll("dossiers_cabinet").value(), store->readAll("dossiers_cabinet").value());
+}
+
 TEST_F(BackupTest, RowsOfTheWrongShapeAreRefusedWhateverTheirLayout) {
   const std::string rows[] = {
       R"({"client_dossier":{"a":1},"id":"x"})",
