@@ -242,6 +242,23 @@ class PlainEnvelopeScanner {
       return c < end && (*c == ' ' || *c == '\n' || *c == '\r' || *c == '\t');
     };
     for (;;) {
+      // The lines envelopeText writes, while a whole one is left: four
+      // blanks, one to three digits, a comma and a line break. Anything else
+      // goes through the general steps below.
+      while (end - at >= 10 && std::memcmp(at, "    ", 4) == 0) {
+        const char* const digits = at + 4;
+        unsigned value = 0;
+        int count = 0;
+        while (count < 3 && digits[count] >= '0' && digits[count] <= '9') {
+          value = value * 10 + static_cast<unsigned>(digits[count++] - '0');
+        }
+        if (count == 0 || (count > 1 && digits[0] == '0') || value > 255 || digits[count] != ',' ||
+            digits[count + 1] != '\n') {
+          break;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        at = digits + count + 2;
+      }
       while (isSpace(at)) ++at;
       if (!isDigit(at)) return false;
       unsigned value = static_cast<unsigned>(*at++ - '0');

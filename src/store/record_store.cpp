@@ -449,14 +449,28 @@ Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const s
     Transaction transaction(*database_);
     for (std::size_t t = 0; t < tables.size(); ++t) {
       database_->execute("DELETE FROM " + quoted(tables[t].table));
-      auto insert = database_->statement("INSERT OR REPLACE INTO " + quoted(tables[t].table) +
-                                         " (cle, donnees) VALUES (?1, ?2)");
-      for (std::size_t r = 0; r < tables[t].rows.size(); ++r) {
-        insert->bind(1, ids[t][r]).bind(2, tables[t].rows[r]);
-        insert->run();
-        insert->reset();
-        ++summary.rows;
+      // The table's indexes are built again once it is filled: one sort per
+      // index rather than a search per row and per index. In the same
+      // transaction, so a failure gives them back as they were.
+      std::vector<std::pair<std::string, std::string>> indexes;
+      {
+        auto listed = database_->statement(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+        listed->bind(1, tables[t].table);
+        while (listed->step()) indexes.emplace_back(listed->columnText(0), listed->columnText(1));
       }
+      for (const auto& index : indexes) database_->execute("DROP INDEX \"" + index.first + "\"");
+      {
+        auto insert = database_->statement("INSERT OR REPLACE INTO " + quoted(tables[t].table) +
+                                           " (cle, donnees) VALUES (?1, ?2)");
+        for (std::size_t r = 0; r < tables[t].rows.size(); ++r) {
+          insert->bind(1, ids[t][r]).bind(2, tables[t].rows[r]);
+          insert->run();
+          insert->reset();
+          ++summary.rows;
+        }
+      }
+      for (const auto& index : indexes) database_->execute(index.second);
       ++summary.tables;
     }
     finishRestore(summary, structure && structure->is_object() ? &*structure : nullptr, user);
