@@ -326,6 +326,93 @@ std::optional<int> iterationsOf(const BackupEnvelope& envelope) {
   return iterations;
 }
 
+constexpr std::size_t kReadPiece = 256 * 1024;
+
+// Reads a file laid out as envelopeText writes it without holding its text:
+// the members around donnees are kept as text (a few kilobytes) and parsed
+// with donnees left empty, the donnees lines are decoded as they are read.
+// nullopt for any other layout, which is then read whole.
+class StreamedEnvelopeReader {
+ public:
+  StreamedEnvelopeReader(const std::filesystem::path& file, std::uintmax_t size) : stream_(file, std::ios::binary) {
+    // At least five characters per byte in this layout: no reallocation,
+    // and the pages reserved beyond the bytes read are never touched.
+    bytes_.reserve(static_cast<std::size_t>(size / 5 + 1));
+  }
+
+  std::optional<BackupEnvelope> read() {
+    // A raw line break cannot be inside a JSON string: this opening is the
+    // member itself, not text that looks like it.
+    constexpr std::string_view kOpening = "\n  \"donnees\": [\n";
+    std::size_t opening = std::string_view::npos;
+    while ((opening = pending_.find(kOpening)) == std::string_view::npos) {
+      if (pending_.size() > kMaxAround || !more()) return std::nullopt;
+    }
+    std::string text = pending_.substr(0, opening + kOpening.size() - 1);
+    pending_.erase(0, opening + kOpening.size());
+    if (!lines()) return std::nullopt;
+    while (more()) {
+      if (pending_.size() > kMaxAround) return std::nullopt;
+    }
+    // Another donnees member would be read differently in the whole text.
+    if (text.find("donnees") != opening + 4 || pending_.find("donnees") != std::string::npos) return std::nullopt;
+    text += ']';
+    text += pending_;
+    auto envelope = parseEnvelope(text);
+    if (!envelope || !envelope->donnees.empty()) return std::nullopt;
+    envelope.value().donnees = std::move(bytes_);
+    return std::move(envelope).value();
+  }
+
+ private:
+  // Members other than donnees are short: past this, the file is read whole.
+  static constexpr std::size_t kMaxAround = 64 * 1024;
+
+  bool more() {
+    if (!stream_) return false;
+    std::array<char, kReadPiece> buffer;
+    stream_.read(buffer.data(), buffer.size());
+    pending_.append(buffer.data(), static_cast<std::size_t>(stream_.gcount()));
+    return stream_.gcount() > 0;
+  }
+
+  // "    nnn,\n" lines up to "    nnn\n  ]"; pending_ keeps what follows.
+  bool lines() {
+    std::size_t at = 0;
+    for (;;) {
+      // The longest piece looked at: four blanks, three digits, "\n  ]".
+      if (pending_.size() - at < 11) {
+        pending_.erase(0, at);
+        at = 0;
+        if (!more() && pending_.size() < 11) return false;
+        continue;
+      }
+      const char* const line = pending_.data() + at;
+      if (std::memcmp(line, "    ", 4) != 0) return false;
+      const char* const digits = line + 4;
+      unsigned value = 0;
+      int count = 0;
+      while (count < 3 && digits[count] >= '0' && digits[count] <= '9') {
+        value = value * 10 + static_cast<unsigned>(digits[count++] - '0');
+      }
+      if (count == 0 || (count > 1 && digits[0] == '0') || value > 255) return false;
+      bytes_.push_back(static_cast<std::uint8_t>(value));
+      const char* const after = digits + count;
+      if (after[0] == ',' && after[1] == '\n') {
+        at = static_cast<std::size_t>(after + 2 - pending_.data());
+        continue;
+      }
+      if (std::memcmp(after, "\n  ]", 4) != 0) return false;
+      pending_.erase(0, static_cast<std::size_t>(after + 4 - pending_.data()));
+      return true;
+    }
+  }
+
+  std::ifstream stream_;
+  std::string pending_;
+  std::vector<std::uint8_t> bytes_;
+};
+
 }  // namespace
 
 Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_view passphrase, int iterations) {
@@ -363,12 +450,13 @@ Result<BackupEnvelope> readEnvelopeFile(const std::filesystem::path& file) {
   std::error_code failure;
   const std::uintmax_t size = std::filesystem::file_size(file, failure);
   if (failure || size > kMaxBackupFileBytes) return invalid();
+  if (auto streamed = StreamedEnvelopeReader(file, size).read()) return std::move(*streamed);
   std::ifstream stream(file, std::ios::binary);
   if (!stream) return invalid();
   std::string text;
   text.reserve(static_cast<std::size_t>(size));
   preferLargePages(text);
-  std::array<char, 256 * 1024> buffer;
+  std::array<char, kReadPiece> buffer;
   while (stream.read(buffer.data(), buffer.size()) || stream.gcount() > 0) {
     if (text.size() + static_cast<std::size_t>(stream.gcount()) > kMaxBackupFileBytes) return invalid();
     text.append(buffer.data(), static_cast<std::size_t>(stream.gcount()));

@@ -301,6 +301,37 @@ TEST_F(BackupTest, AFileOnDiskRestoresAsItsText) {
   EXPECT_EQ(other->readAll("dossiers_cabinet").value(), store->readAll("dossiers_cabinet").value());
 }
 
+TEST_F(BackupTest, AFileOnDiskReadsAsItsTextWhateverItsLayout) {
+  const std::string file = exportText();
+  const auto ordered = nlohmann::ordered_json::parse(file);
+  const std::string lines = file.substr(file.find("\"donnees\": [\n"));
+  const std::string texts[] = {
+      file,
+      ordered.dump(),
+      ordered.dump(4),
+      file + "\n",
+      // donnees named twice: the last one counts, as in any JSON reader.
+      "{\n  \"donnees\": [\n    1,\n    2\n  ],\n" + file.substr(2),
+      file.substr(0, file.size() - 2) + ",\n  \"donnees\": [\n    1\n  ]\n}",
+      file.substr(0, file.find("\"donnees\": [\n")) + "\"note\": \"donnees\",\n  " + lines,
+      file.substr(0, file.size() - 20),
+      file.substr(0, file.find("\"donnees\": [\n") + 30),
+  };
+  int index = 0;
+  for (const auto& text : texts) {
+    const std::filesystem::path path = folder.path() / ("f" + std::to_string(index++) + ".talmor.json");
+    writeFile(path, text);
+    const auto fromText = parseEnvelope(text);
+    const auto fromFile = readEnvelopeFile(path);
+    ASSERT_EQ(fromFile.ok(), fromText.ok()) << index;
+    if (!fromText.ok()) continue;
+    EXPECT_EQ(fromFile->donnees, fromText->donnees) << index;
+    EXPECT_EQ(fromFile->sel, fromText->sel) << index;
+    EXPECT_EQ(fromFile->iv, fromText->iv) << index;
+    EXPECT_EQ(fromFile->iterations, fromText->iterations) << index;
+  }
+}
+
 TEST_F(BackupTest, RowsOfTheWrongShapeAreRefusedWhateverTheirLayout) {
   const std::string rows[] = {
       R"({"client_dossier":{"a":1},"id":"x"})",
