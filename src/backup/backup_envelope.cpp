@@ -326,7 +326,7 @@ std::optional<int> iterationsOf(const BackupEnvelope& envelope) {
   return iterations;
 }
 
-constexpr std::size_t kReadPiece = 256 * 1024;
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 // Reads a file laid out as envelopeText writes it without holding its text:
 // the members around donnees are kept as text (a few kilobytes) and parsed
@@ -368,12 +368,17 @@ class StreamedEnvelopeReader {
   // Members other than donnees are short: past this, the file is read whole.
   static constexpr std::size_t kMaxAround = 64 * 1024;
 
+  // False at the end of the file, or past the size a backup may have (a
+  // file that grows while it is read).
   bool more() {
     if (!stream_) return false;
     std::array<char, kReadPiece> buffer;
     stream_.read(buffer.data(), buffer.size());
-    pending_.append(buffer.data(), static_cast<std::size_t>(stream_.gcount()));
-    return stream_.gcount() > 0;
+    const auto count = static_cast<std::size_t>(stream_.gcount());
+    read_ += count;
+    if (read_ > kMaxBackupFileBytes) return false;
+    pending_.append(buffer.data(), count);
+    return count > 0;
   }
 
   // "    nnn,\n" lines up to "    nnn\n  ]"; pending_ keeps what follows.
@@ -409,6 +414,7 @@ class StreamedEnvelopeReader {
   }
 
   std::ifstream stream_;
+  std::uintmax_t read_ = 0;
   std::string pending_;
   std::vector<std::uint8_t> bytes_;
 };
