@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace lexora::core {
 namespace {
@@ -60,6 +61,37 @@ TEST(PlainRecordText, AnythingElseIsLeftToTheGeneralPath) {
   std::string many = R"({"id":"c")";
   for (std::size_t i = 0; i < kMaxRecordMembers; ++i) many += ",\"m" + std::to_string(1000 + i) + "\":1";
   EXPECT_EQ(plainRecordId(agreements(), many + "}"), std::nullopt);
+}
+
+// Whatever one changed or missing character does to a stored text, a text
+// taken as it stands is one the general path would accept and store alike.
+TEST(PlainRecordText, WhatIsTakenIsWhatTheGeneralPathWouldStore) {
+  const std::string stored =
+      R"({"client_dossier":"Étude \"A\"\n","id":"c1","montant_attendu":1500,"montant_verse":12.5,)"
+      R"("reste_a_payer":-3,"statut":null,"version_enregistrement":7})";
+  ASSERT_TRUE(plainRecordId(agreements(), stored).has_value());
+  std::vector<std::string> variants;
+  for (std::size_t at = 0; at < stored.size(); ++at) {
+    variants.push_back(stored.substr(0, at) + stored.substr(at + 1));
+    for (const char c : std::string_view("\"\\{}[],:0179-.eE+ a\x01\xC3\x80")) {
+      std::string changed = stored;
+      changed[at] = c;
+      variants.push_back(changed);
+    }
+  }
+  int taken = 0;
+  for (const auto& text : variants) {
+    const auto id = plainRecordId(agreements(), text);
+    if (!id) continue;
+    ++taken;
+    const Json parsed = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << text;
+    EXPECT_EQ(parsed.dump(), text);
+    EXPECT_TRUE(checkRecordShape(agreements(), parsed).ok()) << text;
+    EXPECT_TRUE(storedRecordVersion(parsed).has_value()) << text;
+    EXPECT_EQ(parsed.value("id", ""), *id) << text;
+  }
+  EXPECT_GT(taken, 0);
 }
 
 }  // namespace
