@@ -175,6 +175,28 @@ TEST_F(BackupTest, PayloadHoldsEveryTableInOrderWithAllRows) {
   EXPECT_EQ(backupFileName(now), "lex-sauvegarde-1796158532520.talmor.json");
 }
 
+TEST_F(BackupTest, PayloadRowsAreTheOrdinaryThenTheTrainingOnesAsStoredWithoutDamagedRows) {
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "a0"}, {"client_nom", "Entraînement aussi"}}, "maitre", true).ok());
+  {
+    auto database = store::Database::open(folder.path() / "donnees" / store::RecordStore::fileName()).value();
+    // The module tables' expression indexes take only JSON text.
+    const std::pair<std::string, std::string> rows[] = {
+        {"b1", "[1,2]"}, {"b2", "4242"}, {"b0", R"({"id":"b0","est_formation":"true"})"}};
+    for (const auto& [key, row] : rows) {
+      database->statement("INSERT INTO dossiers_cabinet (cle, donnees) VALUES (?1, ?2)")->bind(1, key).bind(2, row).run();
+    }
+  }
+  const std::string text = backupPayloadText(*store, now).value();
+  const Json payload = Json::parse(text);
+  std::vector<std::string> ids;
+  for (const auto& row : payload["dossiers_cabinet"]) ids.push_back(row.value("id", ""));
+  EXPECT_EQ(ids, (std::vector<std::string>{"b0", "d1", "a0", "d2"}));
+  const auto inner = [](const std::string& rows) { return rows.substr(1, rows.size() - 2); };
+  EXPECT_NE(text.find("\"dossiers_cabinet\":[" + inner(store->readRawRows("dossiers_cabinet", false).value()) + "," +
+                      inner(store->readRawRows("dossiers_cabinet", true).value()) + "]"),
+            std::string::npos);
+}
+
 TEST_F(BackupTest, RestoreReplacesTablesOnAnotherInstallationAndKeepsItsOwnSystemTables) {
   const std::string file = exportText();
   auto other = open("autre");
