@@ -27,7 +27,7 @@ async function goHome() {
 }
 
 function screenMessage(text) {
-  return app.page.locator('.parametres-message p').filter({ hasText: text });
+  return app.page.locator('.message-ecran p').filter({ hasText: text });
 }
 
 // Chooses the file for restore, as the file chooser would.
