@@ -4,6 +4,7 @@
 #include "core/result.h"
 #include "host/file_deposits.h"
 #include "host/process_launcher.h"
+#include "host/wifi_sharing.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ struct HostServices {
   std::filesystem::path documents;  // where saved files go
   ProcessLauncher launcher;
   FileDeposits& deposits;
+  WifiSharing& wifi;
 };
 
 struct CommandSpec;
@@ -59,7 +61,7 @@ class HostApi {
  public:
   // Files the page deposits are written into `depositFolder`.
   HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
-          std::filesystem::path depositFolder);
+          std::filesystem::path depositFolder, WifiSharingOptions wifi = {});
   HostApi(const HostApi&) = delete;
   HostApi& operator=(const HostApi&) = delete;
 
@@ -79,6 +81,8 @@ class HostApi {
   // Keeps a received file for the session (checked in full) and answers
   // {depot, octets}.
   Result<Json> deposit(std::shared_ptr<const lan::BodyFile> file, std::string_view session);
+  // Local-network sharing, which the commands start and stop.
+  WifiSharing& sharing() { return wifi_; }
   // Empties the deposit folder left by an earlier process; before serving.
   Status prepareDeposits() const { return deposits_.prepareFolder(); }
 
@@ -89,6 +93,8 @@ class HostApi {
 
   accounts::UiSessions sessions_;
   FileDeposits deposits_;
+  // Stopped, with its loop, before the store it writes to is let go.
+  WifiSharing wifi_;
   HostServices services_;
 };
 

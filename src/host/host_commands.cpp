@@ -10,18 +10,13 @@
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
 #include "host/host_commands_sharing.h"
+#include "host/host_commands_wifi.h"
 #include "host/public_data.h"
 #include "store/settings.h"
 
 namespace lexora::host {
 
 namespace {
-
-// The local-sharing server as the interface sees it while it is stopped.
-Json inactiveServerStatus() {
-  return {{"actif", false}, {"ip", "127.0.0.1"},     {"port", 47820},
-          {"url_base", ""}, {"sessions", Json::array()}, {"revision", 0}};
-}
 
 // SessionInfo without its id: the account as shown and its role's rights.
 Json sessionView(const Json& account) {
@@ -49,7 +44,7 @@ Result<Json> readContext(const CommandCall& call) {
               {"structure", std::move(structure).value()},
               {"comptes", std::move(shown)},
               {"session", call.account ? sessionView(*call.account) : Json()},
-              {"serveurWifi", inactiveServerStatus()}};
+              {"serveurWifi", call.services.wifi.status()}};
 }
 
 Result<Json> createOwner(const CommandCall& call) {
@@ -70,8 +65,6 @@ Result<Json> lock(const CommandCall& call) {
   call.services.sessions.close(call.session);
   return Json();
 }
-
-Result<Json> wifiServerState(const CommandCall&) { return Json(inactiveServerStatus().dump()); }
 
 Result<Json> saveFile(const CommandCall& call) {
   const SaveRequest request{.dossierApp = textArgument(call, "dossierApp"),
@@ -187,7 +180,23 @@ const std::vector<CommandSpec>& commandTable() {
        .right = &security::RolePermissions::peutVoirAudit,
        .refusal = core::RoleRefusals::otherAction,
        .run = verifyJournalCommand},
-      {.name = "etat_serveur_wifi", .run = wifiServerState},
+      {.name = "demarrer_serveur_wifi",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = startSharingCommand},
+      {.name = "arreter_serveur_wifi",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = stopSharingCommand},
+      {.name = "etat_serveur_wifi", .run = sharingStateCommand},
+      {.name = "revoquer_session_wifi",
+       .arguments = {{"token", Text}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = revokeDeviceCommand},
       {.name = "enregistrer_fichier_local",
        .arguments = {{"dossierApp", Text}, {"nomFichier", Text}, {"contenuBase64", Text},
                      {"ouvrirApres", Boolean}},

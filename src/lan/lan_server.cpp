@@ -204,10 +204,18 @@ Json LanServer::pullMutations() {
   return lan::pullMutations(runtime_.state, nowMs());
 }
 
-void LanServer::revokeSession(std::string_view token) {
+std::optional<TeamSession> LanServer::revokeSession(std::string_view token) {
   std::lock_guard lock(runtime_.mutex);
+  std::optional<TeamSession> first;
+  for (const auto& session : runtime_.state.sessions) {
+    if (!token.empty() && session.token == token) {
+      first = session;
+      break;
+    }
+  }
   revokeSessions(runtime_.state, token);
   saveState();
+  return first;
 }
 
 HeadDecision LanServer::decide(const HttpRequest& request) const {
@@ -223,6 +231,7 @@ HeadDecision LanServer::decide(const HttpRequest& request) const {
 
 void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const Responder& respond) {
   HttpResponse response;
+  bool pending = false;
   try {
     const Json body = requestObject(request);
     const std::string* authorization = request.header("authorization");
@@ -234,12 +243,15 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
     context.nowMs = nowMs();
     TeamReply reply = route.handle(runtime_.state, request, body, context);
     if (reply.saveState) saveState();
+    const WifiState& state = runtime_.state;
+    pending = !state.mutations.empty() || state.accountsChanged || state.invitationsChanged;
     response = jsonResponse(std::move(reply));
   } catch (const std::exception& error) {
     response = jsonResponse(teamRefusal(500, std::string("Erreur interne : ") + error.what()));
   }
   // Written after the lock is released: a slow device holds nobody back.
   respond(std::move(response));
+  if (pending && options_.onPending) options_.onPending();
 }
 
 
