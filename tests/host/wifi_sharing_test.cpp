@@ -53,6 +53,8 @@ class WifiSharingTest : public AppServerTest {
     wifi.server.discoveryCandidates = {};
     wifi.server.stateFolder = folder.path() / "donnees";
     wifi.port = freshPort();
+    // Never reached in a test: what is shown here comes from the wake-ups.
+    wifi.pullInterval = std::chrono::hours(1);
     api = std::make_unique<host::HostApi>(*store, documents(), [](const std::vector<std::string>&) -> Status {
       return Done{};
     }, folder.path() / "donnees" / "depots", std::move(wifi));
@@ -237,6 +239,7 @@ TEST_F(WifiSharingTest, APullTheStoreCannotWriteIsKeptAndWrittenLater) {
   EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"].size(), 2U);
 
   (*other)->execute("DROP TRIGGER disque_plein");
+  command("compter_enregistrements", "{}", owner);  // any command wakes the loop
   ASSERT_TRUE(eventually([&] { return api->sharing().waitingPulls() == 0; }));
   EXPECT_TRUE(storedAgreement("conv-1").has_value());
   EXPECT_TRUE(storedAgreement("conv-2").has_value());
