@@ -156,8 +156,14 @@ Result<HttpServer> LanServer::listen(std::uint16_t port) {
       std::lock_guard lock(inFlightMutex_);
       ++inFlight_;
     }
-    asio::post(workers_, [this, route, request = std::move(request), respond = std::move(respond)] {
-      serve(*route, request, respond);
+    asio::post(workers_, [this, route, request = std::move(request), respond = std::move(respond)]() mutable {
+      {
+        // The responder holds the connection: it must be let go before a
+        // stopping server may free what the connection belongs to.
+        const HttpRequest served = std::move(request);
+        const Responder answer = std::move(respond);
+        serve(*route, served, answer);
+      }
       std::lock_guard lock(inFlightMutex_);
       if (--inFlight_ == 0) inFlightDone_.notify_all();
     });
