@@ -74,7 +74,6 @@ class WifiSharing {
   std::mutex control_;
   // The server and the waiting pulls: start, stop, each turn of the loop.
   std::mutex lifecycle_;
-  std::optional<lan::LanServer> server_;
   std::optional<store::RecordStore::ChangeMark> snapshotMark_;
   std::deque<nlohmann::json> waiting_;  // under lifecycle_
   std::size_t waitingCount_ = 0;        // under wakeMutex_, read by waitingPulls
@@ -84,6 +83,8 @@ class WifiSharing {
   bool due_ = false;
   bool stopping_ = false;
   std::thread loop_;
+  // Last: ends first, while what its callback wakes is still there.
+  std::optional<lan::LanServer> server_;
 };
 
 }  // namespace lexora::host

@@ -217,6 +217,29 @@ TEST_F(WifiSharingTest, AFirstAccessPersonalisationIsStoredAsTheServerMadeIt) {
   EXPECT_EQ(stored["mot_de_passe_hash_hex"], "d4e5");
 }
 
+TEST_F(WifiSharingTest, InvitationsExpireOnTheServerAndComeBackChanged) {
+  const Json account = storeAccount("secretaire", "operateur");
+  const auto invitation = [&](const std::string& code, const std::string& expiry) {
+    return Json{{"code", code},          {"collaborateur_id", account["id"]}, {"identifiant", "secretaire"},
+                {"nom_complet", "Secrétaire"}, {"statut", "active"},        {"expire_le", expiry}};
+  };
+  const Json stored = Json::array({invitation("111111", "2000-01-01T00:00:00.000Z"),
+                                   invitation("222222", "2999-01-01T00:00:00.000Z")});
+  ASSERT_TRUE(store->writeValue("meta", "invitations_equipe", stored).ok());
+  startSharing();
+
+  const auto expired = lan("POST", "/api/wifi/rejoindre", {{"code", "111111"}});
+  EXPECT_EQ(expired.status, 400);
+  EXPECT_EQ(json(expired)["erreur"],
+            "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
+  EXPECT_EQ(lan("POST", "/api/wifi/rejoindre", {{"code", "222222"}}).status, 200);
+
+  EXPECT_TRUE(eventually([&] {
+    const Json list = store->readValue("meta", "invitations_equipe").value().value_or(Json());
+    return list.size() == 2 && list[0]["statut"] == "expiree" && list[1]["statut"] == "reservee";
+  }));
+}
+
 TEST_F(WifiSharingTest, APullTheStoreCannotWriteIsKeptAndWrittenLater) {
   const Json account = storeAccount("secretaire", "operateur");
   startSharing();
