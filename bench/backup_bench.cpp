@@ -6,10 +6,12 @@
 // Fill the folder first with fill_store.
 #include "backup/backup_envelope.h"
 #include "backup/backup_operations.h"
+#include "backup/backup_payload.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -31,6 +33,14 @@ double millisecondsSince(std::chrono::steady_clock::time_point started) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
+// The processor time of this process: on a loaded machine it tells the
+// work done apart from the waiting.
+double cpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   return 1;
@@ -50,40 +60,55 @@ int main(int argc, char** argv) {
   const double openedPeak = peakMegabytes();
   // Each step as exportBackup and restoreBackup run them, timed apart.
   auto started = std::chrono::steady_clock::now();
-  const auto lap = [&started](const char* step) {
-    std::printf("  %-28s %6.0f ms\n", step, millisecondsSince(started));
+  double cpuStarted = cpuMilliseconds();
+  const auto lap = [&started, &cpuStarted](const char* step) {
+    std::printf("  %-28s %6.0f ms (processor %6.0f ms)\n", step, millisecondsSince(started),
+                cpuMilliseconds() - cpuStarted);
     started = std::chrono::steady_clock::now();
+    cpuStarted = cpuMilliseconds();
   };
   const auto total = started;
+  const double cpuTotal = cpuStarted;
   if (mode == "export") {
-    auto payload = backup::backupPayloadText(store, core::systemNow());
-    if (!payload) return fail(payload.error());
-    lap("rows read, payload text");
-    auto envelope = backup::encryptBackup(*payload, kPhrase);
-    if (!envelope) return fail(envelope.error());
-    lap("PBKDF2 and AES-256-GCM");
-    const std::string text = backup::envelopeText(*envelope);
+    std::size_t payloadBytes = 0;
+    backup::BackupEnvelope envelope;
+    {
+      auto payload = backup::backupPayloadText(store, core::systemNow());
+      if (!payload) return fail(payload.error());
+      payloadBytes = payload->size();
+      lap("rows read, payload text");
+      auto sealed = backup::encryptBackup(*payload, kPhrase);
+      if (!sealed) return fail(sealed.error());
+      envelope = std::move(sealed).value();
+      lap("PBKDF2 and AES-256-GCM");
+    }
+    const std::string text = backup::envelopeText(envelope);
     lap("file text");
     std::ofstream(argv[3], std::ios::binary) << text;
     lap("file written");
-    std::printf("export: %.0f ms, %zu payload bytes, %zu file bytes, peak RSS %.1f MB (%.1f MB once the store is open)\n",
-                millisecondsSince(total), payload->size(), text.size(), peakMegabytes(), openedPeak);
+    std::printf("export: %.0f ms (processor %.0f ms), %zu payload bytes, %zu file bytes, peak RSS %.1f MB "
+                "(%.1f MB once the store is open)\n",
+                millisecondsSince(total), cpuMilliseconds() - cpuTotal, payloadBytes, text.size(), peakMegabytes(),
+                openedPeak);
     return 0;
   }
-  std::ifstream file(argv[3], std::ios::binary | std::ios::ate);
-  std::string text(static_cast<std::size_t>(file.tellg()), '\0');
-  file.seekg(0).read(text.data(), static_cast<std::streamsize>(text.size()));
-  lap("file read");
-  auto envelope = backup::parseEnvelope(text);
+  // The steps of restoreBackupFile.
+  auto envelope = backup::readEnvelopeFile(argv[3]);
   if (!envelope) return fail(envelope.error());
-  lap("file text parsed");
-  auto payload = backup::decryptBackup(*envelope, kPhrase);
+  lap("file read and parsed");
+  auto payload = backup::openBackup(envelope.value(), kPhrase);
   if (!payload) return fail(payload.error());
-  lap("PBKDF2, AES-256-GCM, JSON");
-  auto restored = store.replaceModuleTables(*payload, "bench");
-  if (!restored) return fail(restored.error());
+  lap("PBKDF2 and AES-256-GCM");
+  // The steps of restorePayload for a payload written by this program.
+  const auto texts = backup::splitPayload(*payload);
+  if (!texts) return fail("payload not in the form this program writes");
+  lap("payload split into rows");
+  auto written = store.replaceModuleRowTexts(texts->tables, texts->structure, "bench");
+  if (!written) return fail(written.error());
+  if (!*written) return fail("rows not in the form this store writes");
+  const store::RestoreSummary* restored = &**written;
   lap("rows checked and written");
-  std::printf("restore: %.0f ms, %d rows, peak RSS %.1f MB (%.1f MB once the store is open)\n",
-              millisecondsSince(total), restored->rows, peakMegabytes(), openedPeak);
+  std::printf("restore: %.0f ms (processor %.0f ms), %d rows, peak RSS %.1f MB (%.1f MB once the store is open)\n",
+              millisecondsSince(total), cpuMilliseconds() - cpuTotal, restored->rows, peakMegabytes(), openedPeak);
   return 0;
 }

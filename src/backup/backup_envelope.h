@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,16 @@ Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_v
 // The payload object; kInvalidBackup when the tag does not verify or the
 // plaintext is not a JSON object of bounded depth.
 Result<nlohmann::json> decryptBackup(const BackupEnvelope& envelope, std::string_view passphrase);
+
+// parseEnvelope of a file's text, read without a cleared buffer first and let
+// go once parsed. kInvalidBackup when the file cannot be read or is larger
+// than kMaxBackupFileBytes.
+inline constexpr std::uintmax_t kMaxBackupFileBytes = std::uintmax_t{4} << 30;
+Result<BackupEnvelope> readEnvelopeFile(const std::filesystem::path& file);
+
+// decryptBackup without a copy and without parsing: the payload's text, in
+// the place of the envelope's donnees (wiped when the tag does not verify).
+Result<std::string_view> openBackup(BackupEnvelope& envelope, std::string_view passphrase);
 
 // The file text: version, algorithme, kdf, iterations, sel, iv, donnees in
 // this order, two-space indentation, each byte a decimal number on its line.

@@ -1,13 +1,13 @@
 #include "backup/backup_operations.h"
 
 #include "backup/backup_envelope.h"
+#include "backup/backup_payload.h"
+#include "backup/export_names.h"
+#include "core/bounded_json.h"
 #include "core/characters.h"
 #include "core/profile.h"
 #include "core/schema.h"
-#include "core/text.h"
 #include "store/settings.h"
-
-#include <chrono>
 
 namespace lexora::backup {
 
@@ -26,8 +26,7 @@ Status checkPassphrase(std::string_view passphrase) {
 }
 
 std::string backupFileName(core::TimePoint exportedAt) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(exportedAt.time_since_epoch()).count();
-  return core::lowerCase(core::appProfile().codeCourt) + "-sauvegarde-" + std::to_string(ms) + ".talmor.json";
+  return lowerProfileCode() + "-sauvegarde-" + millisecondsText(exportedAt) + ".talmor.json";
 }
 
 Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint exportedAt) {
@@ -40,16 +39,7 @@ Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint
   // ordinary ones, then the training ones.
   for (const auto& module : core::modules()) {
     text += ",\"" + std::string(module.table) + "\":[";
-    bool first = true;
-    for (const bool training : {false, true}) {
-      auto rows = store.readRawRows(module.table, training);
-      if (!rows) return rows.failure();
-      const std::string_view inner = std::string_view(*rows).substr(1, rows->size() - 2);
-      if (inner.empty()) continue;
-      if (!first) text += ',';
-      text += inner;
-      first = false;
-    }
+    if (auto appended = store.appendModuleRows(module.table, text); !appended) return appended.failure();
     text += ']';
   }
   text += '}';
@@ -59,23 +49,53 @@ Result<std::string> backupPayloadText(store::RecordStore& store, core::TimePoint
 Result<std::string> exportBackup(store::RecordStore& store, std::string_view passphrase, core::TimePoint exportedAt,
                                  int iterations) {
   if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
-  auto payload = backupPayloadText(store, exportedAt);
-  if (!payload) return payload.failure();
-  auto envelope = encryptBackup(*payload, passphrase, iterations);
+  // The payload text is let go before the file text is made.
+  const auto sealed = [&]() -> Result<BackupEnvelope> {
+    auto payload = backupPayloadText(store, exportedAt);
+    if (!payload) return payload.failure();
+    return encryptBackup(*payload, passphrase, iterations);
+  };
+  auto envelope = sealed();
   if (!envelope) return envelope.failure();
   return envelopeText(*envelope);
 }
 
+Result<store::RestoreSummary> restorePayload(store::RecordStore& store, std::string_view payloadText,
+                                             std::string_view user) {
+  if (auto texts = splitPayload(payloadText)) {
+    auto restored = store.replaceModuleRowTexts(texts->tables, texts->structure, user);
+    if (!restored) return restored.failure();
+    if (*restored) return std::move(**restored);
+  }
+  auto payload = core::parseBoundedJson(payloadText);
+  if (!payload || !payload->is_object()) return Error{std::string(kInvalidBackup)};
+  return store.replaceModuleTables(*payload, user);
+}
+
+namespace {
+
+Result<store::RestoreSummary> restoreEnvelope(store::RecordStore& store, Result<BackupEnvelope> envelope,
+                                              std::string_view passphrase, std::string_view user) {
+  if (!envelope) return envelope.failure();
+  auto payload = openBackup(envelope.value(), passphrase);
+  if (!payload) return payload.failure();
+  auto summary = restorePayload(store, *payload, user);
+  if (!summary) return Error{std::string(kInvalidBackup)};
+  return summary;
+}
+
+}  // namespace
+
 Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
                                             std::string_view passphrase, std::string_view user) {
   if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
-  auto envelope = parseEnvelope(fileText);
-  if (!envelope) return envelope.failure();
-  auto payload = decryptBackup(*envelope, passphrase);
-  if (!payload) return payload.failure();
-  auto summary = store.replaceModuleTables(*payload, user);
-  if (!summary) return Error{std::string(kInvalidBackup)};
-  return summary;
+  return restoreEnvelope(store, parseEnvelope(fileText), passphrase, user);
+}
+
+Result<store::RestoreSummary> restoreBackupFile(store::RecordStore& store, const std::filesystem::path& file,
+                                                std::string_view passphrase, std::string_view user) {
+  if (auto checked = checkPassphrase(passphrase); !checked) return checked.failure();
+  return restoreEnvelope(store, readEnvelopeFile(file), passphrase, user);
 }
 
 Result<Json> takePreventiveBackup(store::RecordStore& store, core::TimePoint now, std::string_view user) {

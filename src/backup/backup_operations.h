@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,17 @@ Result<std::string> exportBackup(store::RecordStore& store, std::string_view pas
 // replace: any failure gives kInvalidBackup and leaves the store untouched.
 Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
                                             std::string_view passphrase, std::string_view user);
+
+// restoreBackup of a backup file on disk: its text is let go once read, so
+// that it is not held while the rows are written.
+Result<store::RestoreSummary> restoreBackupFile(store::RecordStore& store, const std::filesystem::path& file,
+                                                std::string_view passphrase, std::string_view user);
+
+// Replaces the module tables with those of a decrypted payload, all or
+// nothing: rows as this program writes them go in as they stand, any other
+// payload is parsed whole and checked record by record.
+Result<store::RestoreSummary> restorePayload(store::RecordStore& store, std::string_view payloadText,
+                                             std::string_view user);
 
 // Copies every module row, the stored organisation record and the number of
 // accounts into the one meta slot kept before an update, with its

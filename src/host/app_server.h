@@ -22,9 +22,8 @@ namespace lexora::host {
 // for 3 bytes): the PDFs and CSV exports the interface saves, so 64 MiB holds
 // a 48 MiB file. `importer_csv` carries the text of a CSV file of at most
 // 20 MiB as a JSON string, whose escapes stay well within the same bound.
-// `importer_paquet_sync` carries a sync package's text the same way. Larger
-// files, a backup above all (about 8.6 bytes per byte of data), come raw to
-// `deposer_fichier` and go straight to disk.
+// Larger files, a backup (about 8.6 bytes per byte of data) or a sync
+// package, come raw to `deposer_fichier` and go straight to disk.
 inline constexpr std::uint64_t kMaxCommandBodyBytes = 8 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxSavedFileBodyBytes = 64 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxDepositBytes = 1024ULL * 1024 * 1024;

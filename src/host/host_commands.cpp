@@ -10,6 +10,7 @@
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
 #include "host/host_commands_sharing.h"
+#include "host/host_commands_sync.h"
 #include "host/host_commands_wifi.h"
 #include "host/public_data.h"
 #include "store/settings.h"
@@ -152,6 +153,23 @@ const std::vector<CommandSpec>& commandTable() {
        .refusal = core::RoleRefusals::otherAction,
        .derivesKey = true,
        .run = restoreBackupCommand},
+      {.name = "exporter_paquet_sync",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = exportSyncPackageCommand},
+      {.name = "importer_paquet_sync",
+       .arguments = {{"depot", Text}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = importSyncPackageCommand},
+      {.name = "resoudre_conflit_sync",
+       .arguments = {{"conflit", Object}, {"choix", Text}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = resolveSyncConflictCommand},
       {.name = "composer_document",
        .arguments = documentRequestArguments(),
        .needsSession = true,

@@ -29,10 +29,8 @@ Result<Json> restoreBackupCommand(const CommandCall& call) {
   if (auto checked = backup::checkPassphrase(phrase); !checked) return checked.failure();
   auto deposited = call.services.deposits.take(textArgument(call, "depot"), call.session);
   if (!deposited) return deposited.failure();
-  auto text = readDeposit(**deposited);
-  if (!text) return text.failure();
-  auto summary = backup::restoreBackup(call.services.store, *text, phrase,
-                                       core::textMember(*call.account, "identifiant"));
+  auto summary = backup::restoreBackupFile(call.services.store, (*deposited)->path(), phrase,
+                                           core::textMember(*call.account, "identifiant"));
   if (!summary) return summary.failure();
   Json structure;
   if (summary->structure) {

@@ -75,9 +75,9 @@ Bytes sealWithPassphrase(std::string_view passphrase, std::span<const std::uint8
   return sealed;
 }
 
-std::optional<std::string> openWithPassphrase(std::string_view passphrase, std::span<const std::uint8_t> salt,
-                                              int iterations, std::span<const std::uint8_t> iv,
-                                              std::span<const std::uint8_t> sealed) {
+std::optional<std::size_t> openInPlace(std::string_view passphrase, std::span<const std::uint8_t> salt,
+                                       int iterations, std::span<const std::uint8_t> iv,
+                                       std::span<std::uint8_t> sealed) {
   if (iv.size() != kBackupIvBytes || sealed.size() < kBackupTagBytes || iterations <= 0 ||
       salt.size() > INT_MAX || passphrase.size() > INT_MAX) {
     return std::nullopt;
@@ -86,13 +86,14 @@ std::optional<std::string> openWithPassphrase(std::string_view passphrase, std::
   deriveKey(key, passphrase, salt, iterations);
   const CipherContext context = gcmContext(key, iv, false);
   const std::size_t cipherBytes = sealed.size() - kBackupTagBytes;
-  std::string plaintext(cipherBytes, '\0');
+  // GCM decrypts block by block: output over its own input is allowed.
   std::size_t written = 0;
   for (std::size_t from = 0; from < cipherBytes; from += kPiece) {
     const std::size_t length = std::min(kPiece, cipherBytes - from);
     int out = 0;
-    if (EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plaintext.data() + written), &out,
-                          sealed.data() + from, static_cast<int>(length)) != 1) {
+    if (EVP_DecryptUpdate(context.get(), sealed.data() + written, &out, sealed.data() + from,
+                          static_cast<int>(length)) != 1) {
+      OPENSSL_cleanse(sealed.data(), sealed.size());
       return std::nullopt;
     }
     written += static_cast<std::size_t>(out);
@@ -100,10 +101,21 @@ std::optional<std::string> openWithPassphrase(std::string_view passphrase, std::
   Bytes tag(sealed.end() - kBackupTagBytes, sealed.end());
   int out = 0;
   if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tag.size()), tag.data()) != 1 ||
-      EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(plaintext.data() + written), &out) != 1) {
-    OPENSSL_cleanse(plaintext.data(), plaintext.size());
+      EVP_DecryptFinal_ex(context.get(), sealed.data() + written, &out) != 1) {
+    OPENSSL_cleanse(sealed.data(), sealed.size());
     return std::nullopt;
   }
+  return cipherBytes;
+}
+
+std::optional<std::string> openWithPassphrase(std::string_view passphrase, std::span<const std::uint8_t> salt,
+                                              int iterations, std::span<const std::uint8_t> iv,
+                                              std::span<const std::uint8_t> sealed) {
+  std::string plaintext(sealed.begin(), sealed.end());
+  const auto opened = openInPlace(passphrase, salt, iterations, iv,
+                                  {reinterpret_cast<std::uint8_t*>(plaintext.data()), plaintext.size()});
+  if (!opened) return std::nullopt;
+  plaintext.resize(*opened);
   return plaintext;
 }
 

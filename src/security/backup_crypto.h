@@ -28,4 +28,11 @@ std::optional<std::string> openWithPassphrase(std::string_view passphrase, std::
                                               int iterations, std::span<const std::uint8_t> iv,
                                               std::span<const std::uint8_t> sealed);
 
+// openWithPassphrase where the bytes lie: the plaintext takes the place of the
+// ciphertext at the start of `sealed`, and its length is returned. On failure
+// the bytes are wiped.
+std::optional<std::size_t> openInPlace(std::string_view passphrase, std::span<const std::uint8_t> salt,
+                                       int iterations, std::span<const std::uint8_t> iv,
+                                       std::span<std::uint8_t> sealed);
+
 }  // namespace lexora::security

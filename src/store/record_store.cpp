@@ -6,6 +6,7 @@
 #include "core/profile.h"
 #include "core/record_checks.h"
 #include "core/record_rules.h"
+#include "core/record_text_check.h"
 #include "core/schema.h"
 #include "security/random.h"
 #include "store/tables.h"
@@ -78,6 +79,31 @@ std::optional<Json> parseRow(std::string_view text) {
 }
 
 std::string nbDetails(std::int64_t count) { return "nb=" + std::to_string(count); }
+
+// A whole base written in one transaction goes through SQLite's page cache
+// with its indexes: at the default 2 MB the pages are written out and read
+// back many times over. The cache is widened for that write only.
+class LargeWriteCache {
+ public:
+  explicit LargeWriteCache(Database& database) : database_(database) {
+    auto size = database_.statement("PRAGMA cache_size");
+    previous_ = size->step() ? size->columnInt(0) : -2000;
+    database_.execute("PRAGMA cache_size = -131072");
+  }
+  ~LargeWriteCache() {
+    try {
+      database_.execute("PRAGMA cache_size = " + std::to_string(previous_));
+    } catch (const DatabaseError&) {
+      // The connection keeps the larger cache; nothing is lost.
+    }
+  }
+  LargeWriteCache(const LargeWriteCache&) = delete;
+  LargeWriteCache& operator=(const LargeWriteCache&) = delete;
+
+ private:
+  Database& database_;
+  std::int64_t previous_ = -2000;
+};
 
 }  // namespace
 
@@ -383,15 +409,73 @@ Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std
       }
       ++summary.tables;
     }
-    if (structure != payload.end() && structure->is_object()) {
-      putRow("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
-      summary.structure = *structure;
-    }
-    appendJournalEntry(*database_, now(), user, "RESTAURATION_SAUVEGARDE", "base_locale",
-                       "tables=" + std::to_string(summary.tables) +
-                           ";lignes=" + std::to_string(summary.rows));
+    finishRestore(summary, structure != payload.end() && structure->is_object() ? &*structure : nullptr, user);
     transaction.commit();
     return summary;
+  });
+}
+
+void RecordStore::finishRestore(RestoreSummary& summary, const Json* structure, std::string_view user) {
+  if (structure != nullptr) {
+    putRow("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
+    summary.structure = *structure;
+  }
+  appendJournalEntry(*database_, now(), user, "RESTAURATION_SAUVEGARDE", "base_locale",
+                     "tables=" + std::to_string(summary.tables) + ";lignes=" + std::to_string(summary.rows));
+}
+
+Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const std::vector<ModuleRowTexts>& tables,
+                                                                         const std::optional<Json>& structure,
+                                                                         std::string_view user) {
+  std::vector<std::vector<std::string_view>> ids;
+  ids.reserve(tables.size());
+  for (const auto& table : tables) {
+    const core::ModuleDefinition* module = core::moduleByTable(table.table);
+    if (module == nullptr) return unknownTable(table.table);
+    auto& tableIds = ids.emplace_back();
+    tableIds.reserve(table.rows.size());
+    for (const std::string_view row : table.rows) {
+      const auto id = core::plainRecordId(*module, row);
+      if (!id) return std::optional<RestoreSummary>();
+      tableIds.push_back(*id);
+    }
+  }
+  if (structure && structure->is_object()) {
+    if (auto checked = core::checkStructure(*structure); !checked) return checked.failure();
+  }
+  return guarded([&]() -> Result<std::optional<RestoreSummary>> {
+    RestoreSummary summary;
+    const LargeWriteCache cache(*database_);
+    Transaction transaction(*database_);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      database_->execute("DELETE FROM " + quoted(tables[t].table));
+      // The table's indexes are built again once it is filled: one sort per
+      // index rather than a search per row and per index. In the same
+      // transaction, so a failure gives them back as they were.
+      std::vector<std::pair<std::string, std::string>> indexes;
+      {
+        auto listed = database_->statement(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
+        listed->bind(1, tables[t].table);
+        while (listed->step()) indexes.emplace_back(listed->columnText(0), listed->columnText(1));
+      }
+      for (const auto& index : indexes) database_->execute("DROP INDEX \"" + index.first + "\"");
+      {
+        auto insert = database_->statement("INSERT OR REPLACE INTO " + quoted(tables[t].table) +
+                                           " (cle, donnees) VALUES (?1, ?2)");
+        for (std::size_t r = 0; r < tables[t].rows.size(); ++r) {
+          insert->bind(1, ids[t][r]).bind(2, tables[t].rows[r]);
+          insert->run();
+          insert->reset();
+          ++summary.rows;
+        }
+      }
+      for (const auto& index : indexes) database_->execute(index.second);
+      ++summary.tables;
+    }
+    finishRestore(summary, structure && structure->is_object() ? &*structure : nullptr, user);
+    transaction.commit();
+    return std::optional<RestoreSummary>(std::move(summary));
   });
 }
 
@@ -424,6 +508,29 @@ Result<std::string> RecordStore::readRawRows(std::string_view table, bool traini
     }
     rows += ']';
     return rows;
+  });
+}
+
+Status RecordStore::appendModuleRows(std::string_view table, std::string& out) {
+  if (!isStoreTable(table)) return unknownTable(table);
+  return guarded([&]() -> Status {
+    // The same rows as readRawRows, with the flag read in the same pass.
+    auto query = database_->statement("SELECT donnees, json_type(donnees, '$.est_formation') IS 'true' FROM " +
+                                      quoted(table) +
+                                      " WHERE CASE WHEN json_valid(donnees) THEN json_type(donnees) = 'object'"
+                                      " ELSE 0 END ORDER BY cle");
+    std::string training;
+    const auto append = [](std::string& text, std::string_view row) {
+      if (!text.empty() && text.back() != '[') text += ',';
+      text += row;
+    };
+    while (query->step()) {
+      const std::string_view row = query->columnText(0);
+      if (!core::nestsWithin(row)) continue;
+      append(query->columnInt(1) != 0 ? training : out, row);
+    }
+    if (!training.empty()) append(out, training);
+    return Done{};
   });
 }
 
@@ -469,6 +576,30 @@ Status RecordStore::writeSystemRows(const std::vector<SystemRow>& rows,
       }
     }
     for (const auto& row : rows) putRow(row.table, row.key, row.donnees);
+    if (entry) {
+      appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
+                         entry->details);
+    }
+    transaction.commit();
+    return Done{};
+  });
+}
+
+Status RecordStore::putModuleRows(std::string_view table, const std::vector<Json>& rows,
+                                  const std::optional<JournalNote>& entry) {
+  const core::ModuleDefinition* module = core::moduleByTable(table);
+  if (module == nullptr) return unknownTable(table);
+  for (const auto& row : rows) {
+    const std::string id = core::textMember(row, "id");
+    if (id.empty()) return Error{"Enregistrement invalide : la fiche n'a pas d'identifiant."};
+    if (auto checked = core::checkRecordId(id); !checked) return invalidRecord(checked.failure());
+    if (auto checked = core::checkRecordShape(*module, row); !checked) return invalidRecord(checked.failure());
+    if (!core::storedRecordVersion(row)) return invalidRecord(Error{"version d'enregistrement hors limites."});
+  }
+  if (rows.empty() && !entry) return Done{};
+  return guarded([&]() -> Status {
+    Transaction transaction(*database_);
+    for (const auto& row : rows) putRow(table, core::textMember(row, "id"), row);
     if (entry) {
       appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
                          entry->details);

@@ -64,6 +64,18 @@ class RecordStore {
   Result<int> clearExamples(std::string_view user);
   // Replaces the module tables present in a backup payload, all or nothing.
   Result<RestoreSummary> replaceModuleTables(const Json& payload, std::string_view user);
+  // One module table's rows as JSON texts.
+  struct ModuleRowTexts {
+    std::string_view table;
+    std::vector<std::string_view> rows;
+  };
+  // replaceModuleTables for a payload read as texts: each row is checked as
+  // it stands (core::plainRecordId) and stored as given, without a JSON value
+  // per record. nullopt, with nothing written, when a row is in any other
+  // form: replaceModuleTables on the parsed payload then decides on it.
+  Result<std::optional<RestoreSummary>> replaceModuleRowTexts(const std::vector<ModuleRowTexts>& tables,
+                                                              const std::optional<Json>& structure,
+                                                              std::string_view user);
 
   // Plain reads of any store table. A row that does not read as a JSON object
   // (hand-edited, damaged) is left out, as if absent.
@@ -75,6 +87,10 @@ class RecordStore {
   // module table is answered without building every record. A row that is
   // not a JSON object, or nests deeper than core::kMaxJsonDepth, is left out.
   Result<std::string> readRawRows(std::string_view table, bool training);
+  // readRawRows of both kinds in one reading, for a whole-base copy: appends
+  // to `out` the rows that are not training then those that are, separated
+  // by commas (one before the first when `out` does not end with '[').
+  Status appendModuleRows(std::string_view table, std::string& out);
   // The `valeur` stored under `cle` in parametres or meta.
   Result<std::optional<Json>> readValue(std::string_view table, std::string_view key);
   struct JournalNote {
@@ -97,6 +113,12 @@ class RecordStore {
   Status writeSystemRows(const std::vector<SystemRow>& rows,
                          const std::optional<JournalNote>& entry = std::nullopt,
                          std::string_view onlyIfEmpty = {});
+
+  // Writes whole module rows as they are (no new metadata, no deletion marker
+  // touched), with the journal entry when `entry` is given, in one
+  // transaction. Each row must have a text `id` and the shape of a record.
+  Status putModuleRows(std::string_view table, const std::vector<Json>& rows,
+                       const std::optional<JournalNote>& entry = std::nullopt);
 
   // Journal entries in chain order; verifyJournal reports a damaged one,
   // which this read leaves out.
@@ -136,6 +158,9 @@ class RecordStore {
   // The rows of a query that read as JSON objects.
   std::vector<Json> selectRows(const std::string& sql);
   void putRow(std::string_view table, std::string_view key, const Json& row);
+  // A restore's last writes: the organisation record when given, then its
+  // journal entry.
+  void finishRestore(RestoreSummary& summary, const Json* structure, std::string_view user);
 
   std::unique_ptr<Database> database_;
   core::Clock clock_;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace lexora::backup {
 namespace {
@@ -174,6 +175,28 @@ TEST_F(BackupTest, PayloadHoldsEveryTableInOrderWithAllRows) {
   EXPECT_EQ(backupFileName(now), "lex-sauvegarde-1796158532520.talmor.json");
 }
 
+TEST_F(BackupTest, PayloadRowsAreTheOrdinaryThenTheTrainingOnesAsStoredWithoutDamagedRows) {
+  ASSERT_TRUE(store->save("dossiers_cabinet", {{"id", "a0"}, {"client_nom", "Entraînement aussi"}}, "maitre", true).ok());
+  {
+    auto database = store::Database::open(folder.path() / "donnees" / store::RecordStore::fileName()).value();
+    // The module tables' expression indexes take only JSON text.
+    const std::pair<std::string, std::string> rows[] = {
+        {"b1", "[1,2]"}, {"b2", "4242"}, {"b0", R"({"id":"b0","est_formation":"true"})"}};
+    for (const auto& [key, row] : rows) {
+      database->statement("INSERT INTO dossiers_cabinet (cle, donnees) VALUES (?1, ?2)")->bind(1, key).bind(2, row).run();
+    }
+  }
+  const std::string text = backupPayloadText(*store, now).value();
+  const Json payload = Json::parse(text);
+  std::vector<std::string> ids;
+  for (const auto& row : payload["dossiers_cabinet"]) ids.push_back(row.value("id", ""));
+  EXPECT_EQ(ids, (std::vector<std::string>{"b0", "d1", "a0", "d2"}));
+  const auto inner = [](const std::string& rows) { return rows.substr(1, rows.size() - 2); };
+  EXPECT_NE(text.find("\"dossiers_cabinet\":[" + inner(store->readRawRows("dossiers_cabinet", false).value()) + "," +
+                      inner(store->readRawRows("dossiers_cabinet", true).value()) + "]"),
+            std::string::npos);
+}
+
 TEST_F(BackupTest, RestoreReplacesTablesOnAnotherInstallationAndKeepsItsOwnSystemTables) {
   const std::string file = exportText();
   auto other = open("autre");
@@ -254,6 +277,105 @@ TEST_F(BackupTest, AnIndependentImplementationReadsOurFilesAndWritesFilesWeResto
   const auto summary = restoreBackup(*store, envelope, kPhrase, "maitre").value();
   EXPECT_EQ(summary.rows, 3);
   EXPECT_EQ(store->readOne("dossiers_cabinet", "d1").value().value()["client_nom"], "Écrit par un autre programme");
+}
+
+TEST(BackupEnvelope, FileTextOfEveryByteValueIsTheGeneralWritersText) {
+  BackupEnvelope envelope{.iterations = 600000, .sel = {}, .iv = {0}, .donnees = {}};
+  for (int round = 0; round < 3; ++round) {
+    for (int byte = 0; byte < 256; ++byte) envelope.donnees.push_back(static_cast<std::uint8_t>((byte * 7 + round) % 256));
+  }
+  const nlohmann::ordered_json ordered = {{"version", 1}, {"algorithme", "AES-256-GCM"}, {"kdf", "PBKDF2-SHA-256"},
+                                          {"iterations", 600000}, {"sel", Json::array()}, {"iv", envelope.iv},
+                                          {"donnees", envelope.donnees}};
+  EXPECT_EQ(envelopeText(envelope), ordered.dump(2));
+  EXPECT_EQ(parseEnvelope(ordered.dump(2)).value().donnees, envelope.donnees);
+}
+
+TEST_F(BackupTest, RestoredRowsAreStoredAsTheyWereExported) {
+  const std::string file = exportText();
+  auto other = open("autre");
+  ASSERT_TRUE(restoreBackup(*other, file, kPhrase, "moi").ok());
+  const auto moduleLines = [this](const std::string& name) {
+    std::string lines;
+    std::istringstream all(dump(name));
+    for (std::string line; std::getline(all, line);) {
+      if (core::moduleByTable(line.substr(0, line.find('|'))) != nullptr) lines += line + "\n";
+    }
+    return lines;
+  };
+  EXPECT_NE(moduleLines("donnees"), "");
+  EXPECT_EQ(moduleLines("autre"), moduleLines("donnees"));
+}
+
+TEST_F(BackupTest, AFileOnDiskRestoresAsItsText) {
+  const std::filesystem::path file = folder.path() / backupFileName(now);
+  writeFile(file, exportText());
+  const std::filesystem::path altered = folder.path() / "altere.talmor.json";
+  writeFile(altered, exportText().substr(0, 400));
+  auto other = open("autre");
+  const std::string before = dump("autre");
+  for (const auto& bad : {folder.path() / "absent.talmor.json", altered, folder.path()}) {
+    EXPECT_EQ(restoreBackupFile(*other, bad, kPhrase, "moi").error(), kInvalidBackup) << bad;
+  }
+  EXPECT_EQ(restoreBackupFile(*other, file, "mauvaise phrase", "moi").error(), kInvalidBackup);
+  EXPECT_EQ(dump("autre"), before);
+  EXPECT_EQ(restoreBackupFile(*other, file, kPhrase, "moi").value().rows, 3);
+  EXPECT_EQ(other->readAll("dossiers_cabinet").value(), store->readAll("dossiers_cabinet").value());
+}
+
+TEST_F(BackupTest, AFileOnDiskReadsAsItsTextWhateverItsLayout) {
+  const std::string file = exportText();
+  const auto ordered = nlohmann::ordered_json::parse(file);
+  const std::string lines = file.substr(file.find("\"donnees\": [\n"));
+  const std::string texts[] = {
+      file,
+      ordered.dump(),
+      ordered.dump(4),
+      file + "\n",
+      // donnees named twice: the last one counts, as in any JSON reader.
+      "{\n  \"donnees\": [\n    1,\n    2\n  ],\n" + file.substr(2),
+      file.substr(0, file.size() - 2) + ",\n  \"donnees\": [\n    1\n  ]\n}",
+      file.substr(0, file.find("\"donnees\": [\n")) + "\"note\": \"donnees\",\n  " + lines,
+      file.substr(0, file.size() - 20),
+      file.substr(0, file.find("\"donnees\": [\n") + 30),
+  };
+  int index = 0;
+  for (const auto& text : texts) {
+    const std::filesystem::path path = folder.path() / ("f" + std::to_string(index++) + ".talmor.json");
+    writeFile(path, text);
+    const auto fromText = parseEnvelope(text);
+    const auto fromFile = readEnvelopeFile(path);
+    ASSERT_EQ(fromFile.ok(), fromText.ok()) << index;
+    if (!fromText.ok()) continue;
+    EXPECT_EQ(fromFile->donnees, fromText->donnees) << index;
+    EXPECT_EQ(fromFile->sel, fromText->sel) << index;
+    EXPECT_EQ(fromFile->iv, fromText->iv) << index;
+    EXPECT_EQ(fromFile->iterations, fromText->iterations) << index;
+  }
+}
+
+TEST_F(BackupTest, RowsOfTheWrongShapeAreRefusedWhateverTheirLayout) {
+  const std::string rows[] = {
+      R"({"client_dossier":{"a":1},"id":"x"})",
+      R"({"id":"x","montant_attendu":10000000000000000})",
+      R"({"id":"x","montant_attendu":"20 000 000 000 000 000"})",
+      R"({"id":"x","version_enregistrement":0})",
+      R"({"id":")" + std::string(200, 'i') + R"("})",
+      R"({"client_dossier":"sans id"})",
+      R"({"id":"x","observations":")" + std::string(70 * 1024, 'o') + R"("})",
+  };
+  const std::string before = dump();
+  for (const auto& row : rows) {
+    // Laid out as this program writes payloads, and as another writer might.
+    for (const std::string separator : {",", ", "}) {
+      const std::string payload = R"({"application":"x","conventions_honoraires":[{"id":"ok","montant_verse":1})" +
+                                  separator + row + "]}";
+      const BackupEnvelope sealed = encryptBackup(payload, kPhrase, kFastIterations).value();
+      EXPECT_EQ(restoreBackup(*store, envelopeText(sealed), kPhrase, "maitre").error(), kInvalidBackup)
+          << row.substr(0, 80);
+      EXPECT_EQ(dump(), before) << row.substr(0, 80);
+    }
+  }
 }
 
 TEST_F(BackupTest, PreventiveBackupFillsItsOneSlotWithItsJournalEntry) {

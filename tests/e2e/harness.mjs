@@ -36,8 +36,9 @@ export function removeDir(dir) {
 }
 
 // Resolves once lexora printed its address; `url` carries the launch token.
-export async function startLexora(dataDir) {
-  const child = spawn(LEXORA_BINARY, ['--serve', '--donnees', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+// `env` is the process's environment (this one's unless told otherwise).
+export async function startLexora(dataDir, env = process.env) {
+  const child = spawn(LEXORA_BINARY, ['--serve', '--donnees', dataDir], { stdio: ['ignore', 'pipe', 'pipe'], env });
   let stderr = '';
   child.stderr.setEncoding('utf8');
   child.stderr.on('data', (chunk) => {

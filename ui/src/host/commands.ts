@@ -19,6 +19,11 @@ import type {
   SavedPdf,
   SessionInfo,
   Structure,
+  SyncChoice,
+  SyncConflict,
+  SyncConflictResolved,
+  SyncPackageExported,
+  SyncPackageImported,
 } from './types';
 
 export function lireContexte(): Promise<HostResult<HostContext>> {
@@ -163,10 +168,10 @@ export async function verifierJournal(): Promise<HostResult<JournalVerification>
 
 // Counts and messages of the exchange commands; a message is one sentence or two
 // and a path.
-const CSV_MESSAGE_LIMIT = 5000;
+const MESSAGE_LIMIT = 5000;
 
 const isCount = (n: unknown) => typeof n === 'number' && Number.isSafeInteger(n) && n >= 0;
-const isMessage = (text: unknown) => typeof text === 'string' && text.length <= CSV_MESSAGE_LIMIT;
+const isMessage = (text: unknown) => typeof text === 'string' && text.length <= MESSAGE_LIMIT;
 
 function isCsvExported(value: unknown): value is CsvExported {
   if (!isObject(value)) return false;
@@ -234,4 +239,52 @@ export async function exporterSauvegarde(phrase: string): Promise<HostResult<Sav
 // Restores the deposited backup file, all or nothing.
 export async function restaurerSauvegarde(phrase: string, depot: string): Promise<HostResult<BackupRestored>> {
   return checked(await callHost<unknown>('restaurer_sauvegarde', { phrase, depot }), isBackupRestored);
+}
+
+// A record id or a table name; anything longer is not one of ours.
+const SYNC_NAME_LIMIT = 200;
+
+const isName = (text: unknown) => typeof text === 'string' && text.length > 0 && text.length <= SYNC_NAME_LIMIT;
+
+export function isSyncConflict(value: unknown): value is SyncConflict {
+  if (!isObject(value)) return false;
+  const { table, id, local, distant, source } = value;
+  return isName(table) && isName(id) && isObject(local) && isObject(distant) && (source === 'paquet' || source === 'wifi');
+}
+
+function isSyncExported(value: unknown): value is SyncPackageExported {
+  if (!isObject(value) || !isSavedFile(value)) return false;
+  return isCount(value['suppressions']) && isMessage(value['message']);
+}
+
+function isSyncImported(value: unknown): value is SyncPackageImported {
+  if (!isObject(value)) return false;
+  const { ajoutes, remplaces, supprimes, nonRepris, conflits, message } = value;
+  return (
+    [ajoutes, remplaces, supprimes, nonRepris].every(isCount) &&
+    Array.isArray(conflits) &&
+    conflits.every(isSyncConflict) &&
+    isMessage(message)
+  );
+}
+
+function isSyncResolved(value: unknown): value is SyncConflictResolved {
+  return isObject(value) && isCount(value['version']) && isMessage(value['message']);
+}
+
+// Writes this store's package into the documents folder.
+export async function exporterPaquetSync(): Promise<HostResult<SyncPackageExported>> {
+  return checked(await callHost<unknown>('exporter_paquet_sync'), isSyncExported);
+}
+
+// Merges a deposited package; the conflicts it finds come back to be settled here.
+export async function importerPaquetSync(depot: string): Promise<HostResult<SyncPackageImported>> {
+  return checked(await callHost<unknown>('importer_paquet_sync', { depot }), isSyncImported);
+}
+
+export async function resoudreConflitSync(
+  conflit: SyncConflict,
+  choix: SyncChoice,
+): Promise<HostResult<SyncConflictResolved>> {
+  return checked(await callHost<unknown>('resoudre_conflit_sync', { conflit, choix }), isSyncResolved);
 }

@@ -259,3 +259,37 @@ export interface JournalVerification {
   anomalieIndex?: number;
   message: string;
 }
+
+// Where a synchronisation conflict comes from: an imported package, or the
+// principal's server refusing a change of this device (HTTP 409).
+export type SyncSource = 'paquet' | 'wifi';
+
+// One record changed on both sides at the same version.
+export interface SyncConflict {
+  table: string;
+  id: string;
+  local: Fiche;
+  distant: Fiche;
+  source: SyncSource;
+}
+
+export type SyncChoice = 'local' | 'distant';
+
+export interface SyncPackageExported extends SavedPdf {
+  suppressions: number;
+  message: string;
+}
+
+export interface SyncPackageImported {
+  ajoutes: number;
+  remplaces: number;
+  supprimes: number;
+  nonRepris: number;
+  conflits: SyncConflict[];
+  message: string;
+}
+
+export interface SyncConflictResolved {
+  version: number;
+  message: string;
+}

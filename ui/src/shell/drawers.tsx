@@ -111,6 +111,14 @@ function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal 
           onSelect={() => goToScreen('parametres')}
         />
       )}
+      {permissions.peutGererEquipe && (
+        <Entry
+          icone="equipe"
+          libelle="Équipe & Wi-Fi"
+          actif={ecran === 'equipe'}
+          onSelect={() => goToScreen('equipe')}
+        />
+      )}
       {permissions.peutVoirAudit && (
         <Entry icone="journal" libelle={libelleJournal} actif={ecran === 'journal'} onSelect={() => goToScreen('journal')} />
       )}
@@ -127,7 +135,9 @@ export function ModulesDrawer(props: DrawerProps) {
       <Section titre="Modules métier">
         <ModuleEntries {...props} />
       </Section>
-      {(props.permissions.peutGererParametres || props.permissions.peutVoirAudit) && (
+      {(props.permissions.peutGererParametres ||
+        props.permissions.peutGererEquipe ||
+        props.permissions.peutVoirAudit) && (
         <Section titre="Compte, Outils & Administration">
           <AdministrationEntries {...props} libelleJournal="Journal SHA-256" />
         </Section>

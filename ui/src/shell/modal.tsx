@@ -11,14 +11,26 @@ export interface ModalProps {
   panelClass: string;
   // The control that takes the focus when the panel opens.
   focusSelector: string;
+  // A click beside the panel closes it, unless closing drops something the
+  // user has not looked at yet.
+  closeOnVeil?: boolean;
   onClose(): void;
   children: ComponentChildren;
 }
 
-// Every dialog, sheet and drawer: a panel over a veil. A click on the veil or
-// Escape closes it, Tab and Shift+Tab stay inside, and the focus goes back to
+// Every dialog, sheet and drawer: a panel over a veil. Escape (and a click on
+// the veil, unless told otherwise) closes it, Tab and Shift+Tab stay inside, and the focus goes back to
 // the control that opened it when it closes.
-export function Modal({ labelledBy, describedBy, alert = false, panelClass, focusSelector, onClose, children }: ModalProps) {
+export function Modal({
+  labelledBy,
+  describedBy,
+  alert = false,
+  panelClass,
+  focusSelector,
+  closeOnVeil = true,
+  onClose,
+  children,
+}: ModalProps) {
   const panel = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
@@ -26,7 +38,7 @@ export function Modal({ labelledBy, describedBy, alert = false, panelClass, focu
     return () => opener?.focus();
   }, []);
   return (
-    <div class="voile" onClick={onClose}>
+    <div class="voile" onClick={closeOnVeil ? onClose : undefined}>
       <div
         ref={panel}
         class={panelClass}

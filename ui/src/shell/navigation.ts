@@ -46,6 +46,7 @@ export type NavAction =
 // Screens reserved to a right; going to one without it is refused silently.
 const REQUIRED_RIGHTS: Partial<Record<ScreenKey, keyof RolePermissions>> = {
   parametres: 'peutGererParametres',
+  equipe: 'peutGererEquipe',
   journal: 'peutVoirAudit',
 };
 

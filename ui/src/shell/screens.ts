@@ -1,6 +1,6 @@
 // The screens the shell can show and what it reads from each entry.
 
-export type ScreenKey = 'accueil' | 'module' | 'parametres' | 'journal';
+export type ScreenKey = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal';
 
 export interface ScreenEntry {
   titreDefaut: string;
@@ -24,6 +24,12 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
   },
   parametres: {
     titreDefaut: 'Paramètres',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  equipe: {
+    titreDefaut: 'Équipe & Wi-Fi local',
     afficherBarreContextuelle: true,
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,

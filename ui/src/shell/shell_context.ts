@@ -7,8 +7,10 @@ import type {
   RecordCounts,
   RolePermissions,
   Structure,
+  SyncConflict,
 } from '../host/types';
 import type { FormDisplayPrefs } from './form_display';
+import type { ScreenMessage } from './message_area';
 import type { ModuleView } from './navigation';
 import type { ScreenKey } from './screens';
 import type { Viewport } from './viewport';
@@ -47,6 +49,14 @@ export interface ShellApi {
   setAffichageFormulaires(prefs: FormDisplayPrefs): void;
   // A host answer of 401 on a session command: the host no longer knows this window.
   sessionLost(): void;
+  // Appends conflicts to the pending list; the shell's dialog settles them
+  // one by one, first in, first shown.
+  addConflicts(conflits: readonly SyncConflict[]): void;
+  // The team screen's message line. The shell writes there too (a settled
+  // conflict); while another screen is shown the shell shows it above that
+  // screen. Each navigation clears it.
+  messageEquipe: ScreenMessage | null;
+  setMessageEquipe(message: ScreenMessage | null): void;
 }
 
 export const ShellContext = createContext<ShellApi | null>(null);

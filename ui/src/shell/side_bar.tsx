@@ -73,6 +73,9 @@ export function SideBar(props: SideBarProps) {
             </li>
           );
         })}
+        {permissions.peutGererEquipe && (
+          <ScreenEntry ecran="equipe" current={ecran} icone="equipe" libelle="Équipe" onSelect={goToScreen} />
+        )}
         {permissions.peutVoirAudit && (
           <ScreenEntry ecran="journal" current={ecran} icone="journal" libelle="Audit" onSelect={goToScreen} />
         )}

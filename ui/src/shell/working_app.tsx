@@ -5,7 +5,10 @@ import type { HostContext, HostSession, RecordCounts, Structure } from '../host/
 import { HomeScreen } from '../screens/accueil/home_screen';
 import { JournalPage } from '../screens/journal/journal_page';
 import { ModuleScreen } from '../screens/module/module_screen';
+import { TeamScreen } from '../screens/equipe/team_screen';
 import { SettingsScreen } from '../screens/parametres/settings_screen';
+import { ModaleConflitsSync } from '../sync/modale_conflits_sync';
+import { PACKAGE_RESOLVERS, useSyncConflicts } from '../sync/use_sync_conflicts';
 import { BottomBar } from './bottom_bar';
 import { CalendarBackContext, createCalendarBack } from './calendar_back';
 import { ContextBar } from './context_bar';
@@ -13,6 +16,7 @@ import { type DrawerProps, ModulesDrawer, PlusDrawer } from './drawers';
 import type { FormDisplayPrefs } from './form_display';
 import { Header } from './header';
 import { LeaveGuardDialog } from './leave_guard';
+import { MessageArea, type ScreenMessage } from './message_area';
 import { initialNavState, type ModuleView, navReducer, screenAllowed } from './navigation';
 import { SCREENS, type ScreenKey } from './screens';
 import { type ShellApi, ShellContext } from './shell_context';
@@ -53,6 +57,22 @@ export function WorkingApp(props: WorkingAppProps) {
     if (answer.ok) setComptages(answer.resultat);
     else if (answer.statut === 401) onSessionLost();
   }, [onSessionLost]);
+
+  const [messageEquipe, setMessageEquipe] = useState<ScreenMessage | null>(null);
+  const conflits = useSyncConflicts({
+    resolvers: PACKAGE_RESOLVERS,
+    onResolved: (texte) => {
+      void refreshCounts();
+      setMessageEquipe({ texte, erreur: false });
+    },
+    onFailure: (failure) => {
+      if (failure.statut === 401) onSessionLost();
+      else setMessageEquipe({ texte: failure.erreur, erreur: true });
+    },
+  });
+  const conflitsEnAttente = useRef(0);
+  conflitsEnAttente.current = conflits.pending.length;
+  const { postpone: postponeConflicts } = conflits;
 
   const goToScreen = useCallback(
     (ecran: ScreenKey, reset = false) => {
@@ -102,10 +122,15 @@ export function WorkingApp(props: WorkingAppProps) {
     if (calendriers.raise()) return;
     if (retourDocument.current?.() === true) return;
     const { ecran, enAttente, tiroir } = navActuelle.current;
+    // After the leave guard's dialog, before the drawers: pending conflicts are dropped.
+    if (enAttente === null && conflitsEnAttente.current > 0) {
+      postponeConflicts();
+      return;
+    }
     const moduleFirst = ecran === 'module' && enAttente === null && tiroir === 'aucun';
     if (moduleFirst && retourModule.current?.() === true) return;
     dispatch({ type: 'retour' });
-  }, [calendriers]);
+  }, [calendriers, postponeConflicts]);
   const goHome = useCallback(() => goToScreen('accueil', true), [goToScreen]);
 
   useEffect(() => {
@@ -115,12 +140,13 @@ export function WorkingApp(props: WorkingAppProps) {
     };
   }, [back, props.actionRetour]);
 
-  // Arrival on a screen: back to the top, and the home screen recounts. When
-  // the control that navigated has gone with the old screen, keyboard users
-  // continue from the new screen's content.
+  // Arrival on a screen: back to the top, the last message goes, and the home
+  // screen recounts. When the control that navigated has gone with the old
+  // screen, keyboard users continue from the new screen's content.
   const contenu = useRef<HTMLElement>(null);
   useEffect(() => {
     window.scrollTo(0, 0);
+    setMessageEquipe(null);
     if (document.activeElement === null || document.activeElement === document.body) {
       contenu.current?.focus({ preventScroll: true });
     }
@@ -156,6 +182,9 @@ export function WorkingApp(props: WorkingAppProps) {
             affichageFormulaires: props.affichageFormulaires,
             setAffichageFormulaires: props.onAffichageFormulairesChange,
             sessionLost: onSessionLost,
+            addConflicts: conflits.addConflicts,
+            messageEquipe,
+            setMessageEquipe,
           },
     [
       contexte,
@@ -176,6 +205,8 @@ export function WorkingApp(props: WorkingAppProps) {
       props.affichageFormulaires,
       props.onAffichageFormulairesChange,
       onSessionLost,
+      conflits.addConflicts,
+      messageEquipe,
     ],
   );
   if (shell === null) return null;
@@ -243,6 +274,7 @@ export function WorkingApp(props: WorkingAppProps) {
             aria-label={nav.ecran === 'module' && titreModule !== '' ? titreModule : undefined}
           >
             {entree.afficherBarreContextuelle && <ContextBar entree={entree} onBack={back} goHome={goHome} />}
+            {nav.ecran !== 'equipe' && <MessageArea message={messageEquipe} onDismiss={() => setMessageEquipe(null)} />}
             {nav.ecran === 'accueil' && <HomeScreen />}
             {nav.ecran === 'module' && (
               <CalendarBackContext.Provider value={calendriers}>
@@ -254,6 +286,7 @@ export function WorkingApp(props: WorkingAppProps) {
             {nav.ecran === 'parametres' && <SettingsScreen key={nav.arrivees} />}
             {/* Each arrival reads the newest entries again. */}
             {nav.ecran === 'journal' && <JournalPage key={nav.arrivees} />}
+            {nav.ecran === 'equipe' && <TeamScreen key={nav.arrivees} />}
           </main>
         </div>
         {showBottomBar && (
@@ -268,6 +301,14 @@ export function WorkingApp(props: WorkingAppProps) {
         )}
         {nav.tiroir === 'modules' && <ModulesDrawer {...drawerProps} />}
         {nav.tiroir === 'plus' && <PlusDrawer {...drawerProps} />}
+        {conflits.pending.length > 0 && (
+          <ModaleConflitsSync
+            conflits={conflits.pending}
+            modules={modules}
+            onResolve={conflits.resolve}
+            onClose={postponeConflicts}
+          />
+        )}
         {nav.enAttente !== null && (
           <LeaveGuardDialog
             onStay={() => dispatch({ type: 'continuerSaisie' })}

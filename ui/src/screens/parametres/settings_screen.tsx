@@ -1,6 +1,7 @@
 import { useRef, useState } from 'preact/hooks';
 import { enregistrerParametres } from '../../host/commands';
 import type { Structure } from '../../host/types';
+import { MessageArea, type ScreenMessage } from '../../shell/message_area';
 import { useShell } from '../../shell/shell_context';
 import { DisplaySection } from './display_section';
 import { IdentitySection } from './identity_section';
@@ -14,11 +15,6 @@ import {
 } from './settings_model';
 import { VisualsSection } from './visuals_section';
 import './settings_screen.css';
-
-interface ScreenMessage {
-  texte: string;
-  erreur: boolean;
-}
 
 export function SettingsScreen() {
   const shell = useShell();
@@ -74,16 +70,7 @@ export function SettingsScreen() {
         )}
       </div>
 
-      <div class="parametres-message-zone" aria-live="polite">
-        {message !== null && (
-          <div class={message.erreur ? 'parametres-message erreur' : 'parametres-message'}>
-            <p>{message.texte}</p>
-            <button type="button" class="bouton-barre" onClick={() => setMessage(null)}>
-              Fermer
-            </button>
-          </div>
-        )}
-      </div>
+      <MessageArea message={message} onDismiss={() => setMessage(null)} />
 
       {sectionShown(section, 'identite') && (
         <IdentitySection
