@@ -1,0 +1,54 @@
+#pragma once
+
+#include "accounts/invitations.h"
+#include "core/result.h"
+#include "store/record_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace lexora::accounts {
+
+// What the owner types to create a collaborator.
+struct CollaboratorForm {
+  std::string nomComplet;
+  std::string identifiant;
+  std::string pin;
+  std::string motDePasse;
+  std::string telephoneWhatsapp;
+  std::string role;
+};
+
+struct CreatedCollaborator {
+  nlohmann::json account;
+  Invitation invitation;
+  std::string message;
+};
+
+// Creates the account (identifiant lower-cased, PIN and password hashed with
+// one new salt, first access pending) with its first invitation at the head
+// of the list and AJOUT_COLLABORATEUR by `user`, in one transaction. Refuses
+// incomplete forms, a role other than the three collaborator roles, and an
+// identifiant already taken whatever its case. Runs two PBKDF2 derivations.
+Result<CreatedCollaborator> createCollaborator(store::RecordStore& store, const CollaboratorForm& form,
+                                               std::string_view baseAddress, std::string_view user,
+                                               core::TimePoint now);
+
+// The stored account of that id when it is a collaborator's; an unknown id
+// and the owner's account are refused.
+Result<nlohmann::json> readCollaborator(store::RecordStore& store, std::string_view accountId);
+
+struct AccessChange {
+  nlohmann::json account;
+  std::string message;
+};
+
+// Revokes (`active` false) or re-activates a collaborator's account, with
+// REVOCATION_COLLAB or REACTIVATION_COLLAB by `user`. The owner's account is
+// refused, and so is an account already in the state asked for.
+Result<AccessChange> setCollaboratorActive(store::RecordStore& store, std::string_view accountId,
+                                           bool active, std::string_view user);
+
+}  // namespace lexora::accounts
