@@ -21,9 +21,7 @@ bool isCollaboratorRole(std::string_view role) {
 
 }  // namespace
 
-Result<CreatedCollaborator> createCollaborator(store::RecordStore& store, const CollaboratorForm& form,
-                                               std::string_view baseAddress, std::string_view user,
-                                               core::TimePoint now) {
+Result<Json> newCollaboratorAccount(const CollaboratorForm& form, core::TimePoint now) {
   const std::string fullName(core::trimText(form.nomComplet));
   const std::string identifiant = core::lowerCase(core::trimText(form.identifiant));
   // Characters, not bytes: "é" counts once.
@@ -37,40 +35,56 @@ Result<CreatedCollaborator> createCollaborator(store::RecordStore& store, const 
   if (!isCollaboratorRole(form.role)) {
     return Error{"Choisissez le rôle du collaborateur : Gestionnaire, Opérateur ou Lecteur."};
   }
+  const std::string salt = security::newSaltHex();
+  return Json{{"id", security::randomUuid()},
+              {"identifiant", identifiant},
+              {"nom_affiche", identifiant},
+              {"nom_complet", fullName},
+              {"role", form.role},
+              {"sel_hex", salt},
+              {"pin_hash_hex", security::hashSecret(form.pin, salt).value()},
+              {"mot_de_passe_hash_hex", security::hashSecret(form.motDePasse, salt).value()},
+              {"actif", true},
+              {"premier_acces", true},
+              {"telephone_whatsapp", std::string(core::trimText(form.telephoneWhatsapp))},
+              {"cree_le", core::isoTimestamp(now)}};
+}
+
+Result<CreatedCollaborator> storeCollaborator(store::RecordStore& store, const Json& account,
+                                              std::string_view baseAddress, std::string_view user,
+                                              core::TimePoint now) {
+  const std::string identifiant = core::textMember(account, "identifiant");
   auto accounts = readAccounts(store);
   if (!accounts) return accounts.failure();
-  const bool taken = std::any_of(accounts->begin(), accounts->end(), [&](const Json& account) {
-    return core::lowerCase(core::textMember(account, "identifiant")) == identifiant;
+  const bool taken = std::any_of(accounts->begin(), accounts->end(), [&](const Json& stored) {
+    return core::lowerCase(core::textMember(stored, "identifiant")) == identifiant;
   });
   if (taken) return Error{"Cet identifiant existe déjà sur cet appareil.", ErrorKind::Conflict};
   auto stored = readInvitations(store);
   if (!stored) return stored.failure();
   std::vector<Invitation> invitations = std::move(stored).value();
 
-  const std::string salt = security::newSaltHex();
-  const std::string phone(core::trimText(form.telephoneWhatsapp));
-  const Json account = {{"id", security::randomUuid()},
-                        {"identifiant", identifiant},
-                        {"nom_affiche", identifiant},
-                        {"nom_complet", fullName},
-                        {"role", form.role},
-                        {"sel_hex", salt},
-                        {"pin_hash_hex", security::hashSecret(form.pin, salt).value()},
-                        {"mot_de_passe_hash_hex", security::hashSecret(form.motDePasse, salt).value()},
-                        {"actif", true},
-                        {"premier_acces", true},
-                        {"telephone_whatsapp", phone},
-                        {"cree_le", core::isoTimestamp(now)}};
-  Invitation invitation = makeInvitation({core::textMember(account, "id"), identifiant, fullName, phone},
+  const std::string id = core::textMember(account, "id");
+  Invitation invitation = makeInvitation({id, identifiant, core::textMember(account, "nom_complet"),
+                                          core::textMember(account, "telephone_whatsapp")},
                                          baseAddress, now);
   addNewest(invitations, invitation);
   const auto written = store.writeSystemRows(
-      {{"comptes", account["id"], account}, invitationsRow(invitations)},
-      store::RecordStore::JournalNote{std::string(user), "AJOUT_COLLABORATEUR", identifiant, form.role});
+      {{"comptes", id, account}, invitationsRow(invitations)},
+      store::RecordStore::JournalNote{std::string(user), "AJOUT_COLLABORATEUR", identifiant,
+                                      core::textMember(account, "role")});
   if (!written) return written.failure();
   std::string message = "Collaborateur créé (premier accès protégé). Invitation " + invitation.code +
                         " valable 15 minutes prête.";
   return CreatedCollaborator{account, std::move(invitation), std::move(message)};
+}
+
+Result<CreatedCollaborator> createCollaborator(store::RecordStore& store, const CollaboratorForm& form,
+                                               std::string_view baseAddress, std::string_view user,
+                                               core::TimePoint now) {
+  auto account = newCollaboratorAccount(form, now);
+  if (!account) return account.failure();
+  return storeCollaborator(store, *account, baseAddress, user, now);
 }
 
 Result<Json> readCollaborator(store::RecordStore& store, std::string_view accountId) {

@@ -83,7 +83,7 @@ Result<std::string> PreparedCommand::run() const {
 HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
                  std::filesystem::path depositFolder)
     : deposits_(std::move(depositFolder)),
-      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_} {}
+      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_, team_} {}
 
 bool HostApi::knows(std::string_view command) const { return findCommand(command) != nullptr; }
 

@@ -4,6 +4,7 @@
 #include "core/result.h"
 #include "host/file_deposits.h"
 #include "host/process_launcher.h"
+#include "host/team_sharing.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ struct HostServices {
   std::filesystem::path documents;  // where saved files go
   ProcessLauncher launcher;
   FileDeposits& deposits;
+  TeamSharing& team;
 };
 
 struct CommandSpec;
@@ -81,6 +83,8 @@ class HostApi {
   Result<Json> deposit(std::shared_ptr<const lan::BodyFile> file, std::string_view session);
   // Empties the deposit folder left by an earlier process; before serving.
   Status prepareDeposits() const { return deposits_.prepareFolder(); }
+  // Where local sharing hooks into the team commands; set before serving.
+  TeamSharing& teamSharing() { return team_; }
 
  private:
   // The account of a live session, or nullopt; a session whose account was
@@ -89,6 +93,7 @@ class HostApi {
 
   accounts::UiSessions sessions_;
   FileDeposits deposits_;
+  TeamSharing team_;
   HostServices services_;
 };
 
