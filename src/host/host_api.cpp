@@ -91,7 +91,16 @@ HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, Pro
                  std::filesystem::path depositFolder, WifiSharingOptions wifi)
     : deposits_(std::move(depositFolder)),
       wifi_(store, std::move(wifi)),
-      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_, wifi_} {}
+      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_, wifi_, team_} {
+  // New invitation links point at the local-network server while it shares.
+  team_.activeBaseAddress = [this] {
+    const Json status = wifi_.status();
+    return core::flagMember(status, "actif") ? core::textMember(status, "url_base") : std::string();
+  };
+  // A team change reaches the devices with the next snapshot, and a revoked
+  // account's sessions with the pull that follows it.
+  team_.changed = [this](TeamChange) { wifi_.storeChanged(); };
+}
 
 bool HostApi::knows(std::string_view command) const { return findCommand(command) != nullptr; }
 

@@ -5,6 +5,7 @@
 #include "host/file_deposits.h"
 #include "host/process_launcher.h"
 #include "host/wifi_sharing.h"
+#include "host/team_sharing.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,7 @@ struct HostServices {
   ProcessLauncher launcher;
   FileDeposits& deposits;
   WifiSharing& wifi;
+  TeamSharing& team;
 };
 
 struct CommandSpec;
@@ -85,6 +87,8 @@ class HostApi {
   WifiSharing& sharing() { return wifi_; }
   // Empties the deposit folder left by an earlier process; before serving.
   Status prepareDeposits() const { return deposits_.prepareFolder(); }
+  // Where local sharing hooks into the team commands; set before serving.
+  TeamSharing& teamSharing() { return team_; }
 
  private:
   // The account of a live session, or nullopt; a session whose account was
@@ -95,6 +99,7 @@ class HostApi {
   FileDeposits deposits_;
   // Stopped, with its loop, before the store it writes to is let go.
   WifiSharing wifi_;
+  TeamSharing team_;
   HostServices services_;
 };
 

@@ -11,9 +11,12 @@
 #include "host/host_commands_records.h"
 #include "host/host_commands_sharing.h"
 #include "host/host_commands_sync.h"
+#include "host/host_commands_team.h"
 #include "host/host_commands_wifi.h"
 #include "host/public_data.h"
 #include "store/settings.h"
+
+#include <iterator>
 
 namespace lexora::host {
 
@@ -83,6 +86,12 @@ Result<Json> openLink(const CommandCall& call) {
   return Json();
 }
 
+std::vector<CommandSpec> withTeamCommands(std::vector<CommandSpec> rows) {
+  auto team = teamCommands();
+  rows.insert(rows.end(), std::make_move_iterator(team.begin()), std::make_move_iterator(team.end()));
+  return rows;
+}
+
 }  // namespace
 
 const std::string& textArgument(const CommandCall& call, const char* name) {
@@ -91,7 +100,7 @@ const std::string& textArgument(const CommandCall& call, const char* name) {
 
 const std::vector<CommandSpec>& commandTable() {
   using enum ArgumentType;
-  static const std::vector<CommandSpec> table = {
+  static const std::vector<CommandSpec> table = withTeamCommands({
       {.name = "lire_contexte", .run = readContext},
       {.name = "creer_proprietaire",
        .arguments = {{"identifiant", Text}, {"pin", Text}, {"structure", Object}},
@@ -228,7 +237,7 @@ const std::vector<CommandSpec>& commandTable() {
        .arguments = {{"moduleId", Text}, {"id", Text}, {"entrainement", Boolean}},
        .needsSession = true,
        .run = recordWhatsAppLink},
-  };
+  });
   return table;
 }
 
