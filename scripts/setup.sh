@@ -8,9 +8,9 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev
   libwebkit2gtk-4.1-dev
   libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libqrencode-dev
   fonts-roboto-unhinted poppler-utils libreoffice-calc-nogui python3-cryptography
-  chromium
+  chromium librsvg2-bin zbar-tools
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/node_version.sh"

@@ -74,16 +74,33 @@ bool PreparedCommand::derivesKey() const { return spec_->derivesKey; }
 
 Result<std::string> PreparedCommand::run() const {
   const CommandCall call{*services_, arguments_, account_, session_};
-  if (spec_->runToText != nullptr) return spec_->runToText(call);
+  // Whatever a command wrote reaches the devices at once while sharing is on;
+  // the snapshot is rebuilt only when the store really moved.
+  if (spec_->runToText != nullptr) {
+    auto text = spec_->runToText(call);
+    services_->wifi.storeChanged();
+    return text;
+  }
   const auto result = spec_->run(call);
+  services_->wifi.storeChanged();
   if (!result) return result.failure();
   return result->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
-                 std::filesystem::path depositFolder)
+                 std::filesystem::path depositFolder, WifiSharingOptions wifi)
     : deposits_(std::move(depositFolder)),
-      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_} {}
+      wifi_(store, std::move(wifi)),
+      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_, wifi_, team_} {
+  // New invitation links point at the local-network server while it shares.
+  team_.activeBaseAddress = [this] {
+    const Json status = wifi_.status();
+    return core::flagMember(status, "actif") ? core::textMember(status, "url_base") : std::string();
+  };
+  // A team change reaches the devices with the next snapshot, and a revoked
+  // account's sessions with the pull that follows it.
+  team_.changed = [this](TeamChange) { wifi_.storeChanged(); };
+}
 
 bool HostApi::knows(std::string_view command) const { return findCommand(command) != nullptr; }
 

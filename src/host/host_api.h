@@ -4,6 +4,8 @@
 #include "core/result.h"
 #include "host/file_deposits.h"
 #include "host/process_launcher.h"
+#include "host/wifi_sharing.h"
+#include "host/team_sharing.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +29,8 @@ struct HostServices {
   std::filesystem::path documents;  // where saved files go
   ProcessLauncher launcher;
   FileDeposits& deposits;
+  WifiSharing& wifi;
+  TeamSharing& team;
 };
 
 struct CommandSpec;
@@ -59,7 +63,7 @@ class HostApi {
  public:
   // Files the page deposits are written into `depositFolder`.
   HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
-          std::filesystem::path depositFolder);
+          std::filesystem::path depositFolder, WifiSharingOptions wifi = {});
   HostApi(const HostApi&) = delete;
   HostApi& operator=(const HostApi&) = delete;
 
@@ -79,8 +83,12 @@ class HostApi {
   // Keeps a received file for the session (checked in full) and answers
   // {depot, octets}.
   Result<Json> deposit(std::shared_ptr<const lan::BodyFile> file, std::string_view session);
+  // Local-network sharing, which the commands start and stop.
+  WifiSharing& sharing() { return wifi_; }
   // Empties the deposit folder left by an earlier process; before serving.
   Status prepareDeposits() const { return deposits_.prepareFolder(); }
+  // Where local sharing hooks into the team commands; set before serving.
+  TeamSharing& teamSharing() { return team_; }
 
  private:
   // The account of a live session, or nullopt; a session whose account was
@@ -89,6 +97,9 @@ class HostApi {
 
   accounts::UiSessions sessions_;
   FileDeposits deposits_;
+  // Stopped, with its loop, before the store it writes to is let go.
+  WifiSharing wifi_;
+  TeamSharing team_;
   HostServices services_;
 };
 

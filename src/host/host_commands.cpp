@@ -11,18 +11,16 @@
 #include "host/host_commands_records.h"
 #include "host/host_commands_sharing.h"
 #include "host/host_commands_sync.h"
+#include "host/host_commands_team.h"
+#include "host/host_commands_wifi.h"
 #include "host/public_data.h"
 #include "store/settings.h"
+
+#include <iterator>
 
 namespace lexora::host {
 
 namespace {
-
-// The local-sharing server as the interface sees it while it is stopped.
-Json inactiveServerStatus() {
-  return {{"actif", false}, {"ip", "127.0.0.1"},     {"port", 47820},
-          {"url_base", ""}, {"sessions", Json::array()}, {"revision", 0}};
-}
 
 // SessionInfo without its id: the account as shown and its role's rights.
 Json sessionView(const Json& account) {
@@ -50,7 +48,7 @@ Result<Json> readContext(const CommandCall& call) {
               {"structure", std::move(structure).value()},
               {"comptes", std::move(shown)},
               {"session", call.account ? sessionView(*call.account) : Json()},
-              {"serveurWifi", inactiveServerStatus()}};
+              {"serveurWifi", call.services.wifi.status()}};
 }
 
 Result<Json> createOwner(const CommandCall& call) {
@@ -72,8 +70,6 @@ Result<Json> lock(const CommandCall& call) {
   return Json();
 }
 
-Result<Json> wifiServerState(const CommandCall&) { return Json(inactiveServerStatus().dump()); }
-
 Result<Json> saveFile(const CommandCall& call) {
   const SaveRequest request{.dossierApp = textArgument(call, "dossierApp"),
                             .nomFichier = textArgument(call, "nomFichier"),
@@ -90,6 +86,12 @@ Result<Json> openLink(const CommandCall& call) {
   return Json();
 }
 
+std::vector<CommandSpec> withTeamCommands(std::vector<CommandSpec> rows) {
+  auto team = teamCommands();
+  rows.insert(rows.end(), std::make_move_iterator(team.begin()), std::make_move_iterator(team.end()));
+  return rows;
+}
+
 }  // namespace
 
 const std::string& textArgument(const CommandCall& call, const char* name) {
@@ -98,7 +100,7 @@ const std::string& textArgument(const CommandCall& call, const char* name) {
 
 const std::vector<CommandSpec>& commandTable() {
   using enum ArgumentType;
-  static const std::vector<CommandSpec> table = {
+  static const std::vector<CommandSpec> table = withTeamCommands({
       {.name = "lire_contexte", .run = readContext},
       {.name = "creer_proprietaire",
        .arguments = {{"identifiant", Text}, {"pin", Text}, {"structure", Object}},
@@ -205,7 +207,23 @@ const std::vector<CommandSpec>& commandTable() {
        .right = &security::RolePermissions::peutVoirAudit,
        .refusal = core::RoleRefusals::otherAction,
        .run = verifyJournalCommand},
-      {.name = "etat_serveur_wifi", .run = wifiServerState},
+      {.name = "demarrer_serveur_wifi",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = startSharingCommand},
+      {.name = "arreter_serveur_wifi",
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = stopSharingCommand},
+      {.name = "etat_serveur_wifi", .run = sharingStateCommand},
+      {.name = "revoquer_session_wifi",
+       .arguments = {{"token", Text}},
+       .needsSession = true,
+       .right = &security::RolePermissions::peutGererEquipe,
+       .refusal = core::RoleRefusals::otherAction,
+       .run = revokeDeviceCommand},
       {.name = "enregistrer_fichier_local",
        .arguments = {{"dossierApp", Text}, {"nomFichier", Text}, {"contenuBase64", Text},
                      {"ouvrirApres", Boolean}},
@@ -219,7 +237,7 @@ const std::vector<CommandSpec>& commandTable() {
        .arguments = {{"moduleId", Text}, {"id", Text}, {"entrainement", Boolean}},
        .needsSession = true,
        .run = recordWhatsAppLink},
-  };
+  });
   return table;
 }
 

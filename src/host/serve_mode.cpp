@@ -33,7 +33,9 @@ int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interf
     err << records.error() << "\n";
     return 1;
   }
-  HostApi api(**records, documentsDirectory(environment), launchDetached, dataDir / "depots");
+  // The local-network server keeps wifi_state.json beside the store.
+  HostApi api(**records, documentsDirectory(environment), launchDetached, dataDir / "depots",
+              {.interface = interface, .server = {.stateFolder = dataDir}});
   if (const auto prepared = api.prepareDeposits(); !prepared) {
     err << prepared.error() << "\n";
     return 1;

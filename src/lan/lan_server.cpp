@@ -156,8 +156,14 @@ Result<HttpServer> LanServer::listen(std::uint16_t port) {
       std::lock_guard lock(inFlightMutex_);
       ++inFlight_;
     }
-    asio::post(workers_, [this, route, request = std::move(request), respond = std::move(respond)] {
-      serve(*route, request, respond);
+    asio::post(workers_, [this, route, request = std::move(request), respond = std::move(respond)]() mutable {
+      {
+        // The responder holds the connection: it must be let go before a
+        // stopping server may free what the connection belongs to.
+        const HttpRequest served = std::move(request);
+        const Responder answer = std::move(respond);
+        serve(*route, served, answer);
+      }
       std::lock_guard lock(inFlightMutex_);
       if (--inFlight_ == 0) inFlightDone_.notify_all();
     });
@@ -204,10 +210,18 @@ Json LanServer::pullMutations() {
   return lan::pullMutations(runtime_.state, nowMs());
 }
 
-void LanServer::revokeSession(std::string_view token) {
+std::optional<TeamSession> LanServer::revokeSession(std::string_view token) {
   std::lock_guard lock(runtime_.mutex);
+  std::optional<TeamSession> first;
+  for (const auto& session : runtime_.state.sessions) {
+    if (!token.empty() && session.token == token) {
+      first = session;
+      break;
+    }
+  }
   revokeSessions(runtime_.state, token);
   saveState();
+  return first;
 }
 
 HeadDecision LanServer::decide(const HttpRequest& request) const {
@@ -223,6 +237,7 @@ HeadDecision LanServer::decide(const HttpRequest& request) const {
 
 void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const Responder& respond) {
   HttpResponse response;
+  bool pending = false;
   try {
     const Json body = requestObject(request);
     const std::string* authorization = request.header("authorization");
@@ -234,12 +249,15 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
     context.nowMs = nowMs();
     TeamReply reply = route.handle(runtime_.state, request, body, context);
     if (reply.saveState) saveState();
+    const WifiState& state = runtime_.state;
+    pending = !state.mutations.empty() || state.accountsChanged || state.invitationsChanged;
     response = jsonResponse(std::move(reply));
   } catch (const std::exception& error) {
     response = jsonResponse(teamRefusal(500, std::string("Erreur interne : ") + error.what()));
   }
   // Written after the lock is released: a slow device holds nobody back.
   respond(std::move(response));
+  if (pending && options_.onPending) options_.onPending();
 }
 
 

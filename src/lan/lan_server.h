@@ -43,6 +43,9 @@ struct LanServerOptions {
   // Makes session tokens; 64 hex digits from the secure generator unless a
   // test gives its own.
   std::function<std::string()> newToken;
+  // Called after a request left changes for the principal to pull, once the
+  // state lock is released; must not block.
+  std::function<void()> onPending;
 };
 
 // The server collaborators' browsers reach on the office network: the
@@ -68,7 +71,8 @@ class LanServer {
   // {ok, revision} after applying the snapshot; its text must parse.
   Result<Json> updateSnapshot(std::string_view snapshotJson);
   Json pullMutations();
-  void revokeSession(std::string_view token);
+  // Revokes every session of that token; the first of them as it was, if any.
+  std::optional<TeamSession> revokeSession(std::string_view token);
 
   WifiRuntime& runtime() { return runtime_; }
 

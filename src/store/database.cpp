@@ -172,21 +172,25 @@ std::int64_t Database::dataVersion() {
   return query->columnInt(0);
 }
 
-Transaction::Transaction(Database& database) : database_(database) {
-  database_.execute("BEGIN IMMEDIATE");
+std::int64_t Database::totalChanges() const { return sqlite3_total_changes64(connection_.get()); }
+
+bool Database::inTransaction() const { return sqlite3_get_autocommit(connection_.get()) == 0; }
+
+Transaction::Transaction(Database& database) : database_(database), nested_(database.inTransaction()) {
+  database_.execute(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
   if (!open_) return;
   try {
-    database_.execute("ROLLBACK");
+    database_.execute(nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
   } catch (const DatabaseError&) {
     // SQLite may already have rolled back on its own after an I/O error.
   }
 }
 
 void Transaction::commit() {
-  database_.execute("COMMIT");
+  database_.execute(nested_ ? "RELEASE nested" : "COMMIT");
   open_ = false;
 }
 

@@ -81,6 +81,9 @@ class Database {
   std::int64_t changes() const;
   // Changes when another connection commits to the same file.
   std::int64_t dataVersion();
+  // Rows this connection changed since it opened.
+  std::int64_t totalChanges() const;
+  bool inTransaction() const;
 
  private:
   struct Closer {
@@ -90,7 +93,8 @@ class Database {
   std::map<std::string, Statement, std::less<>> statements_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back when left without commit.
+// BEGIN IMMEDIATE ... COMMIT; rolls back when left without commit. Inside
+// another transaction it is a savepoint of it, undone alone on failure.
 class Transaction {
  public:
   explicit Transaction(Database& database);
@@ -102,6 +106,7 @@ class Transaction {
 
  private:
   Database& database_;
+  bool nested_;
   bool open_ = true;
 };
 

@@ -638,4 +638,21 @@ Result<JournalVerification> RecordStore::verifyJournal() {
   return guarded([&]() -> Result<JournalVerification> { return verifyJournalChain(*database_); });
 }
 
+Status RecordStore::writeTogether(const std::function<Status()>& work) {
+  return guarded([&]() -> Status {
+    Transaction transaction(*database_);
+    if (auto done = work(); !done) {
+      // Rolled back below: the cached list may hold the undone changes.
+      tombstoneCache_.reset();
+      return done;
+    }
+    transaction.commit();
+    return Done{};
+  });
+}
+
+Result<RecordStore::ChangeMark> RecordStore::changeMark() {
+  return guarded([&]() -> Result<ChangeMark> { return ChangeMark{database_->totalChanges(), database_->dataVersion()}; });
+}
+
 }  // namespace lexora::store

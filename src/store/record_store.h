@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,6 +130,17 @@ class RecordStore {
                                      std::string_view cible, std::string_view details);
   Result<JournalVerification> verifyJournal();
 
+  // Runs `work`, made of this store's own operations, as one transaction:
+  // all it wrote is kept when it succeeds, nothing when it fails.
+  Status writeTogether(const std::function<Status()>& work);
+  // Moves whenever the store is written, by this process or another.
+  struct ChangeMark {
+    std::int64_t own = 0;
+    std::int64_t others = 0;
+    bool operator==(const ChangeMark&) const = default;
+  };
+  Result<ChangeMark> changeMark();
+
  private:
   // Runs `work` under the mutex and turns a database failure into a message.
   template <class Work>
@@ -152,7 +164,8 @@ class RecordStore {
 
   std::unique_ptr<Database> database_;
   core::Clock clock_;
-  std::mutex mutex_;
+  // Recursive: writeTogether runs the other operations under it.
+  std::recursive_mutex mutex_;
   std::optional<TombstoneList> tombstoneCache_;
   std::int64_t cacheDataVersion_ = 0;
 };

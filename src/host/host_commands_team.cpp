@@ -1,0 +1,184 @@
+#include "host/host_commands_team.h"
+
+#include "accounts/accounts.h"
+#include "accounts/collaborators.h"
+#include "accounts/qr_svg.h"
+#include "accounts/team_invitations.h"
+#include "core/json_members.h"
+#include "core/profile.h"
+#include "core/role_refusals.h"
+
+#include <algorithm>
+
+namespace lexora::host {
+
+namespace {
+
+// The team screen draws the join link at this size.
+constexpr int kQrPixels = 200;
+constexpr std::size_t kMaxOriginBytes = 200;
+
+// An account as the team table shows it: the public form, its first-access
+// flag and the phone its invitations go to.
+Json teamAccount(const Json& account) {
+  Json shown = accounts::publicAccount(account);
+  shown["premier_acces"] = core::flagMember(account, "premier_acces");
+  shown["telephone_whatsapp"] = core::textMember(account, "telephone_whatsapp");
+  return shown;
+}
+
+// Where a new invitation's link points: the sharing server while it runs,
+// else the page's own origin, which must be a plain http(s) address.
+Result<std::string> invitationBase(const CommandCall& call) {
+  if (call.services.team.activeBaseAddress) {
+    std::string active = call.services.team.activeBaseAddress();
+    if (!active.empty()) return active;
+  }
+  const std::string& origin = textArgument(call, "origine");
+  const bool printable = std::all_of(origin.begin(), origin.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  if (origin.size() > kMaxOriginBytes || !printable ||
+      !(origin.starts_with("http://") || origin.starts_with("https://"))) {
+    return Error{"Adresse de l'interface invalide : une adresse http:// ou https:// est attendue."};
+  }
+  return origin;
+}
+
+// Runs a change of accounts or invitations while no other team command does.
+template <class Change>
+auto underTeamLock(const CommandCall& call, Change&& change) {
+  std::lock_guard lock(call.services.team.changes);
+  return change();
+}
+
+void tellSharing(const CommandCall& call, TeamChange change) {
+  if (call.services.team.changed) call.services.team.changed(change);
+}
+
+// An invitation with its ready-to-send message and QR Code.
+Result<Json> shownInvitation(const CommandCall& call, const accounts::Invitation& invitation) {
+  auto qr = accounts::renderQrSvg(invitation.lienLocal, kQrPixels);
+  if (!qr) return qr.failure();
+  const std::string ownerName = call.account ? core::textMember(*call.account, "nom_complet") : "";
+  return Json{{"invitation", invitation.toJson()},
+              {"messageInvitation", accounts::invitationMessage(core::appProfile().nom, invitation,
+                                                                textArgument(call, "nom_wifi"), ownerName)},
+              {"qrCode", std::move(qr).value()}};
+}
+
+Result<Json> issued(const CommandCall& call, const accounts::Invitation& invitation, const std::string& message) {
+  auto shown = shownInvitation(call, invitation);
+  if (!shown) return shown.failure();
+  Json result = std::move(shown).value();
+  result["message"] = message;
+  return result;
+}
+
+std::string signedInIdentifiant(const CommandCall& call) {
+  return call.account ? core::textMember(*call.account, "identifiant") : "";
+}
+
+Result<Json> setActive(const CommandCall& call, bool active) {
+  auto changed = underTeamLock(call, [&] {
+    return accounts::setCollaboratorActive(call.services.store, textArgument(call, "id"), active,
+                                              signedInIdentifiant(call));
+  });
+  if (!changed) return changed.failure();
+  tellSharing(call, TeamChange::Access);
+  return Json{{"compte", teamAccount(changed->account)}, {"message", changed->message}};
+}
+
+Result<Json> readTeamCommand(const CommandCall& call) {
+  auto stored = accounts::readAccounts(call.services.store);
+  if (!stored) return stored.failure();
+  auto invitations = accounts::readInvitations(call.services.store);
+  if (!invitations) return invitations.failure();
+  Json shown = Json::array();
+  for (const auto& account : *stored) shown.push_back(teamAccount(account));
+  return Json{{"comptes", std::move(shown)}, {"invitations", accounts::invitationsToJson(*invitations)}};
+}
+
+Result<Json> createCollaboratorCommand(const CommandCall& call) {
+  auto base = invitationBase(call);
+  if (!base) return base.failure();
+  const accounts::CollaboratorForm form{.nomComplet = textArgument(call, "nom_complet"),
+                                        .identifiant = textArgument(call, "identifiant"),
+                                        .pin = textArgument(call, "pin"),
+                                        .motDePasse = textArgument(call, "mot_de_passe"),
+                                        .telephoneWhatsapp = textArgument(call, "telephone_whatsapp"),
+                                        .role = textArgument(call, "role")};
+  const core::TimePoint now = core::systemNow();
+  // The derivations run before the lock, so that they hold back no other team change.
+  auto account = accounts::newCollaboratorAccount(form, now);
+  if (!account) return account.failure();
+  auto created = underTeamLock(call, [&] {
+    return accounts::storeCollaborator(call.services.store, *account, *base, signedInIdentifiant(call), now);
+  });
+  if (!created) return created.failure();
+  tellSharing(call, TeamChange::Invitations);
+  auto result = issued(call, created->invitation, created->message);
+  if (!result) return result.failure();
+  result.value()["compte"] = teamAccount(created->account);
+  return result;
+}
+
+Result<Json> renewInvitationCommand(const CommandCall& call) {
+  auto base = invitationBase(call);
+  if (!base) return base.failure();
+  auto renewed = underTeamLock(call, [&] {
+    return accounts::renewInvitation(call.services.store, textArgument(call, "id"), *base, core::systemNow());
+  });
+  if (!renewed) return renewed.failure();
+  tellSharing(call, TeamChange::Invitations);
+  return issued(call, renewed->invitation, renewed->message);
+}
+
+Result<Json> presentInvitationCommand(const CommandCall& call) {
+  const auto invitation = accounts::Invitation::fromJson(call.arguments.at("invitation"));
+  if (!invitation) return Error{"Invitation illisible : code ou date d'expiration manquant."};
+  return shownInvitation(call, *invitation);
+}
+
+Result<Json> verifyInvitationCommand(const CommandCall& call) {
+  auto verified = underTeamLock(call, [&] {
+    return accounts::verifyInvitationCode(call.services.store, textArgument(call, "code"), core::systemNow());
+  });
+  if (!verified) return verified.failure();
+  tellSharing(call, TeamChange::Invitations);
+  return Json{{"invitation", verified->invitation.toJson()}, {"message", verified->message}};
+}
+
+Result<Json> revokeAccountCommand(const CommandCall& call) { return setActive(call, false); }
+
+Result<Json> reactivateAccountCommand(const CommandCall& call) { return setActive(call, true); }
+
+CommandSpec teamRow(std::string_view name, std::vector<ArgumentSpec> arguments,
+                    Result<Json> (*run)(const CommandCall&), bool derivesKey = false) {
+  return {.name = name,
+          .arguments = std::move(arguments),
+          .needsSession = true,
+          .right = &security::RolePermissions::peutGererEquipe,
+          .refusal = core::RoleRefusals::otherAction,
+          .derivesKey = derivesKey,
+          .run = run};
+}
+
+}  // namespace
+
+std::vector<CommandSpec> teamCommands() {
+  using enum ArgumentType;
+  return {
+      teamRow("lire_equipe", {}, readTeamCommand),
+      teamRow("creer_collaborateur",
+              {{"nom_complet", Text}, {"identifiant", Text}, {"pin", Text}, {"mot_de_passe", Text},
+               {"telephone_whatsapp", Text}, {"role", Text}, {"origine", Text}, {"nom_wifi", Text}},
+              createCollaboratorCommand, true),
+      teamRow("renouveler_invitation", {{"id", Text}, {"origine", Text}, {"nom_wifi", Text}},
+              renewInvitationCommand),
+      teamRow("presenter_invitation", {{"invitation", Object}, {"nom_wifi", Text}}, presentInvitationCommand),
+      teamRow("verifier_invitation", {{"code", Text}}, verifyInvitationCommand),
+      teamRow("revoquer_compte", {{"id", Text}}, revokeAccountCommand),
+      teamRow("reactiver_compte", {{"id", Text}}, reactivateAccountCommand),
+  };
+}
+
+}  // namespace lexora::host

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/result.h"
+#include "lan/lan_server.h"
+#include "lan/resource_table.h"
+#include "store/record_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace lexora::host {
+
+struct WifiSharingOptions {
+  // The interface files collaborators' browsers load.
+  lan::ResourceTable interface;
+  // Every IPv4 interface, limits, state folder; tests bind 127.0.0.1.
+  lan::LanServerOptions server;
+  // 0: 47820, then the nine next, then a port the system chooses.
+  std::uint16_t port = 0;
+  // How often the changes accepted on the network are taken into the store.
+  std::chrono::milliseconds pullInterval = std::chrono::seconds(2);
+};
+
+// Local-network sharing on the principal: the LanServer, the snapshot of the
+// store it serves, and the loop that writes collaborators' changes into the
+// store. The loop runs on its own thread while sharing is on: every interval,
+// at once when the server accepts a change, and when the store was written
+// here. Each pull is written in one store transaction; one that fails is kept
+// and tried again, in order, before any later one. The snapshot is built only
+// when the store moved since the last one.
+class WifiSharing {
+ public:
+  WifiSharing(store::RecordStore& store, WifiSharingOptions options);
+  ~WifiSharing();
+  WifiSharing(const WifiSharing&) = delete;
+  WifiSharing& operator=(const WifiSharing&) = delete;
+
+  // Builds the snapshot from the store, starts the server (already running:
+  // its status, nothing else opened) and the loop; the ServerStatus.
+  Result<nlohmann::json> start();
+  // Stops the loop, takes in what the server still holds, stops the server.
+  void stop();
+  // The ServerStatus, inactive before any start.
+  nlohmann::json status();
+  // Revokes the device session of that token; the session as it was, if any.
+  std::optional<lan::TeamSession> revokeSession(std::string_view token);
+  // The store was written on the principal: the snapshot is due.
+  void storeChanged();
+  // Pulls taken from the server whose writing failed, waiting for a retry.
+  std::size_t waitingPulls();
+
+ private:
+  void runLoop();
+  void wake();
+  // One turn: pull, write what waits, refresh the snapshot when due.
+  void exchange();
+  void pull();
+  Status writeWaitingPulls();
+  Status writePull(const nlohmann::json& pulled);
+  Status refreshSnapshot();
+
+  store::RecordStore& store_;
+  WifiSharingOptions options_;
+  // Start and stop, one at a time; they own the loop's thread.
+  std::mutex control_;
+  // The server and the waiting pulls: start, stop, each turn of the loop.
+  std::mutex lifecycle_;
+  std::optional<store::RecordStore::ChangeMark> snapshotMark_;
+  std::deque<nlohmann::json> waiting_;  // under lifecycle_
+  std::size_t waitingCount_ = 0;        // under wakeMutex_, read by waitingPulls
+  // The loop's wake-ups.
+  std::mutex wakeMutex_;
+  std::condition_variable woken_;
+  bool due_ = false;
+  bool stopping_ = false;
+  std::thread loop_;
+  // Last: ends first, while what its callback wakes is still there.
+  std::optional<lan::LanServer> server_;
+};
+
+}  // namespace lexora::host

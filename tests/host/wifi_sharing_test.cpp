@@ -1,0 +1,304 @@
+#include "app_server_fixture.h"
+
+#include "store/database.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace lexora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const host::Json kAgreement = {{"id", "conv-1"},
+                               {"code_convention", "CON-2026-0001"},
+                               {"date_convention", "01/12/2026"},
+                               {"client_dossier", "M. Okemba"},
+                               {"mode_reglement", "Mobile Money"},
+                               {"frais_actes", 15000}};
+
+// A loopback port the system has just given back, so that sharing in tests
+// never takes the product's own 47820.
+std::uint16_t freshPort() {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(socket);
+  return ntohs(address.sin_port);
+}
+
+// True once `condition` holds, false if it still does not after 10 seconds.
+bool eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+class WifiSharingTest : public AppServerTest {
+ protected:
+  void SetUp() override {
+    AppServerTest::SetUp();
+    server.reset();
+    host::WifiSharingOptions wifi;
+    wifi.interface = kInterface;
+    wifi.server.http.address = "127.0.0.1";
+    wifi.server.discoveryCandidates = {};
+    wifi.server.stateFolder = folder.path() / "donnees";
+    wifi.port = freshPort();
+    // Never reached in a test: what is shown here comes from the wake-ups.
+    wifi.pullInterval = std::chrono::hours(1);
+    api = std::make_unique<host::HostApi>(*store, documents(), [](const std::vector<std::string>&) -> Status {
+      return Done{};
+    }, folder.path() / "donnees" / "depots", std::move(wifi));
+    restartWith({});
+    owner = createOwner();
+  }
+
+  Json startSharing() {
+    const Json status = Json::parse(resultOf("demarrer_serveur_wifi", Json::object(), owner).get<std::string>());
+    lanPort = status["port"].get<std::uint16_t>();
+    return status;
+  }
+
+  Json sharingState() { return Json::parse(resultOf("etat_serveur_wifi", Json::object(), "").get<std::string>()); }
+
+  HttpReply lan(const std::string& method, const std::string& path, const Json& body, const std::string& token = "") {
+    const std::string text = method == "GET" ? "" : body.dump();
+    std::string wire = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!token.empty()) wire += "Authorization: Bearer " + token + "\r\n";
+    wire += "Content-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+    return testing::exchange(lanPort, wire);
+  }
+
+  std::string signIn(const Json& account, Json extra = Json::object()) {
+    Json body = {{"identifiant", account["identifiant"]},
+                 {"pin_hash_hex", account["pin_hash_hex"]},
+                 {"device_label", "Téléphone"}};
+    body.update(extra);
+    const auto reply = lan("POST", "/api/wifi/login", body);
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return json(reply)["token"].get<std::string>();
+  }
+
+  HttpReply mutate(const std::string& token, const Json& change) {
+    return lan("POST", "/api/wifi/mutate", change, token);
+  }
+
+  Json upsertOf(const Json& record, const std::string& opUuid) {
+    return {{"type", "upsert"}, {"table", "conventions_honoraires"}, {"op_uuid", opUuid}, {"record", record}};
+  }
+
+  std::optional<Json> storedAgreement(const std::string& id) {
+    return store->readOne("conventions_honoraires", id).value();
+  }
+
+  std::vector<Json> journalOf(const std::string& action) {
+    std::vector<Json> found;
+    const std::vector<Json> journal = store->readJournal().value();
+    for (const auto& entry : journal) {
+      if (entry["action"] == action) found.push_back(entry);
+    }
+    return found;
+  }
+
+  std::string owner;
+  std::uint16_t lanPort = 0;
+};
+
+TEST_F(WifiSharingTest, StartStateAndStopThroughTheHostApi) {
+  const Json before = sharingState();
+  EXPECT_EQ(before["actif"], false);
+  EXPECT_EQ(before["url_base"], "");
+
+  const Json started = startSharing();
+  EXPECT_EQ(started["actif"], true);
+  EXPECT_EQ(started["ip"], "127.0.0.1");
+  const std::string base = "http://127.0.0.1:" + std::to_string(lanPort);
+  EXPECT_EQ(started["url_base"], base);
+  Json state = sharingState();
+  state.erase("revision");  // the start's journal entry moved the store: the snapshot followed
+  Json expected = started;
+  expected.erase("revision");
+  EXPECT_EQ(state, expected);
+  EXPECT_EQ(json(lan("GET", "/api/wifi/info", {}))["structure_nom"], "Cabinet");
+
+  const auto starts = journalOf("DEMARRAGE_WIFI_LOCAL");
+  ASSERT_EQ(starts.size(), 1U);
+  EXPECT_EQ(starts[0]["utilisateur"], "Maître");
+  EXPECT_EQ(starts[0]["cible"], base);
+  EXPECT_EQ(starts[0]["details"], "actif");
+
+  EXPECT_TRUE(resultOf("arreter_serveur_wifi", Json::object(), owner).is_null());
+  const Json stopped = sharingState();
+  EXPECT_EQ(stopped["actif"], false);
+  EXPECT_EQ(stopped["url_base"], "");
+  EXPECT_EQ(stopped["port"], lanPort);
+  EXPECT_EQ(lan("GET", "/api/wifi/info", {}).status, 0);
+  const auto stops = journalOf("ARRET_WIFI_LOCAL");
+  ASSERT_EQ(stops.size(), 1U);
+  EXPECT_EQ(stops[0]["cible"], "serveur_lan");
+  EXPECT_EQ(stops[0]["details"], "arrete");
+  EXPECT_EQ(json(command("lire_contexte", "{}", owner))["resultat"]["serveurWifi"], stopped);
+}
+
+TEST_F(WifiSharingTest, OnlyTeamManagersStartStopOrRevoke) {
+  const Json account = storeAccount("secretaire", "operateur");
+  const std::string session =
+      json(command("deverrouiller", R"({"identifiant":"secretaire","pin":"654321"})"))["resultat"]["session"];
+  for (const auto& name : {"demarrer_serveur_wifi", "arreter_serveur_wifi"}) {
+    expectRefusal(call(name, Json::object(), session), 403, "Action refusée pour votre rôle.");
+  }
+  expectRefusal(call("revoquer_session_wifi", {{"token", "abc"}}, session), 403, "Action refusée pour votre rôle.");
+  expectRefusal(call("demarrer_serveur_wifi", Json::object(), ""), 401, kLocked);
+  EXPECT_EQ(sharingState()["actif"], false);
+}
+
+TEST_F(WifiSharingTest, ACollaboratorsChangeReachesTheStoreWithItsAuthor) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  const std::string token = signIn(account);
+
+  const auto reply = mutate(token, upsertOf(kAgreement, "op-1"));
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  ASSERT_TRUE(eventually([&] { return storedAgreement("conv-1").has_value(); }));
+  EXPECT_EQ((*storedAgreement("conv-1"))["client_dossier"], "M. Okemba");
+  const auto created = journalOf("CREATION");
+  ASSERT_EQ(created.size(), 1U);
+  EXPECT_EQ(created[0]["utilisateur"], "secretaire");
+  EXPECT_EQ(created[0]["cible"], "conventions_honoraires:conv-1");
+
+  const auto removed = mutate(token, {{"type", "delete"}, {"table", "conventions_honoraires"}, {"op_uuid", "op-2"},
+                                      {"id", "conv-1"}});
+  EXPECT_EQ(removed.status, 403) << removed.body;  // an operator may not delete
+}
+
+TEST_F(WifiSharingTest, APrincipalChangeReachesTheNextSnapshot) {
+  const Json account = storeAccount("secretaire", "gestionnaire");
+  startSharing();
+  const std::string token = signIn(account);
+  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"], Json::array());
+
+  const Json saved =
+      resultOf("enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", kAgreement}, {"entrainement", false}}, owner);
+  resultOf("enregistrer_fiche",
+           {{"moduleId", "module4"}, {"fiche", {{"code_convention", "ENTR-1"}}}, {"entrainement", true}}, owner);
+  EXPECT_TRUE(eventually([&] {
+    return json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"] ==
+           Json::array({saved});
+  }));
+
+  // And the other way round once more, by delete.
+  ASSERT_EQ(mutate(token, {{"type", "delete"}, {"table", "conventions_honoraires"}, {"op_uuid", "op-3"},
+                           {"id", "conv-1"}}).status, 200);
+  EXPECT_TRUE(eventually([&] { return !storedAgreement("conv-1").has_value(); }));
+  EXPECT_EQ(journalOf("SUPPRESSION_GROUPEE").back()["utilisateur"], "secretaire");
+}
+
+TEST_F(WifiSharingTest, AFirstAccessPersonalisationIsStoredAsTheServerMadeIt) {
+  Json account = storeAccount("stagiaire", "operateur");
+  account["premier_acces"] = true;
+  ASSERT_TRUE(store->writeSystemRows({{"comptes", account["id"], account}}).ok());
+  startSharing();
+  signIn(account, {{"nouveau_sel_hex", "5e15"}, {"nouveau_pin_hash_hex", "b2c3"}, {"nouveau_mdp_hash_hex", "d4e5"}});
+  ASSERT_TRUE(eventually([&] {
+    return (*store->readOne("comptes", account["id"].get<std::string>()).value())["premier_acces"] == false;
+  }));
+  const Json stored = *store->readOne("comptes", account["id"].get<std::string>()).value();
+  EXPECT_EQ(stored["sel_hex"], "5e15");
+  EXPECT_EQ(stored["pin_hash_hex"], "b2c3");
+  EXPECT_EQ(stored["mot_de_passe_hash_hex"], "d4e5");
+}
+
+TEST_F(WifiSharingTest, InvitationsExpireOnTheServerAndComeBackChanged) {
+  const Json account = storeAccount("secretaire", "operateur");
+  const auto invitation = [&](const std::string& code, const std::string& expiry) {
+    return Json{{"code", code},          {"collaborateur_id", account["id"]}, {"identifiant", "secretaire"},
+                {"nom_complet", "Secrétaire"}, {"statut", "active"},        {"expire_le", expiry}};
+  };
+  const Json stored = Json::array({invitation("111111", "2000-01-01T00:00:00.000Z"),
+                                   invitation("222222", "2999-01-01T00:00:00.000Z")});
+  ASSERT_TRUE(store->writeValue("meta", "invitations_equipe", stored).ok());
+  startSharing();
+
+  const auto expired = lan("POST", "/api/wifi/rejoindre", {{"code", "111111"}});
+  EXPECT_EQ(expired.status, 400);
+  EXPECT_EQ(json(expired)["erreur"],
+            "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
+  EXPECT_EQ(lan("POST", "/api/wifi/rejoindre", {{"code", "222222"}}).status, 200);
+
+  EXPECT_TRUE(eventually([&] {
+    const Json list = store->readValue("meta", "invitations_equipe").value().value_or(Json());
+    return list.size() == 2 && list[0]["statut"] == "expiree" && list[1]["statut"] == "reservee";
+  }));
+}
+
+TEST_F(WifiSharingTest, APullTheStoreCannotWriteIsKeptAndWrittenLater) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  const std::string token = signIn(account);
+  // Another connection to the same file makes every write of that table fail.
+  auto other = store::Database::open(folder.path() / "donnees" / store::RecordStore::fileName());
+  ASSERT_TRUE(other.ok()) << other.error();
+  (*other)->execute(
+      "CREATE TRIGGER disque_plein BEFORE INSERT ON conventions_honoraires BEGIN SELECT RAISE(ABORT, 'disque plein'); "
+      "END");
+
+  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
+  ASSERT_TRUE(eventually([&] { return api->sharing().waitingPulls() == 1; }));
+  Json second = kAgreement;
+  second["id"] = "conv-2";
+  ASSERT_EQ(mutate(token, upsertOf(second, "op-2")).status, 200);
+  ASSERT_TRUE(eventually([&] { return api->sharing().waitingPulls() == 2; }));
+  EXPECT_FALSE(storedAgreement("conv-1").has_value());
+  // What devices see keeps the changes not yet written.
+  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"].size(), 2U);
+
+  (*other)->execute("DROP TRIGGER disque_plein");
+  command("compter_enregistrements", "{}", owner);  // any command wakes the loop
+  ASSERT_TRUE(eventually([&] { return api->sharing().waitingPulls() == 0; }));
+  EXPECT_TRUE(storedAgreement("conv-1").has_value());
+  EXPECT_TRUE(storedAgreement("conv-2").has_value());
+  EXPECT_EQ(journalOf("CREATION").size(), 2U);
+}
+
+TEST_F(WifiSharingTest, RevokingADeviceSignsItOutWithAJournalEntry) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  const std::string token = signIn(account);
+  EXPECT_EQ(Json::parse(resultOf("etat_serveur_wifi", Json::object(), "").get<std::string>())["sessions"].size(), 1U);
+
+  EXPECT_TRUE(resultOf("revoquer_session_wifi", {{"token", token}}, owner).is_null());
+  const auto refused = lan("GET", "/api/wifi/snapshot", {}, token);
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_EQ(json(refused)["erreur"], "Session révoquée par le Propriétaire.");
+  const auto revoked = journalOf("REVOCATION_APPAREIL_WIFI");
+  ASSERT_EQ(revoked.size(), 1U);
+  EXPECT_EQ(revoked[0]["cible"], "secretaire (Téléphone)");
+  EXPECT_EQ(revoked[0]["details"], token.substr(0, 10));
+
+  EXPECT_TRUE(resultOf("revoquer_session_wifi", {{"token", "inconnu"}}, owner).is_null());
+  EXPECT_EQ(journalOf("REVOCATION_APPAREIL_WIFI").size(), 1U);
+}
+
+TEST_F(WifiSharingTest, StoppingEndsTheLoopAndAStartAgainResumesIt) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  std::string token = signIn(account);
+  resultOf("arreter_serveur_wifi", Json::object(), owner);
+  EXPECT_EQ(lan("GET", "/api/wifi/info", {}).status, 0);
+
+  startSharing();
+  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
+  EXPECT_TRUE(eventually([&] { return storedAgreement("conv-1").has_value(); }));
+}
+
+}  // namespace
+}  // namespace lexora::testing
