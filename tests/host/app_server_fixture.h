@@ -12,6 +12,8 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -201,5 +203,23 @@ class AppServerTest : public ::testing::Test {
   CommandGate gate;
   std::unique_ptr<host::AppServer> server;
 };
+
+// The app server with the owner "Maître" signed in and the examples loaded.
+class OwnerWithExamplesTest : public AppServerTest {
+ protected:
+  void SetUp() override {
+    AppServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    owner = createOwner();
+    ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
+  }
+
+  std::string owner;
+};
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
 
 }  // namespace lexora::testing

@@ -14,24 +14,9 @@ constexpr std::string_view kPhrase = "phrase du cabinet";
 constexpr std::string_view kInvalid = "Phrase secrète incorrecte ou fichier de sauvegarde invalide.";
 constexpr std::string_view kShort = "La phrase secrète doit contenir au moins 6 caractères.";
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 // The backup commands through the real app server, the owner signed in with
 // the examples loaded.
-class BackupCommandsTest : public lexora::testing::AppServerTest {
- protected:
-  void SetUp() override {
-    AppServerTest::SetUp();
-    if (HasFatalFailure()) return;
-    owner = createOwner();
-    ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
-  }
-
-  std::string owner;
-};
+class BackupCommandsTest : public lexora::testing::OwnerWithExamplesTest {};
 
 TEST_F(BackupCommandsTest, ExportedFileRestoresTheBaseAsItWas) {
   const Json saved = resultOf("exporter_sauvegarde", {{"phrase", kPhrase}}, owner);
@@ -40,7 +25,7 @@ TEST_F(BackupCommandsTest, ExportedFileRestoresTheBaseAsItWas) {
   const std::filesystem::path file = saved["chemin"].get<std::string>();
   EXPECT_EQ(file, documents() / core::applicationFolderName() / name);
   EXPECT_TRUE(launchedPrograms().empty());
-  const std::string text = readFile(file);
+  const std::string text = lexora::testing::readFile(file);
   EXPECT_TRUE(text.starts_with("{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n")) << text.substr(0, 80);
 
   ASSERT_EQ(resultOf("supprimer_fiches", {{"moduleId", "module1"}, {"ids", {"ex-module1-1"}}}, owner)["supprimes"], 1);
@@ -53,7 +38,7 @@ TEST_F(BackupCommandsTest, ExportedFileRestoresTheBaseAsItWas) {
   EXPECT_TRUE(store->readOne("dossiers_cabinet", "ex-module1-1").value().has_value());
 
   // The passphrase is kept nowhere: not in the journal, not in the store.
-  const std::string storeBytes = readFile(folder.path() / "donnees" / store::RecordStore::fileName());
+  const std::string storeBytes = lexora::testing::readFile(folder.path() / "donnees" / store::RecordStore::fileName());
   EXPECT_EQ(storeBytes.find(kPhrase), std::string::npos);
   const std::vector<Json> journal = store->readJournal().value();
   for (const Json& entry : journal) EXPECT_EQ(entry.dump().find(kPhrase), std::string::npos);

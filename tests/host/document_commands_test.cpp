@@ -22,15 +22,8 @@ constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle."
 
 // The document and journal commands through the real app server, with the
 // owner "Maître" signed in and the examples loaded.
-class DocumentCommandsTest : public lexora::testing::AppServerTest {
+class DocumentCommandsTest : public lexora::testing::OwnerWithExamplesTest {
  protected:
-  void SetUp() override {
-    AppServerTest::SetUp();
-    if (HasFatalFailure()) return;
-    owner = createOwner();
-    ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
-  }
-
   Json compose(const Json& request, const std::string& session) {
     return resultOf("composer_document", request, session);
   }
@@ -39,8 +32,6 @@ class DocumentCommandsTest : public lexora::testing::AppServerTest {
     storeAccount(identifiant, role);
     return resultOf("deverrouiller", {{"identifiant", identifiant}, {"pin", "654321"}}, "")["session"];
   }
-
-  std::string owner;
 };
 
 Json moduleRequest(const std::string& kind, const Json& ids) {

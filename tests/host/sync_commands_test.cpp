@@ -12,28 +12,15 @@ namespace {
 
 constexpr std::string_view kRefused = "Action refusée pour votre rôle.";
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 // The sync package commands through the real app server, the owner signed
 // in with the examples loaded.
-class SyncCommandsTest : public lexora::testing::AppServerTest {
+class SyncCommandsTest : public lexora::testing::OwnerWithExamplesTest {
  protected:
-  void SetUp() override {
-    AppServerTest::SetUp();
-    if (HasFatalFailure()) return;
-    owner = createOwner();
-    ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
-  }
 
   Json saveRecord(const Json& fiche, bool training = false) {
     return resultOf("enregistrer_fiche", {{"moduleId", "module1"}, {"fiche", fiche}, {"entrainement", training}},
                     owner);
   }
-
-  std::string owner;
 };
 
 TEST_F(SyncCommandsTest, ExportWritesThePackageWithoutTrainingRows) {
@@ -49,7 +36,7 @@ TEST_F(SyncCommandsTest, ExportWritesThePackageWithoutTrainingRows) {
                                      file.string());
   EXPECT_TRUE(launchedPrograms().empty());
 
-  const Json package = Json::parse(readFile(file));
+  const Json package = Json::parse(lexora::testing::readFile(file));
   EXPECT_EQ(package["version_format"], 1);
   EXPECT_FALSE(package["appareil_emetteur"].get<std::string>().empty());
   std::vector<std::string> ids;
@@ -61,7 +48,7 @@ TEST_F(SyncCommandsTest, ExportWritesThePackageWithoutTrainingRows) {
 
 TEST_F(SyncCommandsTest, ImportMergesAndTheConflictIsSettledAfterwards) {
   const Json exported = resultOf("exporter_paquet_sync", Json::object(), owner);
-  const std::string own = readFile(exported["chemin"].get<std::string>());
+  const std::string own = lexora::testing::readFile(exported["chemin"].get<std::string>());
   EXPECT_EQ(resultOf("importer_paquet_sync", {{"depot", depositOf(own, owner)}}, owner),
             Json({{"ajoutes", 0}, {"remplaces", 0}, {"supprimes", 0}, {"nonRepris", 0},
                   {"conflits", Json::array()},
