@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include "backup/plain_json_cursor.h"
 #include "core/bounded_json.h"
 #include "core/characters.h"
 #include "security/backup_crypto.h"
@@ -176,9 +177,9 @@ class EnvelopeReader : public nlohmann::json_sax<Json> {
 // arrays of integers. Over 500 MB of decimal bytes go through it several
 // times faster than through the general parser's callbacks. nullopt for
 // anything else, which the general parser then decides on.
-class PlainEnvelopeScanner {
+class PlainEnvelopeScanner : PlainJsonCursor {
  public:
-  explicit PlainEnvelopeScanner(std::string_view text) : text_(text) {}
+  explicit PlainEnvelopeScanner(std::string_view text) : PlainJsonCursor(text) {}
 
   std::optional<BackupEnvelope> scan() {
     BackupEnvelope envelope;
@@ -291,32 +292,11 @@ class PlainEnvelopeScanner {
     return value;
   }
 
-  std::optional<std::string_view> plainString() {
-    if (!take('"')) return std::nullopt;
-    const std::size_t start = at_;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      const auto c = static_cast<unsigned char>(text_[at_]);
-      if (c < 0x20 || c >= 0x80 || c == '\\') return std::nullopt;
-      ++at_;
-    }
-    if (!take('"')) return std::nullopt;
-    return text_.substr(start, at_ - start - 1);
-  }
-
   void skipSpace() {
     while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t')) {
       ++at_;
     }
   }
-  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
-  bool take(char c) {
-    if (peek() != c) return false;
-    ++at_;
-    return true;
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
 };
 
 // 600 000 when missing or 0; nullopt out of bounds.

@@ -1,5 +1,6 @@
 #include "backup/backup_payload.h"
 
+#include "backup/plain_json_cursor.h"
 #include "core/bounded_json.h"
 #include "core/schema.h"
 
@@ -12,9 +13,9 @@ namespace {
 // Deeper values are left to the general parser.
 constexpr int kMaxScannedDepth = 32;
 
-class PayloadScanner {
+class PayloadScanner : PlainJsonCursor {
  public:
-  explicit PayloadScanner(std::string_view text) : text_(text) {}
+  explicit PayloadScanner(std::string_view text) : PlainJsonCursor(text) {}
 
   std::optional<PayloadTexts> scan() {
     PayloadTexts payload;
@@ -147,29 +148,6 @@ class PayloadScanner {
     return !((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E');
   }
 
-  // Printable ASCII without escapes: names, dates and the application's
-  // identifier. Anything else goes to the general parser.
-  std::optional<std::string_view> plainString() {
-    if (!take('"')) return std::nullopt;
-    const std::size_t start = at_;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      const auto c = static_cast<unsigned char>(text_[at_]);
-      if (c < 0x20 || c >= 0x80 || c == '\\') return std::nullopt;
-      ++at_;
-    }
-    if (!take('"')) return std::nullopt;
-    return text_.substr(start, at_ - start - 1);
-  }
-
-  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
-  bool take(char c) {
-    if (peek() != c) return false;
-    ++at_;
-    return true;
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
 };
 
 }  // namespace
