@@ -6,10 +6,8 @@ import { lireJournal, verifierJournal } from '../src/host/commands';
 import type { HostResult, JournalEntry, JournalVerification, RolePermissions } from '../src/host/types';
 import { type JournalHost, JournalScreen } from '../src/screens/journal/journal_screen';
 import { journalTime } from '../src/screens/journal/journal_model';
-import { type DrawerProps, ModulesDrawer, PlusDrawer } from '../src/shell/drawers';
 import { screenAllowed } from '../src/shell/navigation';
-import { SideBar } from '../src/shell/side_bar';
-import { litigationFiles } from './support/form_modules';
+import { screenEntryPlaces } from './support/screen_entries';
 
 const HASH_A = 'a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90';
 const HASH_B = '0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0';
@@ -207,32 +205,13 @@ describe('journal entries of the shell', () => {
     peutGererParametres: false,
     peutVoirAudit: true,
   };
-  const drawer = (permissions: RolePermissions, goToScreen: DrawerProps['goToScreen']): DrawerProps => ({
-    modules: [litigationFiles],
-    ecran: 'journal',
-    moduleId: litigationFiles.id,
-    theme: 'clair',
-    permissions,
-    onBack: () => undefined,
-    onClose: () => undefined,
-    goHome: () => undefined,
-    goToScreen,
-    openModule: () => undefined,
-    toggleTheme: () => undefined,
-    lock: () => undefined,
-  });
 
   it('are reserved to roles that may read the journal', () => {
     expect(screenAllowed('journal', rights)).toBe(true);
     expect(screenAllowed('journal', { ...rights, peutVoirAudit: false })).toBe(false);
   });
 
-  it.each([
-    ['the side bar', 'Audit', (permissions: RolePermissions, go: DrawerProps['goToScreen']) =>
-      h(SideBar, { modules: [litigationFiles], ecran: 'accueil', moduleId: '', nomsCourts: false, permissions, goHome: () => undefined, goToScreen: go, openModule: () => undefined })],
-    ['the modules drawer', 'Journal SHA-256', (permissions: RolePermissions, go: DrawerProps['goToScreen']) => h(ModulesDrawer, drawer(permissions, go))],
-    ['the "Plus" drawer', 'Audit SHA-256', (permissions: RolePermissions, go: DrawerProps['goToScreen']) => h(PlusDrawer, drawer(permissions, go))],
-  ])('%s names it %j and opens it', async (_where, label, make) => {
+  it.each(screenEntryPlaces('journal', { sideBar: 'Audit', modules: 'Journal SHA-256', plus: 'Audit SHA-256' }))('%s names it %j and opens it', async (_where, label, make) => {
     const go = vi.fn();
     await show(make(rights, go));
     act(() => button(label).click());

@@ -4,12 +4,10 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RolePermissions } from '../src/host/types';
 import { TeamScreen } from '../src/screens/equipe/team_screen';
-import { type DrawerProps, ModulesDrawer, PlusDrawer } from '../src/shell/drawers';
 import { screenAllowed } from '../src/shell/navigation';
 import { SCREENS } from '../src/shell/screens';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
-import { SideBar } from '../src/shell/side_bar';
-import { litigationFiles } from './support/form_modules';
+import { screenEntryPlaces } from './support/screen_entries';
 
 let root: HTMLElement;
 
@@ -59,32 +57,13 @@ describe('team entries of the shell', () => {
     peutGererParametres: false,
     peutVoirAudit: false,
   };
-  const drawer = (permissions: RolePermissions, goToScreen: DrawerProps['goToScreen']): DrawerProps => ({
-    modules: [litigationFiles],
-    ecran: 'accueil',
-    moduleId: litigationFiles.id,
-    theme: 'clair',
-    permissions,
-    onBack: () => undefined,
-    onClose: () => undefined,
-    goHome: () => undefined,
-    goToScreen,
-    openModule: () => undefined,
-    toggleTheme: () => undefined,
-    lock: () => undefined,
-  });
 
   it('are reserved to roles that may manage the team', () => {
     expect(screenAllowed('equipe', rights)).toBe(true);
     expect(screenAllowed('equipe', { ...rights, peutGererEquipe: false })).toBe(false);
   });
 
-  it.each([
-    ['the side bar', 'Équipe', (permissions: RolePermissions, go: DrawerProps['goToScreen']) =>
-      h(SideBar, { modules: [litigationFiles], ecran: 'accueil', moduleId: '', nomsCourts: false, permissions, goHome: () => undefined, goToScreen: go, openModule: () => undefined })],
-    ['the modules drawer', 'Équipe & Wi-Fi', (permissions: RolePermissions, go: DrawerProps['goToScreen']) => h(ModulesDrawer, drawer(permissions, go))],
-    ['the "Plus" drawer', 'Équipe & Wi-Fi', (permissions: RolePermissions, go: DrawerProps['goToScreen']) => h(PlusDrawer, drawer(permissions, go))],
-  ])('%s names it %j and opens it', (_where, label, make) => {
+  it.each(screenEntryPlaces('accueil', { sideBar: 'Équipe', modules: 'Équipe & Wi-Fi', plus: 'Équipe & Wi-Fi' }))('%s names it %j and opens it', (_where, label, make) => {
     const go = vi.fn();
     show(make(rights, go));
     act(() => button(label).click());
