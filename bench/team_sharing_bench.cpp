@@ -522,18 +522,19 @@ int countLostChanges(const std::filesystem::path& data, const Run& run) {
       ++journalled[entry.value("utilisateur", "")];
     }
   }
-  // Each author's changes: every accepted one journalled, and beyond them at
-  // most those whose answer was lost.
+  // Each collaborator's changes: every accepted one journalled under its
+  // name, and beyond them at most those whose answer was lost. The fill's own
+  // entries are under another name.
+  std::map<std::string, std::pair<int, int>> sent;  // accepted, unanswered
+  for (const auto& [author, count] : run.acceptedBy) sent[author].first = count;
+  for (const auto& [author, count] : run.unansweredBy) sent[author].second = count;
   int journalMissing = 0;
   int journalUnanswered = 0;
-  for (const auto& [author, count] : journalled) {
-    const int accepted = run.acceptedBy.contains(author) ? run.acceptedBy.at(author) : 0;
-    const int unanswered = run.unansweredBy.contains(author) ? run.unansweredBy.at(author) : 0;
+  for (const auto& [author, counts] : sent) {
+    const auto [accepted, unanswered] = counts;
+    const int count = journalled[author];
     journalMissing += std::max(0, accepted - count) + std::max(0, count - accepted - unanswered);
     journalUnanswered += std::clamp(count - accepted, 0, unanswered);
-  }
-  for (const auto& [author, accepted] : run.acceptedBy) {
-    if (!journalled.contains(author)) journalMissing += accepted;
   }
   const std::size_t least = run.baseRecords + static_cast<std::size_t>(run.created);
   const std::size_t most = least + static_cast<std::size_t>(run.unansweredCreations);
