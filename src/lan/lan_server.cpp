@@ -127,7 +127,7 @@ Result<Json> LanServer::start(std::uint16_t port, std::string_view snapshotJson)
   {
     std::lock_guard lock(runtime_.mutex);
     if (auto snapshot = parseSnapshot(snapshotJson)) {
-      applySnapshot(runtime_.state, *snapshot);
+      applySnapshot(runtime_.state, std::move(snapshot.value()));
       if (!options_.stateFolder.empty()) loadWifiState(options_.stateFolder, runtime_.state, nowMs());
     }
   }
@@ -201,7 +201,7 @@ Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
   auto snapshot = parseSnapshot(snapshotJson);
   if (!snapshot) return snapshot.failure();
   std::lock_guard lock(runtime_.mutex);
-  applySnapshot(runtime_.state, *snapshot);
+  applySnapshot(runtime_.state, std::move(snapshot.value()));
   return Json{{"ok", true}, {"revision", runtime_.state.revision}};
 }
 

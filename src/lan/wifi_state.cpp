@@ -141,7 +141,7 @@ void applyChange(Json& tables, const Json& mutation) {
   }
 }
 
-void applySnapshot(WifiState& state, const Json& snapshot) {
+void applySnapshot(WifiState& state, Json&& snapshot) {
   if (!snapshot.is_object()) return;
   const std::pair<const char*, std::string*> texts[] = {{"app_nom", &state.appNom},
                                                         {"app_version", &state.appVersion},
@@ -151,23 +151,23 @@ void applySnapshot(WifiState& state, const Json& snapshot) {
     if (found != snapshot.end() && found->is_string()) *target = found->get<std::string>();
   }
   if (const auto found = snapshot.find("structure"); found != snapshot.end() && found->is_object()) {
-    state.structure = *found;
+    state.structure.swap(*found);
   }
   if (const auto found = snapshot.find("comptes"); found != snapshot.end() && found->is_array()) {
     if (!state.accountsChanged) {
-      state.comptes = *found;
+      state.comptes.swap(*found);
       revokeOrphanSessions(state);
     }
   }
   if (const auto found = snapshot.find("invitations"); found != snapshot.end() && found->is_array()) {
-    if (!state.invitationsChanged) state.invitations = *found;
+    if (!state.invitationsChanged) state.invitations.swap(*found);
   }
   if (const auto found = snapshot.find("tables"); found != snapshot.end() && found->is_object()) {
-    state.tables = *found;
+    state.tables.swap(*found);
     for (const auto& mutation : state.mutations) applyChange(state.tables, mutation);
   }
   if (const auto found = snapshot.find("tombstones"); found != snapshot.end() && found->is_array()) {
-    state.tombstones = *found;
+    state.tombstones.swap(*found);
   }
   ++state.revision;
 }

@@ -102,8 +102,11 @@ const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed
 
 // Replaces what the principal sent, keeping the accounts and invitations the
 // server changed and not yet pulled, and re-applying the queued changes to
-// the new tables; revokes the sessions of accounts gone or inactive.
-void applySnapshot(WifiState& state, const Json& snapshot);
+// the new tables; revokes the sessions of accounts gone or inactive. What it
+// takes is swapped out of `snapshot`, which is left holding the values it
+// replaced: a caller under the state lock frees them after releasing it,
+// and a base of thousands of records is neither copied nor freed under it.
+void applySnapshot(WifiState& state, Json&& snapshot);
 
 // Applies one accepted change (upsert or delete) to the tables.
 void applyChange(Json& tables, const Json& mutation);
