@@ -155,8 +155,8 @@ TEST_F(TeamComputationsTest, APdfIsTheOneThePrincipalSaves) {
     EXPECT_EQ(reply.header("content-type"), "application/pdf");
     std::smatch named;
     const std::string disposition = reply.header("content-disposition");
-    ASSERT_TRUE(std::regex_match(disposition, named, std::regex(R"re(attachment; filename="([^"]+)"; filename\*=UTF-8''(.+))re")))
-        << disposition;
+    const std::regex attachment(R"re(attachment; filename="([^"]+)"; filename\*=UTF-8''(.+))re");
+    ASSERT_TRUE(std::regex_match(disposition, named, attachment)) << disposition;
     EXPECT_TRUE(std::regex_match(named[1].str(), std::regex(c.namePattern))) << disposition;
     EXPECT_EQ(named[2].str(), named[1].str());
     if (!c.request.contains("moduleId")) {
@@ -168,7 +168,8 @@ TEST_F(TeamComputationsTest, APdfIsTheOneThePrincipalSaves) {
 TEST_F(TeamComputationsTest, ACsvIsTheTextThePrincipalExports) {
   const std::string token = signIn(accountOf.at("lecteur"));
   const Json ids = {"ex-module4-3", "inconnu", "ex-module4-1", "ex-module4-3"};
-  const Json exported = resultOf("exporter_csv", {{"moduleId", "module4"}, {"ids", ids}, {"entrainement", false}}, owner);
+  const Json exported =
+      resultOf("exporter_csv", {{"moduleId", "module4"}, {"ids", ids}, {"entrainement", false}}, owner);
   const HttpReply reply = compute("csv", Json{{"moduleId", "module4"}, {"ids", ids}}, token);
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(reply.body, readFile(exported["chemin"].get<std::string>()));
@@ -180,8 +181,8 @@ TEST_F(TeamComputationsTest, ACsvIsTheTextThePrincipalExports) {
 
 TEST_F(TeamComputationsTest, CollaboratorsNeverSeeTrainingRecords) {
   const Json practice = resultOf(
-      "enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", {{"code_convention", "FORM-1"}}}, {"entrainement", true}},
-      owner);
+      "enregistrer_fiche",
+      {{"moduleId", "module4"}, {"fiche", {{"code_convention", "FORM-1"}}}, {"entrainement", true}}, owner);
   const std::string id = practice["id"];
   const std::string token = signIn(accountOf.at("gestionnaire"));
   // A browser asking for them gets the principal's real records all the same.
@@ -215,7 +216,8 @@ TEST_F(TeamComputationsTest, RequestsAreReadAsTheHostCommandsReadThem) {
   const Case cases[] = {
       {"contexte", "[]", "Corps de requête invalide : un objet JSON est attendu."},
       {"modele_formulaire", "{}", "Argument manquant ou invalide : moduleId (texte attendu)."},
-      {"modele_formulaire", R"({"moduleId":"module4","devise":7})", "Argument manquant ou invalide : devise (texte attendu)."},
+      {"modele_formulaire", R"({"moduleId":"module4","devise":7})",
+       "Argument manquant ou invalide : devise (texte attendu)."},
       {"csv", R"({"moduleId":"module4","ids":[1]})", "Argument manquant ou invalide : ids (liste de textes attendue)."},
       {"csv", Json{{"moduleId", "module4"}, {"ids", manyIds}}.dump(),
        "Trop d'enregistrements pour un document : 100000 au plus."},
