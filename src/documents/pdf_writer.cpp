@@ -7,6 +7,8 @@
 #include <glib.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lexora::documents {
@@ -23,6 +25,19 @@ struct ContextDestroy {
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
+}
+
+// The document's own day (JJ/MM/AAAA) as the ISO date cairo takes, or
+// nothing for a date of another form.
+std::optional<std::string> creationDate(std::string_view date) {
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    return date.substr(from, count).find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (date.size() != 10 || date[2] != '/' || date[5] != '/' || !digits(0, 2) || !digits(3, 2) || !digits(6, 4)) {
+    return std::nullopt;
+  }
+  return std::string(date.substr(6, 4)) + "-" + std::string(date.substr(3, 2)) + "-" +
+         std::string(date.substr(0, 2)) + "T00:00:00Z";
 }
 
 // Lays the whole document out on `cairo`, or only counts its pages when
@@ -67,6 +82,12 @@ Result<std::string> renderPdf(const A4Document& document) {
       cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.titre.c_str());
     }
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "TALMOR Lexora Pro");
+    // Dated by the document's day, not by the second it was drawn: the same
+    // request gives the same bytes all day long, on the principal and for a
+    // collaborator downloading it.
+    if (const auto created = creationDate(document.dateDocument)) {
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, created->c_str());
+    }
     const std::unique_ptr<cairo_t, ContextDestroy> cairo(cairo_create(surface.get()));
     layOut(cairo.get(), document, images, fonts.value(), pageCount);
     cairo_surface_finish(surface.get());

@@ -173,6 +173,17 @@ TEST(PdfWriter, PageSizeFollowsTheOrientation) {
   }
 }
 
+TEST(PdfWriter, IsDatedByTheDocumentsDaySoTheSameRequestGivesTheSameBytes) {
+  const A4Document document = baseDocument(Orientation::Portrait);
+  const RenderedPdf pdf(document);
+  EXPECT_TRUE(contains(pdf.info(), "CreationDate:    Sat Mar 14 00:00:00 2026 UTC")) << pdf.info();
+  const auto first = renderPdf(document);
+  const auto second = renderPdf(document);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.value(), second.value());
+  EXPECT_TRUE(contains(first.value(), "/CreationDate (20260314000000Z)"));
+}
+
 TEST(PdfWriter, BadImagesAreLeftOut) {
   const std::string hugePng =  // a PNG head announcing 100 000 × 100 000 pixels
       "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgABhqAAAYagCAYAAAAfFcSJAAAADUlEQVR42mNk";
