@@ -57,6 +57,8 @@ export interface ShellApi {
   // screen. Each navigation clears it.
   messageEquipe: ScreenMessage | null;
   setMessageEquipe(message: ScreenMessage | null): void;
+  // On a collaborator's device: whether the principal answered lately; null on the principal.
+  secondaire: { enLigne: boolean } | null;
 }
 
 export const ShellContext = createContext<ShellApi | null>(null);
