@@ -16,7 +16,8 @@ export const SESSION_CLOSED = 'Session Wi-Fi non active.';
 
 export interface SecondaryRecordsOptions {
   client: SecondaryClient;
-  modules: readonly ModuleDefinition[];
+  // Known once the principal has described them, after the sign-in.
+  modules(): readonly ModuleDefinition[];
   fetcher: Fetcher;
   token(): string | null;
   // The preferences store, for the training records.
@@ -43,7 +44,7 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
   const now = options.now ?? (() => new Date());
   const newUuid = options.newUuid ?? (() => crypto.randomUUID());
   const download = options.download ?? downloadFile;
-  const tableOf = (moduleId: string) => modules.find((module) => module.id === moduleId)?.table ?? null;
+  const tableOf = (moduleId: string) => modules().find((module) => module.id === moduleId)?.table ?? null;
   const principalRows = (table: string) => (client.tables[table] ?? []).filter((row) => row['est_formation'] !== true);
 
   // A computation for the principal: a lost session signs out like any other call.
@@ -112,7 +113,7 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
 
     compterEnregistrements: async () => {
       const counts: RecordCounts = {};
-      for (const module of modules) counts[module.id] = principalRows(module.table).length;
+      for (const module of modules()) counts[module.id] = principalRows(module.table).length;
       return { ok: true, resultat: counts };
     },
 
