@@ -105,4 +105,21 @@ describe('start-up role', () => {
     expect(readSecondaryToken()).toBeNull();
     expect(root.textContent).toContain('Session inactive expirée.');
   });
+
+  it('after 5 minutes without input: signs out on the server and shows the expiry message', async () => {
+    markAsServedByPrincipal();
+    writeSecondaryToken('jeton');
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'] });
+    try {
+      await start();
+      expect(root.querySelector('.bandeau-wifi')).not.toBeNull();
+      await act(async () => await vi.advanceTimersByTimeAsync(300_000 + 15_000));
+      for (let i = 0; i < 3; i += 1) await settle();
+      expect(requests).toContain('/api/wifi/logout');
+      expect(readSecondaryToken()).toBeNull();
+      expect(root.textContent).toContain("Session Wi-Fi expirée après 5 minutes d'inactivité.");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });
