@@ -23,6 +23,7 @@ export const QUEUED_OFFLINE = 'Hors ligne : opération mise en brouillon local e
 export const CONFLICT_DETECTED = 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.';
 export const REFUSED_BY_PRINCIPAL = "Action refusée par l'appareil maître.";
 export const SIGNED_OUT_BY_HAND = "Vous avez été déconnecté de l'équipe.";
+const UNEXPECTED_ANSWER = "Réponse inattendue de l'appareil maître.";
 const LOCAL_KEPT = 'Conflit résolu : votre version locale a été envoyée au maître.';
 const DISTANT_KEPT = 'Conflit résolu : la version du maître est conservée.';
 
@@ -181,7 +182,7 @@ export class SecondaryClient {
     const account = readAccount(body?.['compte']);
     if (body?.['ok'] !== true || account === null) {
       this.setOnline(false);
-      const message = reading.kind === 'offline' ? reading.message : text(body?.['erreur']);
+      const message = reading.kind === 'offline' ? reading.message : text(body?.['erreur']) || UNEXPECTED_ANSWER;
       return { ok: false, revoque: false, message };
     }
     this.online = true;
@@ -270,8 +271,13 @@ export class SecondaryClient {
     if (token === null || started.length === 0) return;
     const sent: string[] = [];
     const conflicts: SyncConflict[] = [];
-    let networkFailed = false;
+    // Stopped by the network, or by a sign-out (idle expiry, "Déconnexion") meanwhile.
+    let interrupted = false;
     for (const request of started) {
+      if (this.tokens.read() !== token) {
+        interrupted = true;
+        break;
+      }
       const reading = await postChange(this.options.fetcher, token, { ...request, force: false });
       if (reading.kind === 'revoked') {
         this.signOut(reading.message);
@@ -279,7 +285,7 @@ export class SecondaryClient {
       }
       if (reading.kind === 'offline') {
         this.setOnline(false);
-        networkFailed = true;
+        interrupted = true;
         break;
       }
       if (reading.kind === 'accepted') this.online = true;
@@ -301,7 +307,7 @@ export class SecondaryClient {
     writeQueue(this.options.store, remaining);
     this.showTables();
     this.options.onConflicts(conflicts);
-    if (!networkFailed) await this.refresh();
+    if (!interrupted) await this.refresh();
   }
 
   // The 4-second tick and the "Synchroniser" button.

@@ -113,7 +113,9 @@ describe('start-up role', () => {
     try {
       await start();
       expect(root.querySelector('.bandeau-wifi')).not.toBeNull();
-      await act(async () => await vi.advanceTimersByTimeAsync(300_000 + 15_000));
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(300_000 + 15_000);
+      });
       for (let i = 0; i < 3; i += 1) await settle();
       expect(requests).toContain('/api/wifi/logout');
       expect(readSecondaryToken()).toBeNull();

@@ -275,6 +275,15 @@ describe('replay', () => {
     expect(queuedIds(store)).toEqual(['op-2', 'op-3', 'op-4']);
   });
 
+  it('stops at a sign-out made while it runs, keeping what was not sent', async () => {
+    const { server, client, store, signOuts } = await threeOffline();
+    server.duringChange = async () => client.signOut("Vous avez été déconnecté de l'équipe.");
+    await client.replayQueue();
+    expect(mutations(server.sent)).toHaveLength(4);
+    expect(queuedIds(store)).toEqual(['op-2', 'op-3']);
+    expect(signOuts).toEqual(["Vous avez été déconnecté de l'équipe."]);
+  });
+
   it('opens a wifi conflict for a 409 with the queued record as local, and drops it from the queue', async () => {
     const { server, client, store, conflicts } = await threeOffline();
     const current = record('d2', { client_nom: 'Maître', version_enregistrement: 6 });
