@@ -4,6 +4,7 @@
 import type { Fiche, HostResult, PublicAccount, Structure, SyncChoice, SyncConflict } from '../host/types';
 import type { KeyValueStore } from '../lib/preferences';
 import { forgetSecondaryToken, readSecondaryToken } from './secondary_token';
+import { readTeamAccount } from './team_account';
 import type { TeamSignIn } from './team_types';
 import {
   type ChangeRequest,
@@ -26,16 +27,6 @@ export const SIGNED_OUT_BY_HAND = "Vous avez été déconnecté de l'équipe.";
 const UNEXPECTED_ANSWER = "Réponse inattendue de l'appareil maître.";
 const LOCAL_KEPT = 'Conflit résolu : votre version locale a été envoyée au maître.';
 const DISTANT_KEPT = 'Conflit résolu : la version du maître est conservée.';
-
-const ROLE_LABELS: Record<string, string> = {
-  proprietaire: 'Propriétaire',
-  gestionnaire: 'Gestionnaire',
-  operateur: 'Opérateur',
-};
-
-export function roleLabel(role: string): string {
-  return ROLE_LABELS[role] ?? 'Lecteur';
-}
 
 export type ChangeInput =
   | { type: 'upsert'; table: string; record: Fiche; baseVersion?: number }
@@ -78,20 +69,6 @@ function isObject(value: unknown): value is Body {
 
 function text(value: unknown): string {
   return typeof value === 'string' ? value : '';
-}
-
-// The account as the server's public form gives it, with the label every screen shows.
-export function readAccount(value: unknown): PublicAccount | null {
-  if (!isObject(value) || text(value['id']) === '') return null;
-  const role = text(value['role']);
-  return {
-    id: text(value['id']),
-    identifiant: text(value['identifiant']),
-    nom_complet: text(value['nom_complet']),
-    role,
-    libelle_role: roleLabel(role),
-    actif: value['actif'] !== false,
-  };
 }
 
 function readTables(value: unknown): Tables {
@@ -179,7 +156,7 @@ export class SecondaryClient {
       return { ok: false, revoque: true, message: reading.message };
     }
     const body = reading.kind === 'answer' ? reading.body : null;
-    const account = readAccount(body?.['compte']);
+    const account = readTeamAccount(body?.['compte']);
     if (body?.['ok'] !== true || account === null) {
       this.setOnline(false);
       const message = reading.kind === 'offline' ? reading.message : text(body?.['erreur']) || UNEXPECTED_ANSWER;
@@ -342,7 +319,7 @@ export class SecondaryClient {
 
   // A sign-in on the join screen: the account and settings it returned, until the first refresh.
   signedInWith(reply: TeamSignIn): void {
-    this.account = readAccount(reply.compte);
+    this.account = readTeamAccount(reply.compte);
     this.structure = reply.structure;
     this.online = true;
     this.notify();
