@@ -3,6 +3,7 @@
 // replay of the queue, and conflicts handed to the shell's dialog.
 import type { Fiche, HostResult, PublicAccount, Structure, SyncChoice, SyncConflict } from '../host/types';
 import type { KeyValueStore } from '../lib/preferences';
+import { randomUuid } from '../lib/uuid';
 import { forgetSecondaryToken, readSecondaryToken } from './secondary_token';
 import { readTeamAccount } from './team_account';
 import type { TeamSignIn } from './team_types';
@@ -104,7 +105,7 @@ export class SecondaryClient {
   constructor(private readonly options: SecondaryClientOptions) {
     this.tokens = options.tokens ?? WINDOW_TOKENS;
     this.now = options.now ?? (() => new Date());
-    this.newUuid = options.newUuid ?? (() => crypto.randomUUID());
+    this.newUuid = options.newUuid ?? randomUuid;
     this.queueLength = readQueue(options.store).length;
   }
 

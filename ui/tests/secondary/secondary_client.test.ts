@@ -14,6 +14,7 @@ import {
   parseQueue,
   readQueue,
 } from '../../src/secondary/offline_queue';
+import { randomUuid } from '../../src/lib/uuid';
 import { memoryStore } from '../support/memory_store';
 
 const TABLE = 'dossiers_cabinet';
@@ -333,5 +334,13 @@ describe('sign-out', () => {
     expect(client.tables).toEqual({});
     expect(signOuts).toEqual(["Vous avez été déconnecté de l'équipe."]);
     expect(readQueue(store)).toHaveLength(1);
+  });
+});
+
+describe('random identifiers', () => {
+  it('are version-4 UUIDs, without the secure-context-only randomUUID', () => {
+    const ids = Array.from({ length: 20 }, randomUuid);
+    for (const id of ids) expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(new Set(ids).size).toBe(20);
   });
 });
