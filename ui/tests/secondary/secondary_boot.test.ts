@@ -18,12 +18,16 @@ const json = (body: unknown, status = 200) =>
 const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diallo', role: 'gestionnaire', actif: true };
 const PERMISSIONS = { peutEcrire: true, peutSupprimer: true, peutGererEquipe: true, peutGererParametres: true, peutVoirAudit: true };
 
+let principalRows: Record<string, unknown>[];
 const DISTANT = { id: 'd1', client_nom: 'Élise Mbala-Nkoulou', version_enregistrement: 7 };
 
 // The principal's team server as a collaborator's page meets it.
 function teamServer(url: string): Response {
   if (url === '/api/wifi/info') return json({ ok: true, mode_principal: true, app_nom: 'TALMOR Lexora Pro', structure_nom: 'Cabinet Mbala' });
-  if (url === '/api/wifi/snapshot') return json({ ok: true, compte: COMPTE, revision: 3, structure: { nomOrganisme: 'Cabinet Mbala' }, tables: {} });
+  if (url === '/api/wifi/snapshot') {
+    const tables = { dossiers_cabinet: principalRows };
+    return json({ ok: true, compte: COMPTE, revision: 3, structure: { nomOrganisme: 'Cabinet Mbala' }, tables });
+  }
   if (url === '/api/wifi/calcul/contexte') return json({ ok: true, resultat: { ...served.contexte, permissions: PERMISSIONS } });
   if (url === '/api/wifi/logout') return json({ ok: true });
   return json({ ok: false, erreur: 'Route inconnue.' }, 404);
@@ -35,6 +39,7 @@ beforeEach(() => {
   root = document.getElementById('app') as HTMLElement;
   requests = [];
   changes = [];
+  principalRows = [{ id: 'd1', client_nom: 'Élise Mbala' }, { id: 'd2', client_nom: 'Paul' }];
   window.sessionStorage.clear();
   window.localStorage.clear();
   vi.stubGlobal(
@@ -90,6 +95,13 @@ describe('start-up role', () => {
     const banner = root.querySelector('.bandeau-wifi') as HTMLElement;
     expect(banner.textContent).toContain('Connecté au Wi-Fi équipe · Awa Diallo (Gestionnaire)');
     expect(root.querySelector('.accueil-indicateurs')?.textContent).toContain('Mode collaborateurWi-Fi synchronisé');
+    expect(root.querySelector('.accueil-indicateurs')?.textContent).toContain('Total enregistrements2');
+    // A new copy from the principal is counted again.
+    principalRows = [...principalRows, { id: 'd3', client_nom: 'Nouveau' }];
+    const synchronise = [...banner.querySelectorAll('button')].find((button) => button.textContent === 'Synchroniser');
+    await act(async () => synchronise?.click());
+    for (let i = 0; i < 3; i += 1) await settle();
+    expect(root.querySelector('.accueil-indicateurs')?.textContent).toContain('Total enregistrements3');
     // The principal's screens are not offered.
     expect(root.querySelector('[aria-label="Paramètres"]')).toBeNull();
     expect(root.querySelector('[aria-label="Déconnecter la session Wi-Fi"]')).not.toBeNull();
