@@ -90,6 +90,10 @@ export async function postChange(fetcher: Fetcher, token: string, change: object
       return { kind: 'revoked', message: errorOf(body, CHANGE_REVOKED) };
     case 403:
       return { kind: 'refused', message: errorOf(body, CHANGE_ROLE_REFUSED) };
+    // The principal's store is not taking changes yet: the change waits in
+    // the queue as it would without a network.
+    case 503:
+      return { kind: 'offline', message: CHANGE_OFFLINE };
     case 409: {
       const current = body?.['current'];
       const revision = body?.['revision'];

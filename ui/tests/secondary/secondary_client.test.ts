@@ -100,6 +100,7 @@ describe('readings of the change answers', () => {
     [{ status: 200, body: { ok: true, record: record('d1', { version_enregistrement: 5 }) } }, { ok: true, record: record('d1', { version_enregistrement: 5 }) }],
     [{ status: 200, body: { ok: true, idempotent: true } }, { ok: true, record: record('d1') }],
     ['network' as const, { ok: true, horsLigne: true, record: record('d1'), message: QUEUED_OFFLINE }],
+    [{ status: 503, body: { ok: false, erreur: 'Occupé.' } }, { ok: true, horsLigne: true, record: record('d1'), message: QUEUED_OFFLINE }],
   ])('%j answers %j', async (answer, expected) => {
     const { server, client } = setUp();
     if (answer === 'network') server.down = true;
@@ -254,6 +255,13 @@ describe('replay', () => {
     expect(queuedIds(store)).toEqual(['op-2', 'op-3']);
     expect(client.online).toBe(false);
     expect(server.sent.at(-1)?.url).toBe('/api/wifi/mutate');
+  });
+
+  it('keeps the change the busy principal could not take, and the ones after it', async () => {
+    const { server, client, store } = await threeOffline();
+    server.changes.push({ status: 200, body: { ok: true } }, { status: 503, body: { ok: false } });
+    await client.replayQueue();
+    expect(queuedIds(store)).toEqual(['op-2', 'op-3']);
   });
 
   it('drops refused changes and keeps the queue untouched when revoked', async () => {
