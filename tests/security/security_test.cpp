@@ -1,6 +1,7 @@
 #include "security/hashing.h"
 #include "security/permissions.h"
 #include "security/random.h"
+#include "support/vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,20 @@ TEST(HashSecret, MatchesPublishedVectors) {
   for (const auto& vector : vectors) {
     EXPECT_EQ(hashSecret(vector.secret, vector.saltHex, vector.iterations), vector.expected)
         << vector.secret << " / " << vector.iterations;
+  }
+}
+
+// The cases a collaborator's browser runs too: both sides must agree digit
+// for digit.
+TEST(HashSecret, MatchesSharedVectors) {
+  for (const auto& vector : testing::vectorGroup("credential_hash.json", "hashSecret")) {
+    EXPECT_EQ(hashSecret(vector.at("secret").get<std::string>(), vector.at("sel_hex").get<std::string>(),
+                         vector.at("iterations").get<int>()),
+              vector.at("hash_hex").get<std::string>())
+        << vector.at("note").get<std::string>();
+  }
+  for (const auto& salt : testing::vectorGroup("credential_hash.json", "refusedSalts")) {
+    EXPECT_FALSE(hashSecret("123456", salt.get<std::string>(), 1).has_value()) << salt;
   }
 }
 
