@@ -33,11 +33,12 @@ function button(text: string): HTMLButtonElement {
 }
 
 describe('team screen', () => {
-  it('holds the sync package section under the screen message line', () => {
+  it('holds the sync package section under the screen message line, alone without the team right', () => {
     const setMessageEquipe = vi.fn();
     const shell = {
       messageEquipe: { texte: 'Conflit résolu sur DOS-2026-0 (version locale conservée).', erreur: false },
       setMessageEquipe,
+      permissions: { peutGererEquipe: false } as RolePermissions,
     } as Partial<ShellApi> as ShellApi;
     show(h(ShellContext.Provider, { value: shell }, h(TeamScreen, {})));
     expect(SCREENS.equipe.titreDefaut).toBe('Équipe & Wi-Fi local');

@@ -54,14 +54,18 @@ export function withOrientation(message: string, orientation: Orientation): stri
 
 export const WHATSAPP_OPENED = 'WhatsApp ouvert avec le récapitulatif de la fiche.';
 
+// Opens a link outside the application through the host; a refusing host
+// leaves it to a new browser tab.
+export async function openExternalLink(url: string): Promise<void> {
+  const opened = await ouvrirUrlExterne(url);
+  if (!opened.ok) window.open(url, '_blank', 'noopener,noreferrer');
+}
+
 // Opens WhatsApp with the record's summary. Nobody waits for it: the caller
-// says WhatsApp opened at once, whatever happens; a refusing host leaves the
-// link to a new browser tab.
+// says WhatsApp opened at once, whatever happens.
 export function openRecordWhatsApp(moduleId: string, id: string, entrainement: boolean): void {
   void (async () => {
     const link = await lienWhatsApp(moduleId, id, entrainement);
-    if (!link.ok) return;
-    const opened = await ouvrirUrlExterne(link.resultat);
-    if (!opened.ok) window.open(link.resultat, '_blank', 'noopener,noreferrer');
+    if (link.ok) await openExternalLink(link.resultat);
   })();
 }

@@ -117,7 +117,7 @@ const JOURNAL_TEXTS = [
   'hash_courant',
 ] as const satisfies readonly (keyof JournalEntry)[];
 
-function isObject(value: unknown): value is Record<string, unknown> {
+export function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
@@ -146,7 +146,7 @@ function isVerification(value: unknown): value is JournalVerification {
 
 // A result of the right command in the wrong shape is refused like any
 // unreadable answer, so the screen never draws half an entry.
-function checked<T>(answer: HostResult<unknown>, valid: (value: unknown) => value is T): HostResult<T> {
+export function checked<T>(answer: HostResult<unknown>, valid: (value: unknown) => value is T): HostResult<T> {
   if (!answer.ok) return answer;
   if (valid(answer.resultat)) return { ok: true, resultat: answer.resultat };
   return { ok: false, erreur: "Réponse inattendue de l'application hôte.", statut: 200 };

@@ -26,12 +26,28 @@ export interface SessionInfo {
   permissions: RolePermissions;
 }
 
+// A collaborator's device signed in to the local-network server.
+export interface TeamSession {
+  token: string;
+  compte_id: string;
+  identifiant: string;
+  nom_complet: string;
+  role: string;
+  device_label: string;
+  cree_le_ms: number;
+  derniere_activite_ms: number;
+  expire_le_ms: number;
+  revoquee: boolean;
+}
+
+// The local-network server; `url_base` is empty while it is stopped and
+// `sessions` holds the devices active now.
 export interface ServerStatus {
   actif: boolean;
   ip: string;
   port: number;
   url_base: string;
-  sessions: unknown[];
+  sessions: TeamSession[];
   revision: number;
 }
 
@@ -194,7 +210,7 @@ export interface RecordsDeleted {
 // What a document request names; the host composes the A4 document from it.
 // Module documents carry the device's alignment settings and the list order.
 export interface DocumentRequest {
-  document: 'module' | 'synthese' | 'journal';
+  document: 'module' | 'synthese' | 'journal' | 'equipe';
   orientation: 'portrait' | 'landscape';
   moduleId?: string;
   typeDocument?: 'fiche' | 'liste' | 'vierge';
@@ -291,5 +307,69 @@ export interface SyncPackageImported {
 
 export interface SyncConflictResolved {
   version: number;
+  message: string;
+}
+
+// An account as the team screen lists it (never a hash or salt).
+export interface TeamAccount extends PublicAccount {
+  premier_acces: boolean;
+  telephone_whatsapp: string;
+}
+
+export type InvitationStatus = 'active' | 'reservee' | 'consommee' | 'expiree' | 'annulee' | string;
+
+// A six-digit code that lets a collaborator join for 15 minutes.
+export interface Invitation {
+  code: string;
+  collaborateur_id: string;
+  identifiant: string;
+  nom_complet: string;
+  telephone_whatsapp: string;
+  lien_local: string;
+  cree_le: string;
+  expire_le: string;
+  expire_le_ms: number;
+  statut: InvitationStatus;
+}
+
+export interface TeamState {
+  comptes: TeamAccount[];
+  invitations: Invitation[];
+}
+
+// An invitation as the team screen shows it: the ready-to-send message, the
+// WhatsApp link carrying it and the QR Code of the join link (an SVG data URI).
+export interface ShownInvitation {
+  invitation: Invitation;
+  messageInvitation: string;
+  lienWhatsApp: string;
+  qrCode: string;
+}
+
+export interface CollaboratorForm {
+  nom_complet: string;
+  identifiant: string;
+  pin: string;
+  mot_de_passe: string;
+  telephone_whatsapp: string;
+  role: string;
+}
+
+export interface CollaboratorCreated extends ShownInvitation {
+  compte: TeamAccount;
+  message: string;
+}
+
+export interface InvitationRenewed extends ShownInvitation {
+  message: string;
+}
+
+export interface InvitationVerified {
+  invitation: Invitation;
+  message: string;
+}
+
+export interface AccountChanged {
+  compte: TeamAccount;
   message: string;
 }

@@ -6,6 +6,7 @@ import type {
   PublicAccount,
   RecordCounts,
   RolePermissions,
+  ShownInvitation,
   Structure,
   SyncConflict,
 } from '../host/types';
@@ -57,6 +58,10 @@ export interface ShellApi {
   // screen. Each navigation clears it.
   messageEquipe: ScreenMessage | null;
   setMessageEquipe(message: ScreenMessage | null): void;
+  // The invitation the team screen shows: the last one created or renewed
+  // while this window runs, kept when the screen is left and opened again.
+  invitationEquipe: ShownInvitation | null;
+  setInvitationEquipe(shown: ShownInvitation | null): void;
 }
 
 export const ShellContext = createContext<ShellApi | null>(null);

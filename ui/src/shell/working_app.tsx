@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import type { RefObject } from 'preact';
 import { compterEnregistrements } from '../host/commands';
-import type { HostContext, HostSession, RecordCounts, Structure } from '../host/types';
+import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
 import { JournalPage } from '../screens/journal/journal_page';
 import { ModuleScreen } from '../screens/module/module_screen';
@@ -59,6 +59,7 @@ export function WorkingApp(props: WorkingAppProps) {
   }, [onSessionLost]);
 
   const [messageEquipe, setMessageEquipe] = useState<ScreenMessage | null>(null);
+  const [invitationEquipe, setInvitationEquipe] = useState<ShownInvitation | null>(null);
   const conflits = useSyncConflicts({
     resolvers: PACKAGE_RESOLVERS,
     onResolved: (texte) => {
@@ -185,6 +186,8 @@ export function WorkingApp(props: WorkingAppProps) {
             addConflicts: conflits.addConflicts,
             messageEquipe,
             setMessageEquipe,
+            invitationEquipe,
+            setInvitationEquipe,
           },
     [
       contexte,
@@ -207,6 +210,7 @@ export function WorkingApp(props: WorkingAppProps) {
       onSessionLost,
       conflits.addConflicts,
       messageEquipe,
+      invitationEquipe,
     ],
   );
   if (shell === null) return null;
