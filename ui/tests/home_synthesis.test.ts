@@ -44,6 +44,7 @@ function home() {
     sessionLost: vi.fn(),
     openModule: vi.fn(),
     setDocumentBack: vi.fn(),
+    secondaire: null,
   } as unknown as ShellApi;
   act(() => render(h(ShellContext.Provider, { value: shell }, h(HomeScreen, {})), root));
 }

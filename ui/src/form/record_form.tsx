@@ -44,7 +44,8 @@ export interface RecordFormProps {
   currency: string;
   training: boolean;
   canWrite: boolean;
-  onSaved(record: Fiche): void;
+  // `avis`: a message to show instead of the usual one (a change kept offline).
+  onSaved(record: Fiche, avis?: string): void;
   onCancel(): void;
   onDirtyChange(dirty: boolean): void;
   onTrain(): void;
@@ -121,7 +122,13 @@ export function RecordForm(props: RecordFormProps) {
       return;
     }
     setSaving(true);
-    const answer = await enregistrerFiche(module.id, recordToSave(module, complete, editedId), training);
+    const readVersion = record?.['version_enregistrement'];
+    const answer = await enregistrerFiche(
+      module.id,
+      recordToSave(module, complete, editedId),
+      training,
+      typeof readVersion === 'number' ? readVersion : undefined,
+    );
     setSaving(false);
     if (!answer.ok) {
       if (answer.statut === 401) shell?.sessionLost();
@@ -130,7 +137,7 @@ export function RecordForm(props: RecordFormProps) {
     }
     if (record === null) removeKeptEntry(preferencesStore(), keptKey);
     setDirty(false);
-    props.onSaved(answer.resultat);
+    props.onSaved(answer.resultat, answer.avis);
   };
 
   const requestLeave = () => {

@@ -1,7 +1,9 @@
+import { installedRecordsBackend } from './records_backend';
 import type { HostResult } from './types';
 import { HOST_SESSION_KEY, LAUNCH_TOKEN_KEY, readWindowValue } from './window_session';
 
 const UNREACHABLE_MESSAGE = "L'application hôte ne répond pas.";
+export const PRINCIPAL_ONLY = "Fonction réservée à l'appareil maître : indisponible sur un appareil collaborateur.";
 
 // The launch token goes with every call, the UI session with every call once
 // one is open: the host decides which need it.
@@ -15,6 +17,8 @@ function hostHeaders(contentType: string): Record<string, string> {
 }
 
 async function post<T>(commande: string, contentType: string, body: BodyInit): Promise<HostResult<T>> {
+  // A collaborator's page has no host: only its record commands reach the principal.
+  if (installedRecordsBackend() !== null) return { ok: false, erreur: PRINCIPAL_ONLY, statut: 403 };
   let response: Response;
   try {
     response = await fetch(`/api/hote/${encodeURIComponent(commande)}`, {

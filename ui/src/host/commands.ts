@@ -1,5 +1,6 @@
 // One typed function per host command the interface uses (docs/host_api.md).
 import { callHost, sendFileToHost } from './client';
+import { installedRecordsBackend, type RecordsBackend, type SaveAnswer } from './records_backend';
 import type {
   BackupRestored,
   CsvExported,
@@ -26,6 +27,26 @@ import type {
   SyncPackageImported,
 } from './types';
 
+// The record commands as the host runs them.
+const HOST_RECORDS: RecordsBackend = {
+  lireTable: (moduleId, entrainement) => callHost<Fiche[]>('lire_table', { moduleId, entrainement }),
+  lireModeleFormulaire: (moduleId, devise) => callHost<FormModel>('lire_modele_formulaire', { moduleId, devise }),
+  enregistrerFiche: (moduleId, fiche, entrainement) => callHost<Fiche>('enregistrer_fiche', { moduleId, fiche, entrainement }),
+  supprimerFiches: (moduleId, ids) => callHost<RecordsDeleted>('supprimer_fiches', { moduleId, ids }),
+  compterEnregistrements: () => callHost<RecordCounts>('compter_enregistrements'),
+  composerDocument: (request) => callHost<unknown>('composer_document', request),
+  enregistrerPdf: (request, action) => callHost<SavedPdf>('enregistrer_pdf', { ...request, action }),
+  exporterCsv: async (moduleId, ids, entrainement) =>
+    checked(await callHost<unknown>('exporter_csv', { moduleId, ids, entrainement }), isCsvExported),
+  lienWhatsApp: (moduleId, id, entrainement) => callHost<string>('lien_whatsapp', { moduleId, id, entrainement }),
+  // The host's lists change only when this window writes.
+  onRecordsChanged: () => () => undefined,
+};
+
+function records(): RecordsBackend {
+  return installedRecordsBackend() ?? HOST_RECORDS;
+}
+
 export function lireContexte(): Promise<HostResult<HostContext>> {
   return callHost<HostContext>('lire_contexte');
 }
@@ -47,7 +68,7 @@ export function verrouiller(): Promise<HostResult<null>> {
 }
 
 export function compterEnregistrements(): Promise<HostResult<RecordCounts>> {
-  return callHost<RecordCounts>('compter_enregistrements');
+  return records().compterEnregistrements();
 }
 
 export function chargerExemples(): Promise<HostResult<ExamplesLoaded>> {
@@ -56,21 +77,37 @@ export function chargerExemples(): Promise<HostResult<ExamplesLoaded>> {
 
 // The module's records whose training flag equals `entrainement`.
 export function lireTable(moduleId: string, entrainement: boolean): Promise<HostResult<Fiche[]>> {
-  return callHost<Fiche[]>('lire_table', { moduleId, entrainement });
+  return records().lireTable(moduleId, entrainement);
 }
 
 // The form laid out for the currency the interface shows, which may not be saved yet.
 export function lireModeleFormulaire(moduleId: string, devise: string): Promise<HostResult<FormModel>> {
-  return callHost<FormModel>('lire_modele_formulaire', { moduleId, devise });
+  return records().lireModeleFormulaire(moduleId, devise);
 }
 
-// Answers the stored record, computed fields recomputed.
-export function enregistrerFiche(moduleId: string, fiche: Fiche, entrainement: boolean): Promise<HostResult<Fiche>> {
-  return callHost<Fiche>('enregistrer_fiche', { moduleId, fiche, entrainement });
+// Answers the stored record, computed fields recomputed. `versionLue`: the
+// record's version when its form opened.
+export function enregistrerFiche(
+  moduleId: string,
+  fiche: Fiche,
+  entrainement: boolean,
+  versionLue?: number,
+): Promise<SaveAnswer> {
+  return records().enregistrerFiche(moduleId, fiche, entrainement, versionLue);
 }
 
-export function supprimerFiches(moduleId: string, ids: string[]): Promise<HostResult<RecordsDeleted>> {
-  return callHost<RecordsDeleted>('supprimer_fiches', { moduleId, ids });
+export function supprimerFiches(
+  moduleId: string,
+  ids: string[],
+  entrainement: boolean,
+): Promise<HostResult<RecordsDeleted>> {
+  return records().supprimerFiches(moduleId, ids, entrainement);
+}
+
+// A new copy of the records arrived without this window asking (a
+// collaborator's device); answers the unsubscription.
+export function onRecordsChanged(listener: () => void): () => void {
+  return records().onRecordsChanged(listener);
 }
 
 // Answers the stored settings laid over the defaults.
@@ -84,17 +121,17 @@ export function effacerExemples(): Promise<HostResult<RecordsDeleted>> {
 
 // The A4 document as JSON, to be read with readA4Document before drawing it.
 export function composerDocument(request: DocumentRequest): Promise<HostResult<unknown>> {
-  return callHost<unknown>('composer_document', request);
+  return records().composerDocument(request);
 }
 
 // Renders the PDF, saves it (and opens it for `ouvrir`) and answers where.
 export function enregistrerPdf(request: DocumentRequest, action: PdfAction): Promise<HostResult<SavedPdf>> {
-  return callHost<SavedPdf>('enregistrer_pdf', { ...request, action });
+  return records().enregistrerPdf(request, action);
 }
 
 // The WhatsApp link carrying the record's summary, composed next to the data.
 export function lienWhatsApp(moduleId: string, id: string, entrainement: boolean): Promise<HostResult<string>> {
-  return callHost<string>('lien_whatsapp', { moduleId, id, entrainement });
+  return records().lienWhatsApp(moduleId, id, entrainement);
 }
 
 export function ouvrirUrlExterne(url: string): Promise<HostResult<null>> {
@@ -186,12 +223,8 @@ function isCsvImported(value: unknown): value is CsvImported {
 }
 
 // Writes the records of `ids`, in that order, as the module's CSV file.
-export async function exporterCsv(
-  moduleId: string,
-  ids: string[],
-  entrainement: boolean,
-): Promise<HostResult<CsvExported>> {
-  return checked(await callHost<unknown>('exporter_csv', { moduleId, ids, entrainement }), isCsvExported);
+export function exporterCsv(moduleId: string, ids: string[], entrainement: boolean): Promise<HostResult<CsvExported>> {
+  return records().exporterCsv(moduleId, ids, entrainement);
 }
 
 // Creates one record per line of the CSV text.

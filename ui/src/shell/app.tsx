@@ -11,11 +11,10 @@ import {
 import { preferencesStore } from '../lib/preferences';
 import { OwnerSetupAssistant } from '../screens/assistant/owner_setup_assistant';
 import { LockScreen } from '../screens/lock/lock_screen';
-import { applyFormDisplay, type FormDisplayPrefs, readFormDisplay } from './form_display';
 import { type ExpiryKind, useSessionGuard } from './session_guard';
 import { useSystemBack } from './system_back';
-import { otherTheme, readTheme, saveTheme, type Theme } from './theme';
-import { useViewport } from './viewport';
+import { otherTheme, readTheme, saveTheme } from './theme';
+import { useDisplayPreferences } from './use_display_preferences';
 import { WorkingApp } from './working_app';
 import './shell.css';
 
@@ -30,20 +29,17 @@ const EXPIRY_REASONS: Record<ExpiryKind, string> = {
 };
 
 export function App() {
-  const store = preferencesStore();
-  const viewport = useViewport();
   const [contexte, setContexte] = useState<HostContext | null>(null);
   const [erreurDemarrage, setErreurDemarrage] = useState<string | null>(null);
   const [session, setSession] = useState<HostSession | null>(null);
   const [verrouille, setVerrouille] = useState(true);
   const [raison, setRaison] = useState(PIN_PROMPT);
-  const [theme, setTheme] = useState<Theme>(() => readTheme(store, null));
   // Training mode is never stored: every start begins in operational mode.
   const [formation, setFormation] = useState(false);
-  const [affichage, setAffichage] = useState<FormDisplayPrefs>(() => readFormDisplay(store, viewport.phone, null));
   const actionRetour = useRef<(() => void) | null>(null);
 
   const compteOuvert = session !== null && !verrouille ? session.compte.id : null;
+  const { viewport, theme, setTheme, affichage, setAffichage } = useDisplayPreferences(compteOuvert);
 
   const openSession = useCallback((opened: HostSession) => {
     setSession(opened);
@@ -70,22 +66,6 @@ export function App() {
   }, [openSession]);
 
   useSystemBack(() => actionRetour.current?.());
-
-  useEffect(() => {
-    document.documentElement.dataset['theme'] = theme;
-    saveTheme(store, theme, compteOuvert);
-  }, [theme, compteOuvert]);
-
-  useEffect(() => {
-    document.documentElement.classList.toggle('telephone', viewport.phone);
-    setAffichage(readFormDisplay(store, viewport.phone, compteOuvert));
-  }, [viewport.phone, compteOuvert]);
-
-  // Runs in the render that follows a re-read, so the size and the account
-  // seen here are those the preferences were read for.
-  useEffect(() => {
-    applyFormDisplay(store, affichage, viewport.phone, compteOuvert, document.documentElement);
-  }, [affichage]);
 
   useEffect(() => {
     if (compteOuvert === null) document.title = contexte?.profil.nom ?? APP_NAME;

@@ -80,6 +80,8 @@ export interface DrawerProps {
   openModule(moduleId: string): void;
   toggleTheme(): void;
   lock(): void;
+  // A collaborator's device: the lock entry disconnects.
+  secondaire?: boolean;
 }
 
 function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
@@ -148,7 +150,7 @@ export function ModulesDrawer(props: DrawerProps) {
           libelle={themeEntryLabel(props.theme)}
           onSelect={props.toggleTheme}
         />
-        <Entry icone="cadenas" libelle="Verrouiller la session" onSelect={props.lock} />
+        <Entry icone="cadenas" libelle={props.secondaire ? 'Déconnexion Wi-Fi' : 'Verrouiller la session'} onSelect={props.lock} />
       </Section>
     </DrawerFrame>
   );
@@ -170,7 +172,7 @@ export function PlusDrawer(props: DrawerProps) {
           libelle={themeEntryLabel(props.theme)}
           onSelect={props.toggleTheme}
         />
-        <Entry icone="cadenas" libelle="Verrouiller" onSelect={props.lock} />
+        <Entry icone="cadenas" libelle={props.secondaire ? 'Déconnexion Wi-Fi' : 'Verrouiller'} onSelect={props.lock} />
       </Section>
     </DrawerFrame>
   );

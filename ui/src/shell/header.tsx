@@ -19,6 +19,8 @@ interface HeaderProps {
   // Given only to a user who may manage the settings.
   onOpenSettings: (() => void) | undefined;
   onLock(): void;
+  // A collaborator's device disconnects instead of locking.
+  secondaire: boolean;
 }
 
 export function Header(props: HeaderProps) {
@@ -98,8 +100,8 @@ export function Header(props: HeaderProps) {
         <button
           type="button"
           class="bouton-entete bouton-icone"
-          aria-label="Verrouiller la session"
-          title={`Verrouiller la session de ${props.identifiant}`}
+          aria-label={props.secondaire ? 'Déconnecter la session Wi-Fi' : 'Verrouiller la session'}
+          title={`${props.secondaire ? 'Déconnecter la session Wi-Fi' : 'Verrouiller la session'} de ${props.identifiant}`}
           onClick={props.onLock}
         >
           <Icon name="cadenas" />

@@ -62,6 +62,8 @@ export interface ShellApi {
   // while this window runs, kept when the screen is left and opened again.
   invitationEquipe: ShownInvitation | null;
   setInvitationEquipe(shown: ShownInvitation | null): void;
+  // On a collaborator's device: whether the principal answered lately; null on the principal.
+  secondaire: { enLigne: boolean } | null;
 }
 
 export const ShellContext = createContext<ShellApi | null>(null);

@@ -1,14 +1,19 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
-import type { RefObject } from 'preact';
+import type { ComponentChildren, RefObject } from 'preact';
 import { compterEnregistrements } from '../host/commands';
-import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure } from '../host/types';
+import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure, SyncConflict } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
 import { JournalPage } from '../screens/journal/journal_page';
 import { ModuleScreen } from '../screens/module/module_screen';
 import { TeamScreen } from '../screens/equipe/team_screen';
 import { SettingsScreen } from '../screens/parametres/settings_screen';
 import { ModaleConflitsSync } from '../sync/modale_conflits_sync';
-import { PACKAGE_RESOLVERS, useSyncConflicts } from '../sync/use_sync_conflicts';
+import {
+  type ConflictResolver,
+  type ConflictResolvers,
+  PACKAGE_RESOLVERS,
+  useSyncConflicts,
+} from '../sync/use_sync_conflicts';
 import { BottomBar } from './bottom_bar';
 import { CalendarBackContext, createCalendarBack } from './calendar_back';
 import { ContextBar } from './context_bar';
@@ -24,6 +29,17 @@ import { SideBar } from './side_bar';
 import type { Theme } from './theme';
 import { TrainingBanner } from './training_banner';
 import { useKeyboardOpen, type Viewport } from './viewport';
+
+// What a collaborator's device adds around the screens.
+export interface SecondaryShell {
+  enLigne: boolean;
+  // The connection banner, above the header.
+  banniere: ComponentChildren;
+  // Settles the conflicts the principal's server answered.
+  resolveur: ConflictResolver;
+  // Where those conflicts arrive; answers the unsubscription.
+  abonnerConflits(ajouter: (conflits: readonly SyncConflict[]) => void): () => void;
+}
 
 interface WorkingAppProps {
   contexte: HostContext;
@@ -41,6 +57,8 @@ interface WorkingAppProps {
   onLeaveTraining(): void;
   onLock(): void;
   onSessionLost(): void;
+  // Only on a collaborator's device.
+  secondaire?: SecondaryShell;
 }
 
 export function WorkingApp(props: WorkingAppProps) {
@@ -50,7 +68,12 @@ export function WorkingApp(props: WorkingAppProps) {
   const [barreLateraleMasquee, setBarreLateraleMasquee] = useState(false);
   const [comptages, setComptages] = useState<RecordCounts | null>(null);
   const clavierOuvert = useKeyboardOpen(viewport.width);
-  const { onSessionLost } = props;
+  const { onSessionLost, secondaire } = props;
+  const resolveurWifi = secondaire?.resolveur;
+  const resolvers = useMemo<ConflictResolvers>(
+    () => (resolveurWifi === undefined ? PACKAGE_RESOLVERS : { wifi: resolveurWifi }),
+    [resolveurWifi],
+  );
 
   const refreshCounts = useCallback(async () => {
     const answer = await compterEnregistrements();
@@ -61,7 +84,7 @@ export function WorkingApp(props: WorkingAppProps) {
   const [messageEquipe, setMessageEquipe] = useState<ScreenMessage | null>(null);
   const [invitationEquipe, setInvitationEquipe] = useState<ShownInvitation | null>(null);
   const conflits = useSyncConflicts({
-    resolvers: PACKAGE_RESOLVERS,
+    resolvers,
     onResolved: (texte) => {
       void refreshCounts();
       setMessageEquipe({ texte, erreur: false });
@@ -73,7 +96,11 @@ export function WorkingApp(props: WorkingAppProps) {
   });
   const conflitsEnAttente = useRef(0);
   conflitsEnAttente.current = conflits.pending.length;
-  const { postpone: postponeConflicts } = conflits;
+  const { postpone: postponeConflicts, addConflicts } = conflits;
+  const abonnerConflits = secondaire?.abonnerConflits;
+  useEffect(() => abonnerConflits?.(addConflicts), [abonnerConflits, addConflicts]);
+  const enLigne = secondaire?.enLigne;
+  const etatSecondaire = useMemo(() => (enLigne === undefined ? null : { enLigne }), [enLigne]);
 
   const goToScreen = useCallback(
     (ecran: ScreenKey, reset = false) => {
@@ -183,8 +210,9 @@ export function WorkingApp(props: WorkingAppProps) {
             affichageFormulaires: props.affichageFormulaires,
             setAffichageFormulaires: props.onAffichageFormulairesChange,
             sessionLost: onSessionLost,
-            addConflicts: conflits.addConflicts,
+            addConflicts,
             messageEquipe,
+            secondaire: etatSecondaire,
             setMessageEquipe,
             invitationEquipe,
             setInvitationEquipe,
@@ -208,9 +236,10 @@ export function WorkingApp(props: WorkingAppProps) {
       props.affichageFormulaires,
       props.onAffichageFormulairesChange,
       onSessionLost,
-      conflits.addConflicts,
+      addConflicts,
       messageEquipe,
       invitationEquipe,
+      etatSecondaire,
     ],
   );
   if (shell === null) return null;
@@ -236,11 +265,13 @@ export function WorkingApp(props: WorkingAppProps) {
     openModule,
     toggleTheme: props.onToggleTheme,
     lock: props.onLock,
+    secondaire: secondaire !== undefined,
   };
 
   return (
     <ShellContext.Provider value={shell}>
       <div class={showBottomBar ? 'application avec-barre-inferieure' : 'application'}>
+        {secondaire?.banniere}
         {props.formation && <TrainingBanner onLeave={props.onLeaveTraining} />}
         <Header
           appName={contexte.profil.nom}
@@ -257,6 +288,7 @@ export function WorkingApp(props: WorkingAppProps) {
             screenAllowed('parametres', session.permissions) ? () => goToScreen('parametres') : undefined
           }
           onLock={props.onLock}
+          secondaire={secondaire !== undefined}
         />
         <div class="corps">
           {showSideBar && (

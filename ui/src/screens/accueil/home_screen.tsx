@@ -10,7 +10,7 @@ import './home_screen.css';
 
 export function HomeScreen() {
   const shell = useShell();
-  const { contexte, compte, permissions, comptages, viewport } = shell;
+  const { contexte, compte, permissions, comptages, viewport, secondaire } = shell;
   const { structure, modules } = contexte;
   const [chargement, setChargement] = useState(false);
   const [erreur, setErreur] = useState<string | null>(null);
@@ -59,7 +59,7 @@ export function HomeScreen() {
           </p>
         )}
         <div class="accueil-actions">
-          {total === 0 && permissions.peutEcrire && (
+          {total === 0 && permissions.peutEcrire && secondaire === null && (
             <button type="button" class="bouton bouton-principal" disabled={chargement} onClick={loadExamples}>
               <Icon name="charger" />
               Charger des exemples (5 modules)
@@ -89,6 +89,12 @@ export function HomeScreen() {
           <span class="carte-libelle">Modules intégrés</span>
           <span class="carte-valeur">{modules.length}</span>
         </div>
+        {secondaire !== null && (
+          <div class="carte-indicateur">
+            <span class="carte-libelle">Mode collaborateur</span>
+            <span class="carte-valeur">{secondaire.enLigne ? 'Wi-Fi synchronisé' : 'Hors ligne'}</span>
+          </div>
+        )}
       </section>
 
       <section class="accueil-modules" aria-labelledby="accueil-modules-titre">

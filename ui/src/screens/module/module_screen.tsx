@@ -141,7 +141,7 @@ export function ModuleScreen() {
     if (deletion === null) return;
     const { ids } = deletion;
     setDeleting(true);
-    const answer = await supprimerFiches(module.id, ids);
+    const answer = await supprimerFiches(module.id, ids, formation);
     setDeleting(false);
     setDeletion(null);
     if (!answer.ok) {
@@ -155,8 +155,8 @@ export function ModuleScreen() {
     void shell.refreshCounts();
   };
 
-  const onSaved = (record: Fiche) => {
-    setInfo(savedMessage(formRecord !== null));
+  const onSaved = (record: Fiche, avis?: string) => {
+    setInfo(avis ?? savedMessage(formRecord !== null));
     setSheetRecord(record);
     backToList();
     void loadList();

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { lireModeleFormulaire, lireTable } from '../../host/commands';
+import { lireModeleFormulaire, lireTable, onRecordsChanged } from '../../host/commands';
 import type { FormModel, HostResult } from '../../host/types';
 import { type ListRow, prepareRows } from '../../lib/search';
 
@@ -28,23 +28,27 @@ export function useModuleData(
   // Only the latest read may fill the list: a slow answer to an earlier
   // read never overwrites a newer one.
   const readCount = useRef(0);
-  const reload = useCallback(async () => {
+  const read = useCallback(async (quiet: boolean) => {
     const current = ++readCount.current;
-    setLoading(true);
+    if (!quiet) setLoading(true);
     const answer = await lireTable(moduleId, training);
     if (current !== readCount.current) return;
     if (answer.ok) setRows(prepareRows(answer.resultat));
     else reportFailure(answer);
     setLoading(false);
   }, [moduleId, training, reportFailure]);
+  const reload = useCallback(() => read(false), [read]);
 
   useEffect(() => {
     void reload();
+    // A copy of the records arriving on its own refills the list in place.
+    const unsubscribe = onRecordsChanged(() => void read(true));
     // Leaving the screen drops any answer still on its way.
     return () => {
+      unsubscribe();
       readCount.current += 1;
     };
-  }, [reload]);
+  }, [reload, read]);
 
   useEffect(() => {
     let current = true;
