@@ -22,7 +22,7 @@ export function InvitationPanel({ shown, onCopyLink, onCopyMessage, onWhatsApp }
             Code d'invitation 15 minutes : <strong id="equipe-code-invitation">{invitation.code}</strong>
           </p>
           <p class="equipe-lien">
-            Lien exact : <a id="equipe-lien-invitation" href={invitation.lien_local}>{invitation.lien_local}</a>
+            Lien exact : <span id="equipe-lien-invitation">{invitation.lien_local}</span>
           </p>
           <pre id="equipe-message-invitation" class="equipe-message-invitation">
             {shown.messageInvitation}
