@@ -168,6 +168,25 @@ describe('refresh', () => {
   });
 });
 
+describe('record listeners', () => {
+  it('hears of a new copy only when the records shown change', async () => {
+    const { server, client } = setUp();
+    let heard = 0;
+    client.subscribeRecords(() => (heard += 1));
+    server.rows = [record('a')];
+    await client.refresh();
+    await client.refresh();
+    expect(heard).toBe(1);
+    server.rows = [record('a', { client_nom: 'Autre' })];
+    await client.refresh();
+    expect(heard).toBe(2);
+    server.down = true;
+    await client.sendChange({ type: 'delete', table: TABLE, id: 'a' });
+    expect(heard).toBe(3);
+    expect(client.tables[TABLE]).toEqual([]);
+  });
+});
+
 describe('offline queue', () => {
   it.each([['pas du json'], ['{"a":1}'], ['"texte"'], ['null'], ['[1,{"type":"upsert"}]']])('%s reads as empty', (text) => {
     expect(parseQueue(text)).toEqual([]);

@@ -1,0 +1,125 @@
+// @vitest-environment happy-dom
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { startInterface } from '../../src/boot';
+import { installRecordsBackend } from '../../src/host/records_backend';
+import { readSecondaryToken, writeSecondaryToken } from '../../src/secondary/secondary_token';
+import { served } from '../support/served_definitions';
+
+let root: HTMLElement;
+let requests: string[];
+
+const json = (body: unknown, status = 200) =>
+  new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
+
+const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diallo', role: 'gestionnaire', actif: true };
+const PERMISSIONS = { peutEcrire: true, peutSupprimer: true, peutGererEquipe: true, peutGererParametres: true, peutVoirAudit: true };
+
+// The principal's team server as a collaborator's page meets it.
+function teamServer(url: string): Response {
+  if (url === '/api/wifi/info') return json({ ok: true, mode_principal: true, app_nom: 'TALMOR Lexora Pro', structure_nom: 'Cabinet Mbala' });
+  if (url === '/api/wifi/snapshot') return json({ ok: true, compte: COMPTE, revision: 3, structure: { nomOrganisme: 'Cabinet Mbala' }, tables: {} });
+  if (url === '/api/wifi/calcul/contexte') return json({ ok: true, resultat: { ...served.contexte, permissions: PERMISSIONS } });
+  if (url === '/api/wifi/logout') return json({ ok: true });
+  return json({ ok: false, erreur: 'Route inconnue.' }, 404);
+}
+
+beforeEach(() => {
+  document.head.innerHTML = '';
+  document.body.innerHTML = '<div id="app"></div>';
+  root = document.getElementById('app') as HTMLElement;
+  requests = [];
+  window.sessionStorage.clear();
+  window.localStorage.clear();
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(async (url: string) => {
+      requests.push(url);
+      return teamServer(url);
+    }),
+  );
+});
+
+afterEach(() => {
+  act(() => render(null, root));
+  installRecordsBackend(null);
+  vi.unstubAllGlobals();
+});
+
+const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
+
+async function start() {
+  await act(async () => await startInterface(root));
+  for (let i = 0; i < 5; i += 1) await settle();
+}
+
+const markAsServedByPrincipal = () => (document.head.innerHTML = '<meta name="talmor-wifi-host" content="1" />');
+
+describe('start-up role', () => {
+  it('without the marker: the principal, and no question to the team server', async () => {
+    await start();
+    expect(requests).not.toContain('/api/wifi/info');
+    expect(requests[0]).toBe('/api/hote/lire_contexte');
+  });
+
+  it('with the marker and no session: the join screen', async () => {
+    markAsServedByPrincipal();
+    await start();
+    expect(requests).toEqual(['/api/wifi/info']);
+    expect(root.querySelector('h1')?.textContent).toBe("Rejoindre l'équipe");
+  });
+
+  it('with a session kept from before a reload: the working application under the banner', async () => {
+    markAsServedByPrincipal();
+    writeSecondaryToken('jeton');
+    await start();
+    expect(requests).toEqual(['/api/wifi/info', '/api/wifi/snapshot', '/api/wifi/calcul/contexte']);
+    const banner = root.querySelector('.bandeau-wifi') as HTMLElement;
+    expect(banner.textContent).toContain('Connecté au Wi-Fi équipe · Awa Diallo (Gestionnaire)');
+    expect(root.querySelector('.accueil-indicateurs')?.textContent).toContain('Mode collaborateurWi-Fi synchronisé');
+    // The principal's screens are not offered.
+    expect(root.querySelector('[aria-label="Paramètres"]')).toBeNull();
+    expect(root.querySelector('[aria-label="Déconnecter la session Wi-Fi"]')).not.toBeNull();
+
+    const disconnect = [...banner.querySelectorAll('button')].find((button) => button.textContent === 'Déconnexion');
+    await act(async () => disconnect?.click());
+    for (let i = 0; i < 3; i += 1) await settle();
+    expect(requests.at(-1)).toBe('/api/wifi/logout');
+    expect(readSecondaryToken()).toBeNull();
+    expect(root.textContent).toContain("Vous avez été déconnecté de l'équipe.");
+  });
+
+  it('with a session the server no longer accepts: the join screen with its message', async () => {
+    markAsServedByPrincipal();
+    writeSecondaryToken('jeton');
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async (url: string) => {
+        requests.push(url);
+        if (url === '/api/wifi/snapshot') return json({ ok: false, erreur: 'Session inactive expirée.' }, 401);
+        return teamServer(url);
+      }),
+    );
+    await start();
+    expect(readSecondaryToken()).toBeNull();
+    expect(root.textContent).toContain('Session inactive expirée.');
+  });
+
+  it('after 5 minutes without input: signs out on the server and shows the expiry message', async () => {
+    markAsServedByPrincipal();
+    writeSecondaryToken('jeton');
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'] });
+    try {
+      await start();
+      expect(root.querySelector('.bandeau-wifi')).not.toBeNull();
+      await act(async () => await vi.advanceTimersByTimeAsync(300_000 + 15_000));
+      for (let i = 0; i < 3; i += 1) await settle();
+      expect(requests).toContain('/api/wifi/logout');
+      expect(readSecondaryToken()).toBeNull();
+      expect(root.textContent).toContain("Session Wi-Fi expirée après 5 minutes d'inactivité.");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
