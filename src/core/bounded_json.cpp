@@ -1,5 +1,7 @@
 #include "core/bounded_json.h"
 
+#include <string>
+
 namespace lexora::core {
 
 bool nestsWithin(std::string_view text, std::size_t maxDepth) {
@@ -29,6 +31,16 @@ std::optional<nlohmann::json> parseBoundedJson(std::string_view text, std::size_
   nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
   if (value.is_discarded()) return std::nullopt;
   return value;
+}
+
+Result<nlohmann::json> parseRequestObject(std::string_view body) {
+  if (!nestsWithin(body)) {
+    return Error{"Corps de requête invalide : imbrication trop profonde (" + std::to_string(kMaxJsonDepth) +
+                 " niveaux au plus)."};
+  }
+  auto parsed = parseBoundedJson(body);
+  if (!parsed || !parsed->is_object()) return Error{"Corps de requête invalide : un objet JSON est attendu."};
+  return std::move(parsed).value();
 }
 
 }  // namespace lexora::core

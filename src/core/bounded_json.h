@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -21,5 +23,10 @@ bool nestsWithin(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
 // Parses JSON text whose nesting stays within `maxDepth`; nullopt when it
 // nests deeper or is not well-formed JSON.
 std::optional<nlohmann::json> parseBoundedJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
+
+// A request body that must be one JSON object within kMaxJsonDepth; the
+// refusal says which of the two it failed, so a client knows whether to send
+// less or something else.
+Result<nlohmann::json> parseRequestObject(std::string_view body);
 
 }  // namespace lexora::core

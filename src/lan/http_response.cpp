@@ -44,4 +44,32 @@ HttpResponse plainStatus(int status) {
   return {.status = status, .body = std::string(reasonPhrase(status))};
 }
 
+namespace {
+
+// The attr-char of RFC 8187: kept as they are in an encoded value.
+bool isAttributeCharacter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string attachmentDisposition(std::string_view fileName) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string quoted;
+  std::string encoded;
+  for (const char byte : fileName) {
+    const auto c = static_cast<unsigned char>(byte);
+    quoted += (c < 0x20 || c >= 0x7f || c == '"' || c == '\\' || c == '%') ? '_' : byte;
+    if (isAttributeCharacter(c)) {
+      encoded += byte;
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 0x0f];
+    }
+  }
+  return "attachment; filename=\"" + quoted + "\"; filename*=UTF-8''" + encoded;
+}
+
 }  // namespace lexora::lan

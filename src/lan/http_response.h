@@ -36,4 +36,11 @@ std::string serializeResponse(const HttpResponse& response);
 // A plain-text answer whose body is the reason phrase ("Not Found").
 HttpResponse plainStatus(int status);
 
+// The Content-Disposition value of a download named `fileName`:
+// `attachment; filename="<name>"; filename*=UTF-8''<name percent-encoded>`.
+// In the quoted form every byte outside printable ASCII, '"', '\' and '%'
+// becomes '_', so that no name can end the quotes or the header early; the
+// encoded form keeps the name as it is for the browsers that read it.
+std::string attachmentDisposition(std::string_view fileName);
+
 }  // namespace lexora::lan

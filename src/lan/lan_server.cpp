@@ -1,6 +1,7 @@
 #include "lan/lan_server.h"
 
 #include "core/bounded_json.h"
+#include "core/text.h"
 #include "lan/secondary_interface.h"
 #include "lan/team_routes.h"
 #include "lan/wifi_state_file.h"
@@ -88,6 +89,18 @@ const TeamRoute* findRoute(const HttpRequest& request) {
   return nullptr;
 }
 
+// Other methods fall through, as for the routes: GET and HEAD to the
+// interface files, the rest to 405.
+bool isComputation(const HttpRequest& request) {
+  return request.method == "POST" && request.path.starts_with(kComputationPrefix);
+}
+
+// A browser may send no body at all for a computation that takes nothing.
+Result<Json> computationBody(std::string_view body) {
+  if (core::trimText(body).empty()) return Json::object();
+  return core::parseRequestObject(body);
+}
+
 }  // namespace
 
 HttpServerOptions lanHttpOptions() {
@@ -106,13 +119,15 @@ HttpServerOptions lanHttpOptions() {
 LanServer::LanServer(ResourceTable interface, LanServerOptions options)
     : interface_(interface),
       options_(std::move(options)),
-      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {
+      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))),
+      computations_(static_cast<std::size_t>(std::max(1, options_.computationThreads))) {
   if (!options_.newToken) options_.newToken = [] { return security::newSaltHex(kTokenBytes); };
 }
 
 LanServer::~LanServer() {
   stop();
   workers_.join();
+  computations_.join();
 }
 
 std::int64_t LanServer::nowMs() const { return options_.clock().time_since_epoch().count(); }
@@ -150,22 +165,15 @@ Result<HttpServer> LanServer::listen(std::uint16_t port) {
   HttpServerOptions http = options_.http;
   const auto handler = [this](HttpRequest request, Responder respond) {
     // Only routed requests get here: the head handler answered the others.
+    if (isComputation(request)) {
+      return runCounted(computations_, [this, request = std::move(request), respond = std::move(respond)] {
+        respond(compute(request));
+      });
+    }
     const TeamRoute* route = findRoute(request);
     if (route == nullptr) return respond(plainStatus(404));
-    {
-      std::lock_guard lock(inFlightMutex_);
-      ++inFlight_;
-    }
-    asio::post(workers_, [this, route, request = std::move(request), respond = std::move(respond)]() mutable {
-      {
-        // The responder holds the connection: it must be let go before a
-        // stopping server may free what the connection belongs to.
-        const HttpRequest served = std::move(request);
-        const Responder answer = std::move(respond);
-        serve(*route, served, answer);
-      }
-      std::lock_guard lock(inFlightMutex_);
-      if (--inFlight_ == 0) inFlightDone_.notify_all();
+    runCounted(workers_, [this, route, request = std::move(request), respond = std::move(respond)] {
+      serve(*route, request, respond);
     });
   };
   const auto onHead = [this](const HttpRequest& request) { return decide(request); };
@@ -180,6 +188,23 @@ Result<HttpServer> LanServer::listen(std::uint16_t port) {
     lastError = started.error();
   }
   return Error{"Impossible d'ouvrir le port Wi-Fi local : " + lastError, ErrorKind::Failure};
+}
+
+void LanServer::runCounted(asio::thread_pool& pool, std::function<void()> work) {
+  {
+    std::lock_guard lock(inFlightMutex_);
+    ++inFlight_;
+  }
+  asio::post(pool, [this, work = std::move(work)]() mutable {
+    {
+      // The work holds the connection's responder: it must be let go before
+      // a stopping server may free what the connection belongs to.
+      const std::function<void()> running = std::move(work);
+      running();
+    }
+    std::lock_guard lock(inFlightMutex_);
+    if (--inFlight_ == 0) inFlightDone_.notify_all();
+  });
 }
 
 void LanServer::stop() {
@@ -226,7 +251,9 @@ std::optional<TeamSession> LanServer::revokeSession(std::string_view token) {
 
 HeadDecision LanServer::decide(const HttpRequest& request) const {
   if (request.method == "OPTIONS") return HeadDecision::answerNow({.status = 204});
-  if (findRoute(request) != nullptr) return HeadDecision::readBody(options_.http.maxBodyBytes);
+  if (findRoute(request) != nullptr || isComputation(request)) {
+    return HeadDecision::readBody(options_.http.maxBodyBytes);
+  }
   if (request.method != "GET" && request.method != "HEAD") {
     return HeadDecision::answerNow({.status = 405, .body = "Method Not Allowed"});
   }
@@ -258,6 +285,30 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
   // Written after the lock is released: a slow device holds nobody back.
   respond(std::move(response));
   if (pending && options_.onPending) options_.onPending();
+}
+
+HttpResponse LanServer::compute(const HttpRequest& request) {
+  try {
+    // Read before the lock: a large body must not hold the other devices back.
+    auto body = computationBody(request.body);
+    const std::string* authorization = request.header("authorization");
+    const std::string token = authorization == nullptr ? std::string() : bearerToken(*authorization);
+    Json account;
+    {
+      // The same session rules as the snapshot's, activity counted.
+      std::lock_guard lock(runtime_.mutex);
+      auto grant = validateSession(runtime_.state, token, nowMs());
+      if (!grant) return jsonResponse(teamRefusal(401, grant.error()));
+      account = accountPublicForm(grant->account);
+    }
+    if (!body) return jsonResponse(teamRefusal(400, body.error()));
+    if (!options_.compute) return jsonResponse(teamRefusal(404, kUnknownComputation));
+    return options_.compute({.name = request.path.substr(kComputationPrefix.size()),
+                             .body = std::move(body).value(),
+                             .account = std::move(account)});
+  } catch (const std::exception& error) {
+    return jsonResponse(teamRefusal(500, std::string("Erreur interne : ") + error.what()));
+  }
 }
 
 

@@ -26,6 +26,23 @@ struct TeamRoute;
 // The largest request body read; a longer announced body is read up to it.
 inline constexpr std::size_t kMaxTeamBodyBytes = 4 * 1024 * 1024;
 
+// Where collaborators ask the principal for what their browser cannot work
+// out itself (documents, PDF, CSV): POST /api/wifi/calcul/<name>.
+inline constexpr std::string_view kComputationPrefix = "/api/wifi/calcul/";
+// The refusal (404) of a name no computation answers to.
+inline constexpr std::string_view kUnknownComputation = "Calcul inconnu.";
+
+// A computation asked by a collaborator whose session was accepted.
+struct TeamComputation {
+  std::string name;  // what follows kComputationPrefix
+  Json body;         // a JSON object ({} for an empty body)
+  Json account;      // the session's account in its public form
+};
+
+// Answers a computation; runs on the server's computation threads with no
+// lock of the server held.
+using ComputationHook = std::function<HttpResponse(const TeamComputation&)>;
+
 // The limits of the local-network door: every IPv4 interface, heads of at
 // most 65 535 bytes, bodies of at most 4 MiB read leniently, 5 seconds of
 // silence at most, a few dozen connections of which a few per device.
@@ -46,12 +63,18 @@ struct LanServerOptions {
   // Called after a request left changes for the principal to pull, once the
   // state lock is released; must not block.
   std::function<void()> onPending;
+  // Collaborators' computations; unset, every name is unknown (404).
+  ComputationHook compute;
+  // Computations run on threads of their own: a long PDF never holds back
+  // the team routes of the other devices.
+  int computationThreads = 2;
 };
 
 // The server collaborators' browsers reach on the office network: the
-// interface, marked as a secondary device's, and the team protocol under
-// /api/wifi/. One request per connection; the state lock is held while a
-// reply is built, never while it is written.
+// interface, marked as a secondary device's, the team protocol under
+// /api/wifi/ and the computations under kComputationPrefix. One request per
+// connection; the state lock is held while a reply is built, never while it
+// is written nor while a computation runs.
 class LanServer {
  public:
   explicit LanServer(ResourceTable interface, LanServerOptions options = {});
@@ -78,7 +101,12 @@ class LanServer {
 
  private:
   HeadDecision decide(const HttpRequest& request) const;
+  // Runs `work` on `pool`, counted among the requests under way.
+  void runCounted(asio::thread_pool& pool, std::function<void()> work);
   void serve(const TeamRoute& route, const HttpRequest& request, const Responder& respond);
+  // The session is checked under the state lock; the hook runs after it is
+  // released.
+  HttpResponse compute(const HttpRequest& request);
   std::int64_t nowMs() const;
   void saveState();
   Result<HttpServer> listen(std::uint16_t port);
@@ -93,8 +121,9 @@ class LanServer {
   std::mutex inFlightMutex_;
   std::condition_variable inFlightDone_;
   int inFlight_ = 0;
-  // Declared after http_: ends first, while its replies have a server.
+  // Declared after http_: they end first, while their replies have a server.
   asio::thread_pool workers_;
+  asio::thread_pool computations_;
 };
 
 }  // namespace lexora::lan

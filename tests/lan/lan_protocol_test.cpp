@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -232,6 +235,229 @@ TEST_F(LanProtocol, ASlowReaderHoldsNobodyBack) {
     EXPECT_EQ(status, 200);
     EXPECT_EQ(body["tables"]["dossiers_cabinet"].size(), 20000u);
   }
+}
+
+TEST(AttachmentDisposition, NoFileNameEndsTheQuotesOrTheHeader) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"module4-portrait-1765700000000.pdf",
+       "attachment; filename=\"module4-portrait-1765700000000.pdf\"; "
+       "filename*=UTF-8''module4-portrait-1765700000000.pdf"},
+      {"État 2026.csv", "attachment; filename=\"__tat 2026.csv\"; filename*=UTF-8''%C3%89tat%202026.csv"},
+      {"a\"b\\c%d.pdf", "attachment; filename=\"a_b_c_d.pdf\"; filename*=UTF-8''a%22b%5Cc%25d.pdf"},
+      {"x.pdf\r\nSet-Cookie: s=1", "attachment; filename=\"x.pdf__Set-Cookie: s=1\"; "
+                                   "filename*=UTF-8''x.pdf%0D%0ASet-Cookie%3A%20s%3D1"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(attachmentDisposition(name), expected) << name;
+}
+
+// Answers every computation with its name once opened, keeping what each
+// was given; a test that holds it opens it before the server ends.
+class ComputationGate {
+ public:
+  explicit ComputationGate(bool open) : open_(open) {}
+
+  HttpResponse operator()(const TeamComputation& computation) {
+    std::unique_lock lock(mutex_);
+    given_.push_back(computation);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+    return {.status = 200,
+            .contentType = std::string(kJsonType),
+            .body = Json{{"ok", true}, {"resultat", computation.name}}.dump()};
+  }
+
+  // False when they have not all arrived after 10 seconds.
+  bool waitForArrivals(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return given_.size() >= count; });
+  }
+
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+  std::vector<TeamComputation> given() {
+    std::lock_guard lock(mutex_);
+    return given_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<TeamComputation> given_;
+  bool open_;
+};
+
+std::string computation(const std::string& name, std::string_view body, const std::string& token = {}) {
+  return "POST " + std::string(kComputationPrefix) + name + " HTTP/1.1\r\n" +
+         (token.empty() ? "" : "Authorization: Bearer " + token + "\r\n") +
+         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
+constexpr std::int64_t kStart = 1'800'000'000'000;
+
+TEST_F(LanProtocol, ComputationsCheckTheSessionAsTheSnapshotDoes) {
+  std::atomic<std::int64_t> now = kStart;
+  ComputationGate gate(true);
+  LanServerOptions settings = options();
+  settings.clock = [&] { return core::TimePoint(std::chrono::milliseconds(now.load())); };
+  settings.compute = std::ref(gate);
+  LanServer server(kInterface, settings);
+  const std::uint16_t port = startOn(server);
+
+  const std::string revoked = "Session révoquée par le Propriétaire.";
+  struct Case {
+    const char* name;
+    // Prepares the session of the token and answers the token to present.
+    std::function<std::string(const std::string& token)> prepare;
+    std::int64_t askedAfter;
+    std::string refusal;  // empty: accepted
+    std::string thenSnapshot;  // what the snapshot answers next, empty: 200
+  };
+  const Case cases[] = {
+      {"valid, idle up to the limit", [](const std::string& token) { return token; }, kSessionIdleMs, "", ""},
+      {"missing", [](const std::string&) { return std::string(); }, 0, "Jeton de session manquant.",
+       "Jeton de session manquant."},
+      {"unknown", [](const std::string&) { return std::string(64, 'e'); }, 0, "Session inconnue ou expirée.",
+       "Session inconnue ou expirée."},
+      {"revoked by the owner",
+       [&](const std::string& token) {
+         server.revokeSession(token);
+         return token;
+       },
+       0, revoked, revoked},
+      {"signed out",
+       [&](const std::string& token) {
+         send(port, post("/api/wifi/logout", Json::object(), token));
+         return token;
+       },
+       0, revoked, revoked},
+      {"past 24 hours", [](const std::string& token) { return token; }, kSessionLifetimeMs + 1,
+       "Session expirée (durée maximale de 24 heures atteinte).", revoked},
+      {"idle", [](const std::string& token) { return token; }, kSessionIdleMs + 1,
+       "Session expirée après 5 minutes d'inactivité.", revoked},
+  };
+  for (const auto& c : cases) {
+    now = kStart;
+    const std::string token = c.prepare(signIn(port, "marie"));
+    now = kStart + c.askedAfter;
+    const std::size_t before = gate.given().size();
+    const auto [status, body] = send(port, computation("echo", R"({"n":1})", token));
+    if (c.refusal.empty()) {
+      EXPECT_EQ(status, 200) << c.name << " " << body.dump();
+      EXPECT_EQ(body, (Json{{"ok", true}, {"resultat", "echo"}})) << c.name;
+    } else {
+      EXPECT_EQ(status, 401) << c.name;
+      EXPECT_EQ(body, (Json{{"ok", false}, {"erreur", c.refusal}})) << c.name;
+      EXPECT_EQ(gate.given().size(), before) << c.name;
+    }
+    // The computation counted as activity, or marked the session as the
+    // snapshot would have.
+    now = now + kSessionIdleMs;
+    const auto [snapshotStatus, snapshot] = send(port, get("/api/wifi/snapshot", token));
+    if (c.thenSnapshot.empty()) {
+      EXPECT_EQ(snapshotStatus, 200) << c.name << " " << snapshot.dump();
+    } else {
+      EXPECT_EQ(snapshot["erreur"], c.thenSnapshot) << c.name;
+    }
+  }
+  const auto given = gate.given();
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0].name, "echo");
+  EXPECT_EQ(given[0].body, (Json{{"n", 1}}));
+  EXPECT_EQ(given[0].account["identifiant"], "marie");
+  EXPECT_EQ(given[0].account["role"], "operateur");
+  EXPECT_EQ(given[0].account["pin_hash_hex"], "");
+  EXPECT_EQ(given[0].account["sel_hex"], "");
+}
+
+TEST_F(LanProtocol, ComputationRequestsAreCheckedBeforeTheHook) {
+  ComputationGate gate(true);
+  LanServerOptions settings = options();
+  settings.compute = std::ref(gate);
+  LanServer server(kInterface, settings);
+  const std::uint16_t port = startOn(server);
+  LanServer bare(kInterface, options());
+  const std::uint16_t barePort = startOn(bare);
+  const std::string token = signIn(port, "marie");
+  const std::string bareToken = signIn(barePort, "marie");
+
+  const std::string notAnObject = "Corps de requête invalide : un objet JSON est attendu.";
+  struct Case {
+    std::uint16_t port;
+    std::string request;
+    int status;
+    Json answer;  // the whole JSON answer; null for one that is not JSON
+    Json given;   // the body the hook received, null when not called
+  };
+  const auto refused = [](const std::string& message) { return Json{{"ok", false}, {"erreur", message}}; };
+  const Case cases[] = {
+      {port, computation("vide", "", token), 200, {{"ok", true}, {"resultat", "vide"}}, Json::object()},
+      {port, computation("blancs", " \r\n\t", token), 200, {{"ok", true}, {"resultat", "blancs"}}, Json::object()},
+      {port, computation("objet", R"({"ids":["a"]})", token), 200, {{"ok", true}, {"resultat", "objet"}},
+       {{"ids", {"a"}}}},
+      {port, computation("liste", "[1]", token), 400, refused(notAnObject), nullptr},
+      {port, computation("nombre", "42", token), 400, refused(notAnObject), nullptr},
+      {port, computation("coupe", R"({"a":)", token), 400, refused(notAnObject), nullptr},
+      {port, computation("profond", std::string(300, '[') + std::string(300, ']'), token), 400,
+       refused("Corps de requête invalide : imbrication trop profonde (256 niveaux au plus)."), nullptr},
+      // The session comes first: nothing of the body is said to a stranger.
+      {port, computation("liste", "[1]"), 401, refused("Jeton de session manquant."), nullptr},
+      {barePort, computation("pdf", "{}", bareToken), 404, refused("Calcul inconnu."), nullptr},
+      {port, "PUT /api/wifi/calcul/pdf HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", 405, nullptr, nullptr},
+      {port, get("/api/wifi/calcul/pdf", token), 200, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = gate.given().size();
+    const auto [status, body] = send(c.port, c.request);
+    const std::string label = c.request.substr(0, 60);
+    EXPECT_EQ(status, c.status) << label;
+    if (!c.answer.is_null()) EXPECT_EQ(body, c.answer) << label;
+    const auto given = gate.given();
+    if (c.given.is_null()) {
+      EXPECT_EQ(given.size(), before) << label;
+    } else {
+      ASSERT_EQ(given.size(), before + 1) << label;
+      EXPECT_EQ(given.back().body, c.given) << label;
+    }
+  }
+}
+
+TEST_F(LanProtocol, ComputationsUnderWayHoldNeitherTheStateNorTheTeamRoutes) {
+  ComputationGate gate(false);
+  LanServerOptions settings = options(10s);
+  settings.compute = std::ref(gate);
+  settings.computationThreads = 2;
+  LanServer server(kInterface, settings);
+  const std::uint16_t port = startOn(server);
+  const std::string token = signIn(port, "marie");
+
+  std::vector<int> held(2, 0);
+  std::vector<std::jthread> devices;
+  // Opens the gate before the devices are joined, whatever the checks found.
+  struct Opener {
+    ComputationGate& gate;
+    ~Opener() { gate.open(); }
+  } opener{gate};
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    devices.emplace_back([&, i] { held[i] = send(port, computation("lent", "{}", token)).first; });
+  }
+  ASSERT_TRUE(gate.waitForArrivals(held.size()));
+
+  // Every computation thread is taken and no reply has left: the state lock
+  // and the team routes' threads must still be free.
+  const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "pendant"},
+                       {"record", {{"id", "n1"}}}};
+  EXPECT_EQ(send(port, get("/api/wifi/info")).first, 200);
+  EXPECT_EQ(send(port, get("/api/wifi/snapshot", token)).first, 200);
+  EXPECT_EQ(send(port, post("/api/wifi/mutate", change, token)).first, 200);
+  EXPECT_EQ(server.status()["actif"], true);
+
+  gate.open();
+  for (auto& device : devices) device.join();
+  EXPECT_EQ(held, (std::vector<int>{200, 200}));
 }
 
 }  // namespace
