@@ -23,4 +23,8 @@ std::string journalFileName(Orientation orientation) {
   return "Journal-Audit-SHA256-" + lowerShortCode() + "-" + std::string(orientationName(orientation)) + ".pdf";
 }
 
+std::string teamFileName(Orientation orientation) {
+  return "Equipe-WiFi-" + lowerShortCode() + "-" + std::string(orientationName(orientation)) + ".pdf";
+}
+
 }  // namespace lexora::documents

@@ -24,4 +24,7 @@ std::string synthesisFileName(Orientation orientation);
 // "Journal-Audit-SHA256-lex-<o>.pdf", whatever the action.
 std::string journalFileName(Orientation orientation);
 
+// "Equipe-WiFi-lex-<o>.pdf", whatever the action.
+std::string teamFileName(Orientation orientation);
+
 }  // namespace lexora::documents

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/profile.h"
 #include "core/record_rules.h"
+#include "security/permissions.h"
 
 #include <algorithm>
 
@@ -108,6 +109,37 @@ A4Document composeJournalDocument(const std::vector<Json>& entries, const Docume
         {journalTime(core::textMember(entry, "horodatage")), core::textMember(entry, "utilisateur"),
          core::textMember(entry, "action"), core::textMember(entry, "cible"),
          std::string(core::leadingCharacters(core::textMember(entry, "hash_courant"), kJournalHashCharacters))});
+  }
+  return document;
+}
+
+namespace {
+
+// "—" for the owner, whose access needs no personalisation.
+std::string firstAccessText(const Json& account) {
+  if (core::textMember(account, "role") == "proprietaire") return "—";
+  return core::flagMember(account, "premier_acces") ? "À personnaliser" : "Personnalisé";
+}
+
+}  // namespace
+
+A4Document composeTeamDocument(const std::vector<Json>& accounts, const DocumentIdentity& identity,
+                               const std::optional<std::string>& sharingBase, const std::string& today,
+                               Orientation orientation) {
+  A4Document document{
+      .titre = "État des accès d'équipe & partage Wi-Fi local",
+      .sousTitre = sharingBase ? "Serveur Wi-Fi actif : " + *sharingBase : "Serveur Wi-Fi local arrêté",
+      .reference = withCode("EQP-"),
+      .dateDocument = today,
+      .structure = identity,
+      .orientation = orientation,
+      .typeDocument = DocumentKind::Liste,
+      .entetes = {"Identifiant", "Nom complet", "Rôle", "Premier accès", "Statut"},
+      .alignements = {Alignment::Left, Alignment::Left, Alignment::Center, Alignment::Center, Alignment::Center}};
+  for (const Json& account : accounts) {
+    document.lignes.push_back({core::textMember(account, "identifiant"), core::textMember(account, "nom_complet"),
+                               std::string(security::roleLabel(core::textMember(account, "role"))),
+                               firstAccessText(account), core::flagMember(account, "actif") ? "Actif" : "Révoqué"});
   }
   return document;
 }

@@ -53,4 +53,11 @@ A4Document composeJournalDocument(const std::vector<nlohmann::json>& entries, co
                                   const std::optional<std::string>& verification, const std::string& today,
                                   Orientation orientation);
 
+// The team access report: one row per account, in the order given, with the
+// cells of the team screen's account table. `sharingBase` is the local
+// sharing server's base address while it runs, else nullopt.
+A4Document composeTeamDocument(const std::vector<nlohmann::json>& accounts, const DocumentIdentity& identity,
+                               const std::optional<std::string>& sharingBase, const std::string& today,
+                               Orientation orientation);
+
 }  // namespace lexora::documents

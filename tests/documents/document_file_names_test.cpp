@@ -26,6 +26,7 @@ TEST(DocumentFileNames, NamesByDocumentAndAction) {
        "fiche-vierge-module2-portrait.pdf"},
       {synthesisFileName(Orientation::Portrait), "Synthese-lex-portrait.pdf"},
       {journalFileName(Orientation::Landscape), "Journal-Audit-SHA256-lex-landscape.pdf"},
+      {teamFileName(Orientation::Portrait), "Equipe-WiFi-lex-portrait.pdf"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.name, c.expected);
   EXPECT_EQ(lowerShortCode(), "lex");

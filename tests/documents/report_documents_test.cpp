@@ -129,6 +129,44 @@ TEST(ReportDocuments, JournalDocumentRowsAndSubtitle) {
             "0 opération(s) horodatées et scellées");
 }
 
+TEST(ReportDocuments, TeamDocumentListsEachAccountWithTheTableCells) {
+  const std::vector<json> accounts = {
+      {{"identifiant", "maitre"}, {"nom_complet", "Me Ngoma"}, {"role", "proprietaire"}, {"actif", true},
+       {"premier_acces", true}},
+      {{"identifiant", "awa"}, {"nom_complet", "Awa Mboumba"}, {"role", "operateur"}, {"actif", true},
+       {"premier_acces", true}},
+      {{"identifiant", "paul"}, {"nom_complet", "Paul Itoua"}, {"role", "gestionnaire"}, {"actif", false},
+       {"premier_acces", false}},
+      // A damaged row reads as a revoked, personalised reader, never a crash.
+      {{"identifiant", 7}, {"role", "inconnu"}, {"actif", "oui"}},
+  };
+  const A4Document team =
+      composeTeamDocument(accounts, kIdentity, "http://192.168.1.20:47820", "13/12/2026", Orientation::Portrait);
+  EXPECT_EQ(team.titre, "État des accès d'équipe & partage Wi-Fi local");
+  EXPECT_EQ(team.sousTitre, "Serveur Wi-Fi actif : http://192.168.1.20:47820");
+  EXPECT_EQ(team.reference, "EQP-LEX");
+  EXPECT_EQ(team.dateDocument, "13/12/2026");
+  EXPECT_EQ(team.structure.nomOrganisme, "Cabinet Ngoma");
+  EXPECT_EQ(team.orientation, Orientation::Portrait);
+  EXPECT_EQ(team.typeDocument, DocumentKind::Liste);
+  EXPECT_TRUE(team.signable);
+  EXPECT_EQ(team.entetes, (std::vector<std::string>{"Identifiant", "Nom complet", "Rôle", "Premier accès", "Statut"}));
+  EXPECT_EQ(team.alignements, (std::vector<Alignment>{Alignment::Left, Alignment::Left, Alignment::Center,
+                                                      Alignment::Center, Alignment::Center}));
+  EXPECT_EQ(team.lignes, (std::vector<std::vector<std::string>>{
+                             {"maitre", "Me Ngoma", "Propriétaire", "—", "Actif"},
+                             {"awa", "Awa Mboumba", "Opérateur", "À personnaliser", "Actif"},
+                             {"paul", "Paul Itoua", "Gestionnaire", "Personnalisé", "Révoqué"},
+                             {"", "", "Lecteur", "Personnalisé", "Révoqué"},
+                         }));
+  EXPECT_FALSE(team.ligneTotaux);
+
+  const A4Document stopped = composeTeamDocument({}, kIdentity, std::nullopt, "13/12/2026", Orientation::Landscape);
+  EXPECT_EQ(stopped.sousTitre, "Serveur Wi-Fi local arrêté");
+  EXPECT_EQ(stopped.orientation, Orientation::Landscape);
+  EXPECT_TRUE(stopped.lignes.empty());
+}
+
 TEST(ReportDocuments, JournalTimeIsCutWithoutSplittingACharacter) {
   EXPECT_EQ(journalTime("2026-12-01T20:55:32.520Z"), "2026-12-01 20:55:32");
   EXPECT_EQ(journalTime("court"), "court");
