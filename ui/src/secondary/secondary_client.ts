@@ -3,7 +3,9 @@
 // replay of the queue, and conflicts handed to the shell's dialog.
 import type { Fiche, HostResult, PublicAccount, Structure, SyncChoice, SyncConflict } from '../host/types';
 import type { KeyValueStore } from '../lib/preferences';
+import { randomUuid } from '../lib/uuid';
 import { forgetSecondaryToken, readSecondaryToken } from './secondary_token';
+import { readTeamAccount } from './team_account';
 import type { TeamSignIn } from './team_types';
 import {
   type ChangeRequest,
@@ -23,18 +25,9 @@ export const QUEUED_OFFLINE = 'Hors ligne : opération mise en brouillon local e
 export const CONFLICT_DETECTED = 'Conflit de version détecté (HTTP 409) : choisissez la version à conserver.';
 export const REFUSED_BY_PRINCIPAL = "Action refusée par l'appareil maître.";
 export const SIGNED_OUT_BY_HAND = "Vous avez été déconnecté de l'équipe.";
+const UNEXPECTED_ANSWER = "Réponse inattendue de l'appareil maître.";
 const LOCAL_KEPT = 'Conflit résolu : votre version locale a été envoyée au maître.';
 const DISTANT_KEPT = 'Conflit résolu : la version du maître est conservée.';
-
-const ROLE_LABELS: Record<string, string> = {
-  proprietaire: 'Propriétaire',
-  gestionnaire: 'Gestionnaire',
-  operateur: 'Opérateur',
-};
-
-export function roleLabel(role: string): string {
-  return ROLE_LABELS[role] ?? 'Lecteur';
-}
 
 export type ChangeInput =
   | { type: 'upsert'; table: string; record: Fiche; baseVersion?: number }
@@ -79,20 +72,6 @@ function text(value: unknown): string {
   return typeof value === 'string' ? value : '';
 }
 
-// The account as the server's public form gives it, with the label every screen shows.
-export function readAccount(value: unknown): PublicAccount | null {
-  if (!isObject(value) || text(value['id']) === '') return null;
-  const role = text(value['role']);
-  return {
-    id: text(value['id']),
-    identifiant: text(value['identifiant']),
-    nom_complet: text(value['nom_complet']),
-    role,
-    libelle_role: roleLabel(role),
-    actif: value['actif'] !== false,
-  };
-}
-
 function readTables(value: unknown): Tables {
   const tables: Tables = {};
   if (!isObject(value)) return tables;
@@ -126,7 +105,7 @@ export class SecondaryClient {
   constructor(private readonly options: SecondaryClientOptions) {
     this.tokens = options.tokens ?? WINDOW_TOKENS;
     this.now = options.now ?? (() => new Date());
-    this.newUuid = options.newUuid ?? (() => crypto.randomUUID());
+    this.newUuid = options.newUuid ?? randomUuid;
     this.queueLength = readQueue(options.store).length;
   }
 
@@ -178,10 +157,10 @@ export class SecondaryClient {
       return { ok: false, revoque: true, message: reading.message };
     }
     const body = reading.kind === 'answer' ? reading.body : null;
-    const account = readAccount(body?.['compte']);
+    const account = readTeamAccount(body?.['compte']);
     if (body?.['ok'] !== true || account === null) {
       this.setOnline(false);
-      const message = reading.kind === 'offline' ? reading.message : text(body?.['erreur']);
+      const message = reading.kind === 'offline' ? reading.message : text(body?.['erreur']) || UNEXPECTED_ANSWER;
       return { ok: false, revoque: false, message };
     }
     this.online = true;
@@ -270,8 +249,13 @@ export class SecondaryClient {
     if (token === null || started.length === 0) return;
     const sent: string[] = [];
     const conflicts: SyncConflict[] = [];
-    let networkFailed = false;
+    // Stopped by the network, or by a sign-out (idle expiry, "Déconnexion") meanwhile.
+    let interrupted = false;
     for (const request of started) {
+      if (this.tokens.read() !== token) {
+        interrupted = true;
+        break;
+      }
       const reading = await postChange(this.options.fetcher, token, { ...request, force: false });
       if (reading.kind === 'revoked') {
         this.signOut(reading.message);
@@ -279,7 +263,7 @@ export class SecondaryClient {
       }
       if (reading.kind === 'offline') {
         this.setOnline(false);
-        networkFailed = true;
+        interrupted = true;
         break;
       }
       if (reading.kind === 'accepted') this.online = true;
@@ -301,7 +285,7 @@ export class SecondaryClient {
     writeQueue(this.options.store, remaining);
     this.showTables();
     this.options.onConflicts(conflicts);
-    if (!networkFailed) await this.refresh();
+    if (!interrupted) await this.refresh();
   }
 
   // The 4-second tick and the "Synchroniser" button.
@@ -336,7 +320,7 @@ export class SecondaryClient {
 
   // A sign-in on the join screen: the account and settings it returned, until the first refresh.
   signedInWith(reply: TeamSignIn): void {
-    this.account = readAccount(reply.compte);
+    this.account = readTeamAccount(reply.compte);
     this.structure = reply.structure;
     this.online = true;
     this.notify();

@@ -4,6 +4,7 @@
 import type { RecordsBackend, SaveAnswer } from '../host/records_backend';
 import type { CsvExported, DocumentRequest, Fiche, HostResult, ModuleDefinition, RecordCounts } from '../host/types';
 import type { KeyValueStore } from '../lib/preferences';
+import { randomUuid } from '../lib/uuid';
 import { calcul, calculFile, type CalculFile, downloadFile } from './calcul_client';
 import type { SecondaryClient, SendResult } from './secondary_client';
 import type { Fetcher } from './team_http';
@@ -42,7 +43,7 @@ function changeFailure(result: SendResult, fallback: string): Failure {
 export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBackend {
   const { client, modules } = options;
   const now = options.now ?? (() => new Date());
-  const newUuid = options.newUuid ?? (() => crypto.randomUUID());
+  const newUuid = options.newUuid ?? randomUuid;
   const download = options.download ?? downloadFile;
   const tableOf = (moduleId: string) => modules().find((module) => module.id === moduleId)?.table ?? null;
   const principalRows = (table: string) => (client.tables[table] ?? []).filter((row) => row['est_formation'] !== true);

@@ -10,6 +10,10 @@ export const CHANGE_ROLE_REFUSED = 'Action refusée pour votre rôle.';
 export const CHANGE_CONFLICT = 'Conflit de version.';
 export const CHANGE_OFFLINE = 'Hors ligne : opération mise en attente de synchronisation.';
 
+// A request that waits longer than this counts as a network failure: a
+// change then waits in the queue (the server skips it if it did arrive).
+const ANSWER_TIMEOUT_MS = 15_000;
+
 export type Fetcher = (input: string, init?: RequestInit) => Promise<Response>;
 
 export type Body = Record<string, unknown>;
@@ -48,6 +52,7 @@ export async function fetchSnapshot(fetcher: Fetcher, token: string): Promise<Sn
       method: 'GET',
       headers: { Authorization: bearer(token), Accept: 'application/json' },
       cache: 'no-store',
+      signal: AbortSignal.timeout(ANSWER_TIMEOUT_MS),
     });
   } catch {
     return { kind: 'offline', message: NETWORK_DOWN };
@@ -74,6 +79,7 @@ export async function postChange(fetcher: Fetcher, token: string, change: object
       headers: { 'Content-Type': 'application/json', Authorization: bearer(token) },
       body: JSON.stringify(change),
       cache: 'no-store',
+      signal: AbortSignal.timeout(ANSWER_TIMEOUT_MS),
     });
   } catch {
     return { kind: 'offline', message: CHANGE_OFFLINE };

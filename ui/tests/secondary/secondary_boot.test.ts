@@ -3,18 +3,22 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startInterface } from '../../src/boot';
+import { enregistrerFiche } from '../../src/host/commands';
 import { installRecordsBackend } from '../../src/host/records_backend';
 import { readSecondaryToken, writeSecondaryToken } from '../../src/secondary/secondary_token';
 import { served } from '../support/served_definitions';
 
 let root: HTMLElement;
 let requests: string[];
+let changes: Record<string, unknown>[];
 
 const json = (body: unknown, status = 200) =>
   new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
 
 const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diallo', role: 'gestionnaire', actif: true };
 const PERMISSIONS = { peutEcrire: true, peutSupprimer: true, peutGererEquipe: true, peutGererParametres: true, peutVoirAudit: true };
+
+const DISTANT = { id: 'd1', client_nom: 'Élise Mbala-Nkoulou', version_enregistrement: 7 };
 
 // The principal's team server as a collaborator's page meets it.
 function teamServer(url: string): Response {
@@ -30,12 +34,20 @@ beforeEach(() => {
   document.body.innerHTML = '<div id="app"></div>';
   root = document.getElementById('app') as HTMLElement;
   requests = [];
+  changes = [];
   window.sessionStorage.clear();
   window.localStorage.clear();
   vi.stubGlobal(
     'fetch',
-    vi.fn(async (url: string) => {
+    vi.fn(async (url: string, init?: RequestInit) => {
       requests.push(url);
+      if (url === '/api/wifi/mutate') {
+        const change = JSON.parse(String(init?.body)) as Record<string, unknown>;
+        changes.push(change);
+        // The first change meets a newer version; a forced one goes through.
+        if (change['force'] !== true) return json({ ok: false, conflit: true, current: DISTANT }, 409);
+        return json({ ok: true, record: change['record'] });
+      }
       return teamServer(url);
     }),
   );
@@ -113,7 +125,9 @@ describe('start-up role', () => {
     try {
       await start();
       expect(root.querySelector('.bandeau-wifi')).not.toBeNull();
-      await act(async () => await vi.advanceTimersByTimeAsync(300_000 + 15_000));
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(300_000 + 15_000);
+      });
       for (let i = 0; i < 3; i += 1) await settle();
       expect(requests).toContain('/api/wifi/logout');
       expect(readSecondaryToken()).toBeNull();
@@ -121,5 +135,26 @@ describe('start-up role', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it("opens the shell's conflict dialog on a 409 and keeps the local version above the distant one", async () => {
+    markAsServedByPrincipal();
+    writeSecondaryToken('jeton');
+    await start();
+    await act(async () => {
+      await enregistrerFiche('module1', { id: 'd1', client_nom: 'Élise Mbala' }, false, 3);
+    });
+    const dialog = root.querySelector('[role="dialog"]') as HTMLElement;
+    expect(dialog.textContent).toContain('Conflit Wi-Fi (HTTP 409)');
+    const keepLocal = [...dialog.querySelectorAll('button')].find((button) => button.textContent?.includes('Garder ma version locale'));
+    await act(async () => keepLocal?.click());
+    for (let i = 0; i < 3; i += 1) await settle();
+    expect(changes.map((change) => [change['force'], change['base_version']])).toEqual([
+      [false, 3],
+      [true, 7],
+    ]);
+    expect(changes[1]?.['record']).toMatchObject({ id: 'd1', client_nom: 'Élise Mbala' });
+    expect(root.querySelector('[role="dialog"]')).toBeNull();
+    expect(requests.at(-1)).toBe('/api/wifi/snapshot');
   });
 });

@@ -14,6 +14,7 @@ import {
   parseQueue,
   readQueue,
 } from '../../src/secondary/offline_queue';
+import { randomUuid } from '../../src/lib/uuid';
 import { memoryStore } from '../support/memory_store';
 
 const TABLE = 'dossiers_cabinet';
@@ -275,6 +276,15 @@ describe('replay', () => {
     expect(queuedIds(store)).toEqual(['op-2', 'op-3', 'op-4']);
   });
 
+  it('stops at a sign-out made while it runs, keeping what was not sent', async () => {
+    const { server, client, store, signOuts } = await threeOffline();
+    server.duringChange = async () => client.signOut("Vous avez été déconnecté de l'équipe.");
+    await client.replayQueue();
+    expect(mutations(server.sent)).toHaveLength(4);
+    expect(queuedIds(store)).toEqual(['op-2', 'op-3']);
+    expect(signOuts).toEqual(["Vous avez été déconnecté de l'équipe."]);
+  });
+
   it('opens a wifi conflict for a 409 with the queued record as local, and drops it from the queue', async () => {
     const { server, client, store, conflicts } = await threeOffline();
     const current = record('d2', { client_nom: 'Maître', version_enregistrement: 6 });
@@ -324,5 +334,13 @@ describe('sign-out', () => {
     expect(client.tables).toEqual({});
     expect(signOuts).toEqual(["Vous avez été déconnecté de l'équipe."]);
     expect(readQueue(store)).toHaveLength(1);
+  });
+});
+
+describe('random identifiers', () => {
+  it('are version-4 UUIDs, without the secure-context-only randomUUID', () => {
+    const ids = Array.from({ length: 20 }, randomUuid);
+    for (const id of ids) expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(new Set(ids).size).toBe(20);
   });
 });
