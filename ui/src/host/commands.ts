@@ -1,6 +1,7 @@
 // One typed function per host command the interface uses (docs/host_api.md).
 import { callHost, sendFileToHost } from './client';
 import { installedRecordsBackend, type RecordsBackend, type SaveAnswer } from './records_backend';
+import { watchSharedRecords } from './shared_records_watch';
 import type {
   BackupRestored,
   CsvExported,
@@ -39,8 +40,7 @@ const HOST_RECORDS: RecordsBackend = {
   exporterCsv: async (moduleId, ids, entrainement) =>
     checked(await callHost<unknown>('exporter_csv', { moduleId, ids, entrainement }), isCsvExported),
   lienWhatsApp: (moduleId, id, entrainement) => callHost<string>('lien_whatsapp', { moduleId, id, entrainement }),
-  // The host's lists change only when this window writes.
-  onRecordsChanged: () => () => undefined,
+  onRecordsChanged: (listener) => watchSharedRecords(listener),
 };
 
 function records(): RecordsBackend {
