@@ -66,6 +66,8 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
       fetcher,
       store: preferencesStore(),
       onSignedOut: (texte) => {
+        // The tables they concern are gone with the session.
+        waitingConflicts.current = [];
         setMessage(texte);
         setFormation(false);
         setPhase('rejoindre');
@@ -194,15 +196,19 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   );
 
   const compte = client.account;
-  const structureRecue = client.structure;
+  // Each refresh brings a new copy of the settings: the screens follow only a different one.
+  const structureRecue = JSON.stringify(client.structure);
   const contexte = useMemo(
-    () => (description === null ? null : collaboratorContext(description, structureOver(description.pays, structureRecue))),
+    () =>
+      description === null
+        ? null
+        : collaboratorContext(description, structureOver(description.pays, client.structure)),
     [description, structureRecue],
   );
-  const permissions = description?.permissions;
+  const droits = useMemo(() => (description === null ? null : collaboratorRights(description.permissions)), [description]);
   const session = useMemo<HostSession | null>(
-    () => (compte === null || permissions === undefined ? null : { compte, permissions: collaboratorRights(permissions) }),
-    [compte, permissions],
+    () => (compte === null || droits === null ? null : { compte, permissions: droits }),
+    [compte, droits],
   );
 
   if (phase === 'demarrage') {

@@ -165,7 +165,8 @@ export class SecondaryClient {
     }
     this.online = true;
     this.structure = isObject(body['structure']) ? (body['structure'] as Partial<Structure>) : {};
-    this.account = account;
+    // The same account keeps its identity, so that what follows it is not redrawn.
+    if (JSON.stringify(account) !== JSON.stringify(this.account)) this.account = account;
     this.received = readTables(body['tables']);
     this.showTables();
     return { ok: true };
