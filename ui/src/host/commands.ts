@@ -1,7 +1,6 @@
 // One typed function per host command the interface uses (docs/host_api.md).
 import { callHost, sendFileToHost } from './client';
 import { installedRecordsBackend, type RecordsBackend, type SaveAnswer } from './records_backend';
-import { watchSharedRecords } from './shared_records_watch';
 import type {
   BackupRestored,
   CsvExported,
@@ -40,7 +39,8 @@ const HOST_RECORDS: RecordsBackend = {
   exporterCsv: async (moduleId, ids, entrainement) =>
     checked(await callHost<unknown>('exporter_csv', { moduleId, ids, entrainement }), isCsvExported),
   lienWhatsApp: (moduleId, id, entrainement) => callHost<string>('lien_whatsapp', { moduleId, id, entrainement }),
-  onRecordsChanged: (listener) => watchSharedRecords(listener),
+  // The host's lists change only when this window writes.
+  onRecordsChanged: () => () => undefined,
 };
 
 function records(): RecordsBackend {
