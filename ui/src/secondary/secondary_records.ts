@@ -92,7 +92,11 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
         est_exemple: false,
       };
       const result = await client.sendChange({ type: 'upsert', table, record, baseVersion });
-      if (!result.ok) return changeFailure(result, "Enregistrement refusé par l'appareil maître.");
+      if (!result.ok) {
+        const failure: SaveAnswer = changeFailure(result, "Enregistrement refusé par l'appareil maître.");
+        if (result.conflit === true) failure.conflit = true;
+        return failure;
+      }
       const answer: SaveAnswer = { ok: true, resultat: result.record ?? record };
       if (result.horsLigne === true && result.message !== undefined) answer.avis = result.message;
       return answer;

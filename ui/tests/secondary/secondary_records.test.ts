@@ -105,6 +105,17 @@ describe("a collaborator's record commands", () => {
     });
   });
 
+  it.each([
+    ['a version conflict', { status: 409, body: { ok: false, conflit: true, current: { id: 'd1', version_enregistrement: 6 } } }, true],
+    ['a refusal', { status: 403, body: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } }, undefined],
+  ])('tells the form when %s hands the edit to the conflict dialog', async (_cas, change, conflit) => {
+    const { server } = setUp();
+    server.change = change;
+    const answer = await enregistrerFiche('module1', { id: 'd1', client_nom: 'Awa B.' }, false, 4);
+    expect(answer.ok).toBe(false);
+    expect(answer.conflit).toBe(conflit);
+  });
+
   it('keeps training records in the browser and never sends them', async () => {
     const { calls, store } = setUp();
     const saved = await enregistrerFiche('module1', { client_nom: 'Fictif' }, true);
