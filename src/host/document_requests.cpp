@@ -1,5 +1,6 @@
 #include "host/document_requests.h"
 
+#include "accounts/accounts.h"
 #include "core/characters.h"
 #include "core/dates.h"
 #include "core/json_members.h"
@@ -22,7 +23,7 @@ using documents::A4Document;
 using documents::DocumentKind;
 using documents::Orientation;
 
-enum class RequestedDocument { Module, Synthesis, Journal };
+enum class RequestedDocument { Module, Synthesis, Journal, Team };
 
 std::string today() { return core::businessDate(std::chrono::system_clock::now()); }
 
@@ -36,7 +37,8 @@ Result<RequestedDocument> requestedDocument(const CommandCall& call) {
   if (name == "module") return RequestedDocument::Module;
   if (name == "synthese") return RequestedDocument::Synthesis;
   if (name == "journal") return RequestedDocument::Journal;
-  return Error{"Document inconnu : module, synthese ou journal attendu."};
+  if (name == "equipe") return RequestedDocument::Team;
+  return Error{"Document inconnu : module, synthese, journal ou equipe attendu."};
 }
 
 // The orientation asked for, else the recommended one.
@@ -157,6 +159,27 @@ Result<A4Document> composeJournal(const CommandCall& call) {
   return documents::composeJournalDocument(*entries, *printed, verification, today(), *orientation);
 }
 
+Result<A4Document> composeTeam(const CommandCall& call) {
+  const auto orientation = requestedOrientation(call, Orientation::Portrait);
+  if (!orientation) return orientation.failure();
+  auto printed = identity(call.services.store);
+  if (!printed) return printed.failure();
+  auto stored = accounts::readAccounts(call.services.store);
+  if (!stored) return stored.failure();
+  const Json status = call.services.wifi.status();
+  std::optional<std::string> base;
+  if (status.value("actif", false)) base = core::textMember(status, "url_base");
+  return documents::composeTeamDocument(*stored, *printed, base, today(), *orientation);
+}
+
+// The right a fixed document needs beyond an unlocked session, if any.
+bool mayRead(const CommandCall& call, RequestedDocument document) {
+  const auto rights = security::permissionsForRole(core::textMember(call.account.value_or(Json()), "role"));
+  if (document == RequestedDocument::Journal) return rights.peutVoirAudit;
+  if (document == RequestedDocument::Team) return rights.peutGererEquipe;
+  return true;
+}
+
 }  // namespace
 
 std::vector<ArgumentSpec> documentRequestArguments() {
@@ -181,17 +204,18 @@ std::vector<ArgumentSpec> pdfRequestArguments() {
 Result<A4Document> composeRequested(const CommandCall& call) {
   const auto document = requestedDocument(call);
   if (!document) return document.failure();
+  if (!mayRead(call, *document)) return Error{std::string(core::RoleRefusals::otherAction), ErrorKind::Forbidden};
   switch (*document) {
     case RequestedDocument::Module:
       return composeModuleDocument(call);
     case RequestedDocument::Synthesis:
       return composeSynthesis(call);
     case RequestedDocument::Journal:
+      return composeJournal(call);
+    case RequestedDocument::Team:
       break;
   }
-  const auto rights = security::permissionsForRole(core::textMember(call.account.value_or(Json()), "role"));
-  if (!rights.peutVoirAudit) return Error{std::string(core::RoleRefusals::otherAction), ErrorKind::Forbidden};
-  return composeJournal(call);
+  return composeTeam(call);
 }
 
 Result<std::vector<Json>> latestJournalEntries(store::RecordStore& store) {

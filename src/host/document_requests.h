@@ -25,7 +25,8 @@ std::vector<ArgumentSpec> documentRequestArguments();
 std::vector<ArgumentSpec> pdfRequestArguments();
 
 // Reads and checks the request, then composes the document. Module documents
-// and the synthesis need a signed-in session, the journal `peutVoirAudit`.
+// and the synthesis need a signed-in session, the journal `peutVoirAudit`, the
+// team access report `peutGererEquipe`.
 // Ids that name no record of the requested mode are skipped; a missing
 // orientation takes the one recommended for that document.
 Result<documents::A4Document> composeRequested(const CommandCall& call);

@@ -61,6 +61,7 @@ std::string pdfFileName(const CommandCall& call, const documents::A4Document& do
   const std::string& requested = textArgument(call, "document");
   if (requested == "synthese") return documents::synthesisFileName(document.orientation);
   if (requested == "journal") return documents::journalFileName(document.orientation);
+  if (requested == "equipe") return documents::teamFileName(document.orientation);
   const std::optional<std::int64_t> moment =
       action == PdfAction::Share ? std::nullopt : std::optional<std::int64_t>(nowMs());
   return documents::moduleDocumentFileName(textArgument(call, "moduleId"), document.typeDocument,

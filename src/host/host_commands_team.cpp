@@ -7,6 +7,7 @@
 #include "core/json_members.h"
 #include "core/profile.h"
 #include "core/role_refusals.h"
+#include "documents/whatsapp_link.h"
 
 #include <algorithm>
 
@@ -54,14 +55,18 @@ void tellSharing(const CommandCall& call, TeamChange change) {
   if (call.services.team.changed) call.services.team.changed(change);
 }
 
-// An invitation with its ready-to-send message and QR Code.
+// An invitation with its ready-to-send message, the WhatsApp link carrying
+// that message to the invitation's phone, and its QR Code.
 Result<Json> shownInvitation(const CommandCall& call, const accounts::Invitation& invitation) {
   auto qr = accounts::renderQrSvg(invitation.lienLocal, kQrPixels);
   if (!qr) return qr.failure();
   const std::string ownerName = call.account ? core::textMember(*call.account, "nom_complet") : "";
+  std::string message =
+      accounts::invitationMessage(core::appProfile().nom, invitation, textArgument(call, "nom_wifi"), ownerName);
+  std::string link = documents::whatsAppLink(message, invitation.telephoneWhatsapp);
   return Json{{"invitation", invitation.toJson()},
-              {"messageInvitation", accounts::invitationMessage(core::appProfile().nom, invitation,
-                                                                textArgument(call, "nom_wifi"), ownerName)},
+              {"messageInvitation", std::move(message)},
+              {"lienWhatsApp", std::move(link)},
               {"qrCode", std::move(qr).value()}};
 }
 

@@ -89,6 +89,8 @@ TEST_F(DocumentCommandsTest, PdfIsSavedUnderItsNameAndOpenedOnlyWhenAsked) {
       {{{"document", "synthese"}}, "enregistrer", "Synthese-lex-portrait\\.pdf", false, "SYN-LEX"},
       {{{"document", "journal"}, {"verifie", true}}, "partager", "Journal-Audit-SHA256-lex-landscape\\.pdf",
        false, "Chaîne SHA-256 intacte"},
+      {{{"document", "equipe"}}, "enregistrer", "Equipe-WiFi-lex-portrait\\.pdf", false,
+       "Serveur Wi-Fi local arrêté"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action + " " + c.request.dump());
@@ -167,6 +169,24 @@ TEST_F(DocumentCommandsTest, SynthesisCountsEveryModule) {
   EXPECT_EQ(report["ligneTotaux"], Json::array({"TOTAL GÉNÉRAL", "", "15", ""}));
 }
 
+TEST_F(DocumentCommandsTest, TeamDocumentListsTheAccountsForTheOwnerOnly) {
+  const std::string manager = sessionOf("Gestionnaire", "gestionnaire");
+  const Json team = compose({{"document", "equipe"}}, owner);
+  EXPECT_EQ(team["orientation"], "portrait");
+  EXPECT_EQ(team["reference"], "EQP-LEX");
+  EXPECT_EQ(team["titre"], "État des accès d'équipe & partage Wi-Fi local");
+  EXPECT_EQ(team["sousTitre"], "Serveur Wi-Fi local arrêté");
+  const Json rows = team["lignes"];
+  ASSERT_EQ(rows.size(), 2u);
+  const bool ownerFirst = rows[0][0] != "Gestionnaire";
+  EXPECT_EQ(rows[ownerFirst ? 0 : 1], Json::array({"Maître", "Maître", "Propriétaire", "—", "Actif"}));
+  EXPECT_EQ(rows[ownerFirst ? 1 : 0],
+            Json::array({"Gestionnaire", "Gestionnaire", "Gestionnaire", "Personnalisé", "Actif"}));
+  expectRefusal(call("composer_document", {{"document", "equipe"}}, manager), 403, kRefusedForRole);
+  expectRefusal(call("enregistrer_pdf", {{"document", "equipe"}, {"action", "partager"}}, manager), 403,
+                kRefusedForRole);
+}
+
 TEST_F(DocumentCommandsTest, BadRequestsAreRefusedWithAFrenchMessage) {
   struct Case {
     Json body;
@@ -185,7 +205,7 @@ TEST_F(DocumentCommandsTest, BadRequestsAreRefusedWithAFrenchMessage) {
   };
   const Case cases[] = {
       {Json::object(), "Argument manquant ou invalide : document (texte attendu)."},
-      {{{"document", "contrat"}}, "Document inconnu : module, synthese ou journal attendu."},
+      {{{"document", "contrat"}}, "Document inconnu : module, synthese, journal ou equipe attendu."},
       {with("orientation", "paysage"), "Orientation inconnue : portrait ou landscape attendue."},
       {{{"document", "synthese"}, {"orientation", "Portrait"}},
        "Orientation inconnue : portrait ou landscape attendue."},

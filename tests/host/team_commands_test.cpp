@@ -83,6 +83,11 @@ TEST_F(TeamCommandsTest, CreationAnswersTheAccountAndItsShownInvitationWithoutSe
   EXPECT_NE(text.find("Connectez votre appareil à Cabinet-5G."), std::string::npos);
   EXPECT_TRUE(text.ends_with("demandez-en une nouvelle à Maître.")) << text;
   EXPECT_TRUE(result["qrCode"].get<std::string>().starts_with(kQrPrefix));
+  // The WhatsApp link goes to the invitation's phone, digits only, with the whole message.
+  const std::string whatsApp = result["lienWhatsApp"];
+  EXPECT_TRUE(whatsApp.starts_with("https://wa.me/24206?text=*TALMOR%20%7C%20Invitation%20%C3%A0%20rejoindre"))
+      << whatsApp;
+  EXPECT_NE(whatsApp.find("%0A%0ABonjour%20*Awa%20Mboumba*%2C%0A"), std::string::npos) << whatsApp;
 
   const auto team = call("lire_equipe", Json::object(), owner);
   EXPECT_EQ(team.body.find("sel_hex"), std::string::npos);
@@ -176,6 +181,8 @@ TEST_F(TeamCommandsTest, VerificationAndPresentationOfAnInvitation) {
             std::string::npos);
   EXPECT_NE(presented["messageInvitation"].get<std::string>().find("le réseau Wi-Fi de l'équipe"), std::string::npos);
   EXPECT_NE(presented["qrCode"], created["qrCode"]);
+  EXPECT_NE(presented["lienWhatsApp"].get<std::string>().find("le%20r%C3%A9seau%20Wi-Fi%20de%20l'%C3%A9quipe"),
+            std::string::npos);
   expectRefusal(call("presenter_invitation", {{"invitation", {{"code", code}}}, {"nom_wifi", ""}}, owner), 400,
                 "Invitation illisible : code ou date d'expiration manquant.");
 }

@@ -413,20 +413,20 @@ describe('team sections', () => {
   it('verify a code, keeping digits only, with the host answer shown', async () => {
     answers['verifier_invitation'] = refused(400, 'Cette invitation a déjà été utilisée.');
     await open();
-    type("Code d'invitation", '01 23-45x9');
-    expect(field("Code d'invitation").value).toBe('012345');
-    expect(field("Code d'invitation").getAttribute('placeholder')).toBe('Code à 6 chiffres');
+    type("Code d'invitation à vérifier", '01 23-45x9');
+    expect(field("Code d'invitation à vérifier").value).toBe('012345');
+    expect(field("Code d'invitation à vérifier").getAttribute('placeholder')).toBe('Code à 6 chiffres');
     await press("Valider l'invitation");
     expect(callsOf('verifier_invitation').map((c) => c.body)).toEqual([{ code: '012345' }]);
     expect(message()).toBe('Cette invitation a déjà été utilisée.');
     expect(isError()).toBe(true);
-    expect(field("Code d'invitation").value).toBe('012345');
+    expect(field("Code d'invitation à vérifier").value).toBe('012345');
 
     const valid = 'Invitation 012345 vérifiée et validée pour Awa Mboumba (awa). Ce collaborateur peut se connecter.';
     answers['verifier_invitation'] = ok({ invitation: { ...INVITATION, statut: 'consommee' }, message: valid });
     await press("Valider l'invitation");
     expect(message()).toBe(valid);
-    expect(field("Code d'invitation").value).toBe('');
+    expect(field("Code d'invitation à vérifier").value).toBe('');
   });
 
   it('revoke, re-activate and invite collaborators from the account table', async () => {
@@ -474,7 +474,7 @@ describe('team sections', () => {
     await open();
     await press('Activer le partage Wi-Fi local');
     expect(message()).toBe("Impossible de basculer le serveur Wi-Fi local : Réponse inattendue de l'application hôte.");
-    type("Code d'invitation", '123456');
+    type("Code d'invitation à vérifier", '123456');
     await press("Valider l'invitation");
     expect(sessionLost).toHaveBeenCalledTimes(1);
   });

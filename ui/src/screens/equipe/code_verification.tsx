@@ -25,7 +25,7 @@ export function CodeVerification({ busy, onVerify }: CodeVerificationProps) {
         }}
       >
         <label class="visuellement-cache" for="equipe-code">
-          Code d'invitation
+          Code d'invitation à vérifier
         </label>
         <input
           id="equipe-code"
