@@ -1,5 +1,6 @@
 #include "host/app_server.h"
 
+#include "host/json_replies.h"
 #include "host/launch_token.h"
 
 #include <asio/post.hpp>
@@ -28,32 +29,6 @@ constexpr std::string_view kContentSecurityPolicy =
 constexpr std::string_view kImmutableFolder = "/assets/";
 constexpr std::string_view kKeepForAYear = "public, max-age=31536000, immutable";
 constexpr std::string_view kRevalidate = "no-cache";
-
-int httpStatusFor(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::Invalid:
-      return 400;
-    case ErrorKind::Unauthorized:
-      return 401;
-    case ErrorKind::Forbidden:
-      return 403;
-    case ErrorKind::Conflict:
-      return 409;
-    case ErrorKind::Failure:
-      break;
-  }
-  return 500;
-}
-
-lan::HttpResponse jsonResponse(int status, const Json& body) {
-  return {.status = status,
-          .contentType = std::string(lan::kJsonType),
-          .body = body.dump(-1, ' ', false, Json::error_handler_t::replace)};
-}
-
-lan::HttpResponse refusal(int status, std::string_view message) {
-  return jsonResponse(status, {{"ok", false}, {"erreur", message}});
-}
 
 // The result arrives as JSON text, laid in as it is; "ok" comes before
 // "resultat", as the keys of every other answer are written in order.

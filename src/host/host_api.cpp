@@ -3,6 +3,7 @@
 #include "core/bounded_json.h"
 #include "core/json_members.h"
 #include "host/host_commands.h"
+#include "host/team_computations.h"
 #include "security/permissions.h"
 
 #include <algorithm>
@@ -47,10 +48,10 @@ std::string_view expectedType(ArgumentType type) {
   return "";
 }
 
-// The first required argument missing, or any argument of another JSON type,
-// as a refusal.
-std::optional<Error> argumentRefusal(const CommandSpec& spec, const Json& arguments) {
-  for (const auto& argument : spec.arguments) {
+}  // namespace
+
+std::optional<Error> argumentRefusal(const std::vector<ArgumentSpec>& expected, const Json& arguments) {
+  for (const auto& argument : expected) {
     const auto found = arguments.find(argument.name);
     if (found == arguments.end() ? argument.required : !hasType(*found, argument.type)) {
       return Error{"Argument manquant ou invalide : " + std::string(argument.name) + " (" +
@@ -59,8 +60,6 @@ std::optional<Error> argumentRefusal(const CommandSpec& spec, const Json& argume
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 PreparedCommand::PreparedCommand(const CommandSpec& spec, HostServices& services, Json arguments,
                                  std::optional<Json> account, std::string session)
@@ -100,6 +99,8 @@ HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, Pro
   // A team change reaches the devices with the next snapshot, and a revoked
   // account's sessions with the pull that follows it.
   team_.changed = [this](TeamChange) { wifi_.storeChanged(); };
+  wifi_.setComputations(
+      [this](const lan::TeamComputation& computation) { return runTeamComputation(services_, computation); });
 }
 
 bool HostApi::knows(std::string_view command) const { return findCommand(command) != nullptr; }
@@ -109,16 +110,10 @@ Result<PreparedCommand> HostApi::prepare(std::string_view command, std::string_v
   const CommandSpec* spec = findCommand(command);
   if (spec == nullptr) return Error{"Commande inconnue : " + std::string(command) + "."};
 
-  // Told apart from other unreadable bodies, as the one a client can fix by
-  // sending less.
-  if (!core::nestsWithin(body)) {
-    return Error{"Corps de requête invalide : imbrication trop profonde (" + std::to_string(core::kMaxJsonDepth) +
-                 " niveaux au plus)."};
-  }
-  auto parsed = core::parseBoundedJson(body);
-  if (!parsed || !parsed->is_object()) return Error{"Corps de requête invalide : un objet JSON est attendu."};
+  auto parsed = core::parseRequestObject(body);
+  if (!parsed) return parsed.failure();
   Json arguments = std::move(parsed).value();
-  if (auto refusal = argumentRefusal(*spec, arguments)) return *refusal;
+  if (auto refusal = argumentRefusal(spec->arguments, arguments)) return *refusal;
 
   auto account = sessionAccount(session);
   if (!account) return account.failure();

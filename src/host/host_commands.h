@@ -3,6 +3,7 @@
 #include "host/host_api.h"
 #include "security/permissions.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,10 @@ struct CommandSpec {
 
 // The commands of the host API, by name.
 const std::vector<CommandSpec>& commandTable();
+
+// The first required argument missing, or any argument of another JSON type,
+// as a refusal ("Argument manquant ou invalide : <name> (<type attendu>).").
+std::optional<Error> argumentRefusal(const std::vector<ArgumentSpec>& expected, const Json& arguments);
 
 // For command bodies: the text argument `name`, which the table row made sure of.
 const std::string& textArgument(const CommandCall& call, const char* name);

@@ -39,8 +39,6 @@ Result<Json> verifyJournalCommand(const CommandCall& call) {
 
 namespace {
 
-enum class PdfAction { Save, Open, Share };
-
 std::optional<PdfAction> pdfAction(std::string_view name) {
   if (name == "enregistrer") return PdfAction::Save;
   if (name == "ouvrir") return PdfAction::Open;
@@ -70,20 +68,25 @@ std::string pdfFileName(const CommandCall& call, const documents::A4Document& do
 
 }  // namespace
 
+Result<RenderedPdf> renderRequestedPdf(const CommandCall& call, PdfAction action) {
+  const auto document = composeRequested(call);
+  if (!document) return document.failure();
+  auto pdf = documents::renderPdf(*document);
+  if (!pdf) return pdf.failure();
+  return RenderedPdf{.bytes = std::move(pdf).value(), .fileName = pdfFileName(call, *document, action)};
+}
+
 Result<Json> savePdfCommand(const CommandCall& call) {
   const auto action = pdfAction(textArgument(call, "action"));
   if (!action) return Error{"Action inconnue : enregistrer, ouvrir ou partager attendue."};
-  const auto document = composeRequested(call);
-  if (!document) return document.failure();
-  const auto pdf = documents::renderPdf(*document);
+  const auto pdf = renderRequestedPdf(call, *action);
   if (!pdf) return pdf.failure();
-  const std::string fileName = pdfFileName(call, *document, *action);
   const SavePlace place{.dossierApp = core::applicationFolderName(),
-                        .nomFichier = fileName,
+                        .nomFichier = pdf->fileName,
                         .ouvrirApres = *action == PdfAction::Open};
-  auto path = saveLocalBytes(place, *pdf, call.services.documents, call.services.launcher);
+  auto path = saveLocalBytes(place, pdf->bytes, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
-  return Json{{"chemin", std::move(path).value()}, {"nomFichier", fileName}};
+  return Json{{"chemin", std::move(path).value()}, {"nomFichier", pdf->fileName}};
 }
 
 namespace {
@@ -97,21 +100,27 @@ Result<const core::ModuleDefinition*> requestedModule(const CommandCall& call) {
 
 }  // namespace
 
-Result<Json> exportCsvCommand(const CommandCall& call) {
+Result<CsvExport> requestedCsv(const CommandCall& call, bool training) {
   const auto module = requestedModule(call);
   if (!module) return module.failure();
-  const auto records = requestedRecords(call, **module, call.arguments.at("entrainement").get<bool>());
+  const auto records = requestedRecords(call, **module, training);
   if (!records) return records.failure();
-  const std::string fileName =
-      documents::csvFileName((*module)->id, core::businessDate(std::chrono::system_clock::now()));
-  const SavePlace place{.dossierApp = core::applicationFolderName(), .nomFichier = fileName};
-  auto path = saveLocalBytes(place, documents::exportCsv(**module, *records), call.services.documents,
-                             call.services.launcher);
+  return CsvExport{
+      .text = documents::exportCsv(**module, *records),
+      .fileName = documents::csvFileName((*module)->id, core::businessDate(std::chrono::system_clock::now())),
+      .lines = records->size()};
+}
+
+Result<Json> exportCsvCommand(const CommandCall& call) {
+  const auto csv = requestedCsv(call, call.arguments.at("entrainement").get<bool>());
+  if (!csv) return csv.failure();
+  const SavePlace place{.dossierApp = core::applicationFolderName(), .nomFichier = csv->fileName};
+  auto path = saveLocalBytes(place, csv->text, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json{{"chemin", *path},
-              {"nomFichier", fileName},
-              {"lignes", records->size()},
-              {"message", documents::csvExportMessage(records->size(), *path)}};
+              {"nomFichier", csv->fileName},
+              {"lignes", csv->lines},
+              {"message", documents::csvExportMessage(csv->lines, *path)}};
 }
 
 Result<Json> importCsvCommand(const CommandCall& call) {

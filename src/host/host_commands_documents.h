@@ -2,9 +2,34 @@
 
 #include "host/host_commands.h"
 
+#include <cstddef>
+#include <string>
+
 namespace lexora::host {
 
-// The bodies of the document and journal commands.
+// The bodies of the document and journal commands, and what they share with
+// collaborators' computations.
+
+// What is done with a PDF once saved: it decides the file's name.
+enum class PdfAction { Save, Open, Share };
+
+// A document's PDF and the name the host gives its file.
+struct RenderedPdf {
+  std::string bytes;
+  std::string fileName;
+};
+// The PDF of the call's DocumentRequest, named as saved for `action`.
+Result<RenderedPdf> renderRequestedPdf(const CommandCall& call, PdfAction action);
+
+// A module's CSV export: the file's bytes, its name and its number of records.
+struct CsvExport {
+  std::string text;
+  std::string fileName;
+  std::size_t lines = 0;
+};
+// The records of the call's `ids` (module `moduleId`, training or not), in
+// that order, as the export file holds them.
+Result<CsvExport> requestedCsv(const CommandCall& call, bool training);
 
 // composer_document: the A4Document of a DocumentRequest, as JSON.
 Result<Json> composeDocumentCommand(const CommandCall& call);

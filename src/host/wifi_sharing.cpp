@@ -119,6 +119,8 @@ std::optional<lan::TeamSession> WifiSharing::revokeSession(std::string_view toke
 
 void WifiSharing::storeChanged() { wake(); }
 
+void WifiSharing::setComputations(lan::ComputationHook compute) { options_.server.compute = std::move(compute); }
+
 std::size_t WifiSharing::waitingPulls() {
   std::lock_guard lock(wakeMutex_);
   return waitingCount_;

@@ -55,6 +55,8 @@ class WifiSharing {
   std::optional<lan::TeamSession> revokeSession(std::string_view token);
   // The store was written on the principal: the snapshot is due.
   void storeChanged();
+  // What answers collaborators' computations; set before the first start.
+  void setComputations(lan::ComputationHook compute);
   // Pulls taken from the server whose writing failed, waiting for a retry.
   std::size_t waitingPulls();
 

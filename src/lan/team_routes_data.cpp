@@ -138,6 +138,9 @@ TeamReply teamMutate(WifiState& state, const Json& request, const TeamContext& c
   if (knowsOpUuid(state, opUuid)) {
     return teamAnswer(200, {{"ok", true}, {"idempotent", true}, {"revision", state.revision}});
   }
+  if (state.mutations.size() >= kQueuedMutationsKept) {
+    return teamRefusal(503, "L'appareil maître enregistre les modifications en attente : réessayez dans un instant.");
+  }
   const std::string now = core::isoTimestamp(core::TimePoint(std::chrono::milliseconds(context.nowMs)));
   if (type == "delete") return deleteRecord(state, request, table, std::move(opUuid), user, now);
   if (type == "upsert") return upsertRecord(state, request, table, std::move(opUuid), user, now);

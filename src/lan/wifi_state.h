@@ -24,6 +24,9 @@ inline constexpr std::size_t kAppliedOpsKept = 1000;
 // Sessions kept; past this, the oldest that can no longer be used are let go
 // so that repeated sign-ins never grow the state without end.
 inline constexpr std::size_t kSessionsKept = 1000;
+// The host pulls every 2 seconds; a queue this long means its store is not
+// taking changes, and devices must wait rather than fill the memory.
+inline constexpr std::size_t kQueuedMutationsKept = 2000;
 
 // A collaborator's sign-in on this server; never deleted while the server
 // lives, only marked revoked.

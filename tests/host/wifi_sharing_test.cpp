@@ -1,4 +1,4 @@
-#include "app_server_fixture.h"
+#include "wifi_sharing_fixture.h"
 
 #include "store/database.h"
 
@@ -18,20 +18,6 @@ const host::Json kAgreement = {{"id", "conv-1"},
                                {"mode_reglement", "Mobile Money"},
                                {"frais_actes", 15000}};
 
-// A loopback port the system has just given back, so that sharing in tests
-// never takes the product's own 47820.
-std::uint16_t freshPort() {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
-
 // True once `condition` holds, false if it still does not after 10 seconds.
 bool eventually(const std::function<bool()>& condition) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -41,77 +27,6 @@ bool eventually(const std::function<bool()>& condition) {
   }
   return condition();
 }
-
-class WifiSharingTest : public AppServerTest {
- protected:
-  void SetUp() override {
-    AppServerTest::SetUp();
-    server.reset();
-    host::WifiSharingOptions wifi;
-    wifi.interface = kInterface;
-    wifi.server.http.address = "127.0.0.1";
-    wifi.server.discoveryCandidates = {};
-    wifi.server.stateFolder = folder.path() / "donnees";
-    wifi.port = freshPort();
-    // Never reached in a test: what is shown here comes from the wake-ups.
-    wifi.pullInterval = std::chrono::hours(1);
-    api = std::make_unique<host::HostApi>(*store, documents(), [](const std::vector<std::string>&) -> Status {
-      return Done{};
-    }, folder.path() / "donnees" / "depots", std::move(wifi));
-    restartWith({});
-    owner = createOwner();
-  }
-
-  Json startSharing() {
-    const Json status = Json::parse(resultOf("demarrer_serveur_wifi", Json::object(), owner).get<std::string>());
-    lanPort = status["port"].get<std::uint16_t>();
-    return status;
-  }
-
-  Json sharingState() { return Json::parse(resultOf("etat_serveur_wifi", Json::object(), "").get<std::string>()); }
-
-  HttpReply lan(const std::string& method, const std::string& path, const Json& body, const std::string& token = "") {
-    const std::string text = method == "GET" ? "" : body.dump();
-    std::string wire = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    if (!token.empty()) wire += "Authorization: Bearer " + token + "\r\n";
-    wire += "Content-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
-    return testing::exchange(lanPort, wire);
-  }
-
-  std::string signIn(const Json& account, Json extra = Json::object()) {
-    Json body = {{"identifiant", account["identifiant"]},
-                 {"pin_hash_hex", account["pin_hash_hex"]},
-                 {"device_label", "Téléphone"}};
-    body.update(extra);
-    const auto reply = lan("POST", "/api/wifi/login", body);
-    EXPECT_EQ(reply.status, 200) << reply.body;
-    return json(reply)["token"].get<std::string>();
-  }
-
-  HttpReply mutate(const std::string& token, const Json& change) {
-    return lan("POST", "/api/wifi/mutate", change, token);
-  }
-
-  Json upsertOf(const Json& record, const std::string& opUuid) {
-    return {{"type", "upsert"}, {"table", "conventions_honoraires"}, {"op_uuid", opUuid}, {"record", record}};
-  }
-
-  std::optional<Json> storedAgreement(const std::string& id) {
-    return store->readOne("conventions_honoraires", id).value();
-  }
-
-  std::vector<Json> journalOf(const std::string& action) {
-    std::vector<Json> found;
-    const std::vector<Json> journal = store->readJournal().value();
-    for (const auto& entry : journal) {
-      if (entry["action"] == action) found.push_back(entry);
-    }
-    return found;
-  }
-
-  std::string owner;
-  std::uint16_t lanPort = 0;
-};
 
 TEST_F(WifiSharingTest, StartStateAndStopThroughTheHostApi) {
   const Json before = sharingState();

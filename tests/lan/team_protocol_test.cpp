@@ -384,6 +384,22 @@ TEST_F(TeamProtocol, KeepsTheLastThousandIdentifiers) {
   EXPECT_EQ(state_.appliedOpUuids.front(), "op-1");
 }
 
+TEST_F(TeamProtocol, AFullQueueAsksDevicesToWaitUntilThePull) {
+  const std::string token = signIn("gest");
+  for (std::size_t i = 0; i < kQueuedMutationsKept; ++i) {
+    ASSERT_EQ(upsert(token, {{"op_uuid", "op-" + std::to_string(i)}, {"record", {{"id", "n1"}}}}).status, 200);
+  }
+  const auto waiting = upsert(token, {{"op_uuid", "late"}, {"record", {{"id", "n2"}}}});
+  EXPECT_EQ(waiting.status, 503);
+  EXPECT_EQ(parsed(waiting)["erreur"],
+            "L'appareil maître enregistre les modifications en attente : réessayez dans un instant.");
+  EXPECT_EQ(state_.mutations.size(), kQueuedMutationsKept);
+  // A change already taken still answers as taken.
+  EXPECT_EQ(parsed(upsert(token, {{"op_uuid", "op-1999"}, {"record", {{"id", "n1"}}}}))["idempotent"], true);
+  (void)pullMutations(state_, kNow);
+  EXPECT_EQ(upsert(token, {{"op_uuid", "late"}, {"record", {{"id", "n2"}}}}).status, 200);
+}
+
 TEST_F(TeamProtocol, RepeatedSignInsKeepABoundedSessionList) {
   for (std::size_t i = 0; i < kSessionsKept + 5; ++i) {
     const std::string token = signIn("oper", kNow + static_cast<std::int64_t>(i));

@@ -1,5 +1,5 @@
 import type { TargetedInputEvent } from 'preact';
-import { useRef, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { PinInput } from '../screens/lock/pin_input';
 import '../screens/lock/lock_screen.css';
 import { deviceLabel } from './device_label';
@@ -65,6 +65,13 @@ export function JoinScreen({ appName, structureNom, invite, message, onSignedIn 
   const [busy, setBusy] = useState(false);
   // A ref, not the state: two Enter presses can come before a re-render.
   const pending = useRef(false);
+  const errorLine = useRef<HTMLParagraphElement>(null);
+
+  // On a phone the submit button sits far below the error line: bring a new
+  // message into view.
+  useEffect(() => {
+    if (error) errorLine.current?.scrollIntoView?.({ block: 'nearest' });
+  }, [error]);
 
   const label = () => deviceLabel(navigator.userAgent);
 
@@ -248,7 +255,7 @@ export function JoinScreen({ appName, structureNom, invite, message, onSignedIn 
             </p>
           )}
           {error && (
-            <p class="lock-error" role="alert">
+            <p class="lock-error" role="alert" ref={errorLine}>
               {error}
             </p>
           )}
