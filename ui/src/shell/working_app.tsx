@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import type { ComponentChildren, RefObject } from 'preact';
-import { compterEnregistrements } from '../host/commands';
+import { compterEnregistrements, onRecordsChanged } from '../host/commands';
 import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure, SyncConflict } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
 import { JournalPage } from '../screens/journal/journal_page';
@@ -80,6 +80,9 @@ export function WorkingApp(props: WorkingAppProps) {
     if (answer.ok) setComptages(answer.resultat);
     else if (answer.statut === 401) onSessionLost();
   }, [onSessionLost]);
+
+  // A new copy of the records arriving on its own (a collaborator's device) is counted again.
+  useEffect(() => onRecordsChanged(() => void refreshCounts()), [refreshCounts]);
 
   const [messageEquipe, setMessageEquipe] = useState<ScreenMessage | null>(null);
   const [invitationEquipe, setInvitationEquipe] = useState<ShownInvitation | null>(null);
