@@ -51,7 +51,13 @@ export async function saveForm(page) {
 }
 
 export async function rename(page, from, to) {
-  await openConsultation(page, from);
+  await openConsultations(page);
+  await renameInList(page, from, to);
+}
+
+// The same from the consultations list already shown.
+export async function renameInList(page, from, to) {
+  await rowOf(page, from).getByRole('button', { name: 'Modifier', exact: true }).click();
   await typeInto(page.locator('#champ-module3-consultant_nom'), to);
   await saveForm(page);
   await rowOf(page, to).waitFor();
@@ -60,6 +66,11 @@ export async function rename(page, from, to) {
 // A new consultation with the fields the form requires.
 export async function addConsultation(page, name) {
   await openConsultations(page);
+  await addInList(page, name);
+}
+
+// The same from the consultations list already shown.
+export async function addInList(page, name) {
   await page.getByRole('button', { name: 'Ajouter Consultation juridique', exact: true }).click();
   await page.locator('#champ-module3-consultant_nom').fill(name);
   await page.locator('#champ-module3-telephone_consultant').fill('+242 05 987 65 43');
