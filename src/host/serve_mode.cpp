@@ -26,6 +26,17 @@ InterfaceFront printAddressAndWait(std::ostream& out) {
   };
 }
 
+lan::LanServerOptions wifiServerOptions(const std::filesystem::path& dataDir, const EnvironmentLookup& environment) {
+  lan::LanServerOptions options{.stateFolder = dataDir};
+  if (auto address = environment("LEXORA_WIFI_ADDRESS"); address && !address->empty()) {
+    options.http.address = *address;
+    // The route to itself names the address, or none when it is loopback,
+    // which is then what is announced.
+    options.discoveryCandidates = {*address};
+  }
+  return options;
+}
+
 int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interface,
                  const EnvironmentLookup& environment, const InterfaceFront& front, std::ostream& err) {
   auto records = store::RecordStore::open(dataDir);
@@ -33,9 +44,8 @@ int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interf
     err << records.error() << "\n";
     return 1;
   }
-  // The local-network server keeps wifi_state.json beside the store.
   HostApi api(**records, documentsDirectory(environment), launchDetached, dataDir / "depots",
-              {.interface = interface, .server = {.stateFolder = dataDir}});
+              {.interface = interface, .server = wifiServerOptions(dataDir, environment)});
   if (const auto prepared = api.prepareDeposits(); !prepared) {
     err << prepared.error() << "\n";
     return 1;

@@ -2,6 +2,7 @@
 
 #include "core/result.h"
 #include "host/platform_paths.h"
+#include "lan/lan_server.h"
 #include "lan/resource_table.h"
 
 #include <filesystem>
@@ -18,6 +19,11 @@ using InterfaceFront = std::function<Status(const std::string& launchAddress)>;
 // The front of --serve: prints the launch address as the first line of
 // `out`, then waits for SIGINT or SIGTERM.
 InterfaceFront printAddressAndWait(std::ostream& out);
+
+// The local-network server's options: wifi_state.json in the data folder;
+// LEXORA_WIFI_ADDRESS, when set, is the one address it listens on and
+// announces (tests keep it on 127.0.0.1), else every IPv4 interface.
+lan::LanServerOptions wifiServerOptions(const std::filesystem::path& dataDir, const EnvironmentLookup& environment);
 
 // Opens the store of the data folder, starts the app server on a loopback
 // port chosen by the system with a new launch token, hands the launch

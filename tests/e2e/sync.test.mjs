@@ -16,20 +16,23 @@ import {
   removeDir,
   snapshot,
   startLexora,
-  typeInto,
 } from './harness.mjs';
+import {
+  addConsultation,
+  CHANTAL,
+  DIDIER,
+  listedNames,
+  openTeam,
+  PATRICE,
+  PRISCA,
+  rename,
+  rowOf,
+  teamMessage,
+} from './screens.mjs';
 
 const DESKTOP = { width: 1280, height: 900 };
 const PHONE = { width: 390, height: 844 };
-const CONSULTATIONS = 'Consultations juridiques';
 const DIALOG = 'Résolution de conflit de synchronisation';
-
-// The example consultations, as both installations hold them once B has
-// imported A's first package.
-const PRISCA = 'Mme Prisca Loubaki';
-const DIDIER = 'M. Didier Massamba';
-const CHANTAL = 'Mme Chantal Ngoma';
-const PATRICE = 'M. Patrice Mavoungou';
 
 let browser;
 const folders = [];
@@ -62,31 +65,6 @@ after(async () => {
   for (const folder of folders) await removeDir(folder);
 });
 
-function sideBar(page) {
-  return page.getByRole('navigation', { name: 'Navigation principale' });
-}
-
-async function openTeam(page) {
-  await sideBar(page).getByRole('button', { name: 'Équipe', exact: true }).click();
-  await page.getByRole('heading', { name: 'Paquet de synchronisation' }).waitFor();
-}
-
-async function openConsultations(page) {
-  await sideBar(page).getByRole('button', { name: CONSULTATIONS }).click();
-  await page.getByRole('heading', { level: 1, name: CONSULTATIONS }).waitFor();
-}
-
-// Runs an action of the team screen (or of the dialog above it) and waits for
-// the message line to show its outcome.
-async function teamMessage(page, action, expected) {
-  await action();
-  const line = page.locator('.zone-message p').filter({ hasText: expected });
-  await line.waitFor();
-  const text = await line.innerText();
-  if (typeof expected === 'string') assert.equal(text, expected);
-  return text;
-}
-
 async function exportPackage(page) {
   await openTeam(page);
   const text = await teamMessage(
@@ -106,24 +84,6 @@ async function importPackage(page, file, expected) {
   );
 }
 
-function rowOf(page, text) {
-  return page.locator('table tbody tr', { hasText: text });
-}
-
-async function rename(page, from, to) {
-  await openConsultations(page);
-  await rowOf(page, from).getByRole('button', { name: 'Modifier', exact: true }).click();
-  await typeInto(page.locator('#champ-module3-consultant_nom'), to);
-  await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
-  await rowOf(page, to).waitFor();
-}
-
-async function listedNames(page) {
-  await openConsultations(page);
-  await page.locator('table tbody tr').first().waitFor();
-  return page.locator('table tbody tr').allInnerTexts();
-}
-
 test('two installations exchange packages and settle their conflicts', async () => {
   // A's examples reach B: example rows carry fixed ids, so B starts from the
   // same records at the same versions.
@@ -134,15 +94,7 @@ test('two installations exchange packages and settle their conflicts', async () 
   assert.equal(await b.getByRole('dialog', { name: DIALOG }).count(), 0);
 
   // A: one consultation added, one deleted, two renamed; B renames the same two.
-  await openConsultations(a);
-  await a.getByRole('button', { name: 'Ajouter Consultation juridique', exact: true }).click();
-  await a.locator('#champ-module3-consultant_nom').fill(PATRICE);
-  await a.locator('#champ-module3-telephone_consultant').fill('+242 05 987 65 43');
-  await typeInto(a.locator('#champ-module3-date_consultation'), '25122026');
-  await typeInto(a.locator('#champ-module3-duree_minutes'), '45');
-  await typeInto(a.locator('#champ-module3-montant_verse'), '25 000');
-  await a.getByRole('button', { name: 'Enregistrer', exact: true }).click();
-  await rowOf(a, PATRICE).waitFor();
+  await addConsultation(a, PATRICE);
   await rowOf(a, CHANTAL).getByRole('checkbox').check();
   await a.getByRole('button', { name: 'Supprimer (1)' }).click();
   await a.getByRole('alertdialog', { name: 'Confirmer la suppression' }).getByRole('button', { name: 'Confirmer la suppression' }).click();

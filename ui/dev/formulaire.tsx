@@ -69,6 +69,7 @@ function Harness() {
         training={formation}
         canWrite={params.get('lecteur') !== '1'}
         onSaved={(record) => note(`Enregistré : ${JSON.stringify(record)}`)}
+        onConflict={(message) => note(`Conflit : ${message}`)}
         onCancel={() => note('Retour à la liste')}
         onDirtyChange={(dirty) => note(`Modifications non enregistrées : ${dirty ? 'oui' : 'non'}`)}
         onTrain={() => note("Demande d'entraînement")}

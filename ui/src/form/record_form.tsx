@@ -46,6 +46,8 @@ export interface RecordFormProps {
   canWrite: boolean;
   // `avis`: a message to show instead of the usual one (a change kept offline).
   onSaved(record: Fiche, avis?: string): void;
+  // The principal holds a newer version: the conflict dialog takes over.
+  onConflict(message: string): void;
   onCancel(): void;
   onDirtyChange(dirty: boolean): void;
   onTrain(): void;
@@ -130,6 +132,11 @@ export function RecordForm(props: RecordFormProps) {
       typeof readVersion === 'number' ? readVersion : undefined,
     );
     setSaving(false);
+    if (!answer.ok && answer.conflit === true) {
+      setDirty(false);
+      props.onConflict(answer.erreur);
+      return;
+    }
     if (!answer.ok) {
       if (answer.statut === 401) shell?.sessionLost();
       setFailure(answer.erreur === '' ? SAVE_NOT_APPLIED : answer.erreur);

@@ -13,8 +13,9 @@ import type {
 } from './types';
 
 // A saved record, with the message to show instead of the usual one (a
-// change kept offline says so).
-export type SaveAnswer = HostResult<Fiche> & { avis?: string };
+// change kept offline says so); `conflit` when the principal holds a newer
+// version and the conflict dialog takes over.
+export type SaveAnswer = HostResult<Fiche> & { avis?: string; conflit?: boolean };
 
 export interface RecordsBackend {
   lireTable(moduleId: string, entrainement: boolean): Promise<HostResult<Fiche[]>>;

@@ -2,7 +2,7 @@
 // held by the client, changes sent through it, computations asked of the
 // principal, training records kept in this browser.
 import type { RecordsBackend, SaveAnswer } from '../host/records_backend';
-import type { CsvExported, DocumentRequest, Fiche, HostResult, ModuleDefinition, RecordCounts } from '../host/types';
+import type { CsvExported, DocumentRequest, Fiche, FormModel, HostResult, ModuleDefinition, RecordCounts } from '../host/types';
 import type { KeyValueStore } from '../lib/preferences';
 import { randomUuid } from '../lib/uuid';
 import { calcul, calculFile, type CalculFile, downloadFile } from './calcul_client';
@@ -58,6 +58,7 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
     const token = options.token();
     return token === null ? Promise.resolve(refusal(SESSION_CLOSED, 401)) : ask(run(token));
   }
+  const formModels = new Map<string, HostResult<FormModel>>();
   const json = <T>(name: string, body: object) => withToken((token) => calcul<T>(options.fetcher, token, name, body));
   const file = (name: string, body: object, fallbackName: string) =>
     withToken((token) => calculFile(options.fetcher, token, name, body, fallbackName));
@@ -69,7 +70,13 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
       return { ok: true, resultat: entrainement ? trainingRecords(options.store, table) : principalRows(table) };
     },
 
-    lireModeleFormulaire: (moduleId, devise) => json('modele_formulaire', { moduleId, devise }),
+    lireModeleFormulaire: async (moduleId, devise) => {
+      const key = JSON.stringify([moduleId, devise]);
+      const answer = await json<FormModel>('modele_formulaire', { moduleId, devise });
+      if (answer.ok) formModels.set(key, answer);
+      // Without the network, a form read before still opens: offline edits are queued.
+      return answer.ok || answer.statut !== 0 ? answer : (formModels.get(key) ?? answer);
+    },
 
     enregistrerFiche: async (moduleId, fiche, entrainement, versionLue): Promise<SaveAnswer> => {
       const table = tableOf(moduleId);
@@ -92,7 +99,11 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
         est_exemple: false,
       };
       const result = await client.sendChange({ type: 'upsert', table, record, baseVersion });
-      if (!result.ok) return changeFailure(result, "Enregistrement refusé par l'appareil maître.");
+      if (!result.ok) {
+        const failure: SaveAnswer = changeFailure(result, "Enregistrement refusé par l'appareil maître.");
+        if (result.conflit === true) failure.conflit = true;
+        return failure;
+      }
       const answer: SaveAnswer = { ok: true, resultat: result.record ?? record };
       if (result.horsLigne === true && result.message !== undefined) answer.avis = result.message;
       return answer;

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { PRINCIPAL_ONLY } from '../../src/host/client';
-import { chargerExemples, enregistrerFiche, lireTable, supprimerFiches } from '../../src/host/commands';
+import { chargerExemples, enregistrerFiche, lireModeleFormulaire, lireTable, supprimerFiches } from '../../src/host/commands';
 import { installRecordsBackend } from '../../src/host/records_backend';
 import type { Fiche, ModuleDefinition } from '../../src/host/types';
 import type { CalculFile } from '../../src/secondary/calcul_client';
@@ -103,6 +103,27 @@ describe("a collaborator's record commands", () => {
       est_formation: false,
       est_exemple: false,
     });
+  });
+
+  it.each([
+    ['a version conflict', { status: 409, body: { ok: false, conflit: true, current: { id: 'd1', version_enregistrement: 6 } } }, true],
+    ['a refusal', { status: 403, body: { ok: false, erreur: 'Rôle Lecteur : accès strictement en lecture seule.' } }, undefined],
+  ])('tells the form when %s hands the edit to the conflict dialog', async (_cas, change, conflit) => {
+    const { server } = setUp();
+    server.change = change;
+    const answer = await enregistrerFiche('module1', { id: 'd1', client_nom: 'Awa B.' }, false, 4);
+    expect(answer.ok).toBe(false);
+    expect(answer.conflit).toBe(conflit);
+  });
+
+  it('opens a form read before once the network is gone, and only that one', async () => {
+    const { server } = setUp();
+    const model = { devise: 'FCFA', champs: [] };
+    server.change = { status: 200, body: { ok: true, resultat: model } };
+    expect(await lireModeleFormulaire('module1', 'FCFA')).toEqual({ ok: true, resultat: model });
+    server.down = true;
+    expect(await lireModeleFormulaire('module1', 'FCFA')).toEqual({ ok: true, resultat: model });
+    expect(await lireModeleFormulaire('module1', 'EUR')).toMatchObject({ ok: false, statut: 0 });
   });
 
   it('keeps training records in the browser and never sends them', async () => {

@@ -321,6 +321,10 @@ export function ModuleScreen() {
             canWrite={permissions.peutEcrire}
             controls={formControls}
             onSaved={onSaved}
+            onConflict={(message) => {
+              setInfo(message);
+              backToList();
+            }}
             onCancel={backToList}
             onDirtyChange={reportUnsavedChanges}
             onTrain={() => {

@@ -1,0 +1,88 @@
+// Ways around the screens shared by the scenarios that work on the
+// consultations and on the team screen.
+import assert from 'node:assert/strict';
+import { typeInto } from './harness.mjs';
+
+export const CONSULTATIONS = 'Consultations juridiques';
+
+// The example consultations and their fixed ids.
+export const PRISCA = 'Mme Prisca Loubaki';
+export const DIDIER = 'M. Didier Massamba';
+export const CHANTAL = 'Mme Chantal Ngoma';
+export const PATRICE = 'M. Patrice Mavoungou';
+
+export function sideBar(page) {
+  return page.getByRole('navigation', { name: 'Navigation principale' });
+}
+
+export async function openTeam(page) {
+  await sideBar(page).getByRole('button', { name: 'Équipe', exact: true }).click();
+  await page.getByRole('heading', { name: 'Paquet de synchronisation' }).waitFor();
+}
+
+export async function openConsultations(page) {
+  await sideBar(page).getByRole('button', { name: CONSULTATIONS }).click();
+  await page.getByRole('heading', { level: 1, name: CONSULTATIONS }).waitFor();
+}
+
+// Runs an action of the team screen (or of the dialog above it) and waits for
+// the message line to show its outcome.
+export async function teamMessage(page, action, expected) {
+  await action();
+  const line = page.locator('.zone-message p').filter({ hasText: expected });
+  await line.waitFor();
+  const text = await line.innerText();
+  if (typeof expected === 'string') assert.equal(text, expected);
+  return text;
+}
+
+export function rowOf(page, text) {
+  return page.locator('table tbody tr', { hasText: text });
+}
+
+// Opens the form of the listed consultation named `from`.
+export async function openConsultation(page, from) {
+  await openConsultations(page);
+  await rowOf(page, from).getByRole('button', { name: 'Modifier', exact: true }).click();
+}
+
+export async function saveForm(page) {
+  await page.getByRole('button', { name: 'Enregistrer', exact: true }).click();
+}
+
+export async function rename(page, from, to) {
+  await openConsultations(page);
+  await renameInList(page, from, to);
+}
+
+// The same from the consultations list already shown.
+export async function renameInList(page, from, to) {
+  await rowOf(page, from).getByRole('button', { name: 'Modifier', exact: true }).click();
+  await typeInto(page.locator('#champ-module3-consultant_nom'), to);
+  await saveForm(page);
+  await rowOf(page, to).waitFor();
+}
+
+// A new consultation with the fields the form requires.
+export async function addConsultation(page, name) {
+  await openConsultations(page);
+  await addInList(page, name);
+}
+
+// The same from the consultations list already shown.
+export async function addInList(page, name) {
+  await page.getByRole('button', { name: 'Ajouter Consultation juridique', exact: true }).click();
+  await page.locator('#champ-module3-consultant_nom').fill(name);
+  await page.locator('#champ-module3-telephone_consultant').fill('+242 05 987 65 43');
+  await typeInto(page.locator('#champ-module3-date_consultation'), '25122026');
+  await typeInto(page.locator('#champ-module3-duree_minutes'), '45');
+  await typeInto(page.locator('#champ-module3-montant_verse'), '25 000');
+  await saveForm(page);
+  await rowOf(page, name).waitFor();
+}
+
+export async function listedNames(page) {
+  await openConsultations(page);
+  await page.locator('table tbody tr').first().waitFor();
+  return page.locator('table tbody tr').allInnerTexts();
+}
