@@ -4,6 +4,7 @@
 #include "host/team_snapshot.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lexora::host {
@@ -77,11 +78,13 @@ Result<Json> WifiSharing::start() {
   auto status = server_->start(options_.port, *snapshot);
   if (!status) return status.failure();
   snapshotMark_ = *mark;
+  snapshotTime_ = options_.server.clock();
   if (!loop_.joinable()) {
     {
       std::lock_guard lock(wakeMutex_);
       stopping_ = false;
       due_ = false;
+      principalWrote_ = false;
     }
     loop_ = std::thread([this] { runLoop(); });
   }
@@ -117,7 +120,13 @@ std::optional<lan::TeamSession> WifiSharing::revokeSession(std::string_view toke
   return server_->revokeSession(token);
 }
 
-void WifiSharing::storeChanged() { wake(); }
+void WifiSharing::storeChanged() {
+  {
+    std::lock_guard lock(wakeMutex_);
+    principalWrote_ = true;
+  }
+  wake();
+}
 
 void WifiSharing::setComputations(lan::ComputationHook compute) { options_.server.compute = std::move(compute); }
 
@@ -140,15 +149,17 @@ void WifiSharing::runLoop() {
     woken_.wait_for(lock, options_.pullInterval, [this] { return stopping_ || due_; });
     if (stopping_) break;
     due_ = false;
+    const bool principalWrote = std::exchange(principalWrote_, false);
     lock.unlock();
-    exchange();
+    exchange(principalWrote);
     lock.lock();
   }
 }
 
-void WifiSharing::exchange() {
+void WifiSharing::exchange(bool principalWrote) {
   std::lock_guard lifecycle(lifecycle_);
   if (!server_) return;
+  refreshAtOnce_ = refreshAtOnce_ || principalWrote;
   pull();
   // A pull left waiting keeps its place: nothing later is written before it,
   // and the snapshot waits for it too, so that devices never lose a change
@@ -203,11 +214,22 @@ Status WifiSharing::writePull(const Json& pulled) {
 Status WifiSharing::refreshSnapshot() {
   auto mark = store_.changeMark();
   if (!mark) return mark.failure();
-  if (snapshotMark_ == *mark) return Done{};
+  if (snapshotMark_ == *mark) {
+    refreshAtOnce_ = false;
+    return Done{};
+  }
+  // Pulls alone wait for the interval: under a stream of changes the store is
+  // read and the server's copy replaced once per interval, not once per
+  // change. A clock set back makes the refresh due.
+  const core::TimePoint now = options_.server.clock();
+  const auto elapsed = now - snapshotTime_;
+  if (!refreshAtOnce_ && elapsed >= decltype(elapsed)::zero() && elapsed < options_.pullInterval) return Done{};
   auto snapshot = buildTeamSnapshot(store_);
   if (!snapshot) return snapshot.failure();
   if (auto updated = server_->updateSnapshot(*snapshot); !updated) return updated.failure();
   snapshotMark_ = *mark;
+  snapshotTime_ = now;
+  refreshAtOnce_ = false;
   return Done{};
 }
 

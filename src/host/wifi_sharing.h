@@ -36,7 +36,9 @@ struct WifiSharingOptions {
 // at once when the server accepts a change, and when the store was written
 // here. Each pull is written in one store transaction; one that fails is kept
 // and tried again, in order, before any later one. The snapshot is built only
-// when the store moved since the last one.
+// when the store moved since the last one: at once after a write made here,
+// at most once per interval (by the server's clock) when only pulls moved it,
+// since the server's copy already holds what it pulled.
 class WifiSharing {
  public:
   WifiSharing(store::RecordStore& store, WifiSharingOptions options);
@@ -64,7 +66,7 @@ class WifiSharing {
   void runLoop();
   void wake();
   // One turn: pull, write what waits, refresh the snapshot when due.
-  void exchange();
+  void exchange(bool principalWrote);
   void pull();
   Status writeWaitingPulls();
   Status writePull(const nlohmann::json& pulled);
@@ -77,12 +79,15 @@ class WifiSharing {
   // The server and the waiting pulls: start, stop, each turn of the loop.
   std::mutex lifecycle_;
   std::optional<store::RecordStore::ChangeMark> snapshotMark_;
+  core::TimePoint snapshotTime_{};  // under lifecycle_
+  bool refreshAtOnce_ = false;       // under lifecycle_
   std::deque<nlohmann::json> waiting_;  // under lifecycle_
   std::size_t waitingCount_ = 0;        // under wakeMutex_, read by waitingPulls
   // The loop's wake-ups.
   std::mutex wakeMutex_;
   std::condition_variable woken_;
   bool due_ = false;
+  bool principalWrote_ = false;
   bool stopping_ = false;
   std::thread loop_;
   // Last: ends first, while what its callback wakes is still there.

@@ -225,8 +225,11 @@ Json LanServer::status() {
 Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
   auto snapshot = parseSnapshot(snapshotJson);
   if (!snapshot) return snapshot.failure();
+  // The rows' texts are written before the lock, not under it.
+  TableRowTexts rowTexts;
+  if (const auto tables = snapshot->find("tables"); tables != snapshot->end()) rowTexts = rowTextsOf(*tables);
   std::lock_guard lock(runtime_.mutex);
-  applySnapshot(runtime_.state, std::move(snapshot.value()));
+  applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts));
   return Json{{"ok", true}, {"revision", runtime_.state.revision}};
 }
 

@@ -13,8 +13,6 @@ namespace {
 // longer be exact in the browsers' numbers.
 constexpr std::uint64_t kMaxVersion = (std::uint64_t{1} << 53) - 1;
 
-std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 std::optional<std::uint64_t> versionMember(const Json& object, const char* key) {
   if (!object.is_object()) return std::nullopt;
   const auto found = object.find(key);
@@ -28,7 +26,7 @@ std::optional<std::uint64_t> versionMember(const Json& object, const char* key) 
 TeamReply refusalOf(const Error& error) { return teamRefusal(401, error.message); }
 
 TeamReply applied(WifiState& state, Json mutation, std::string opUuid, Json answer) {
-  applyChange(state.tables, mutation);
+  applyChange(state.tables, state.tableRowTexts, mutation);
   rememberOpUuid(state, std::move(opUuid));
   state.mutations.push_back(std::move(mutation));
   ++state.revision;
@@ -106,14 +104,16 @@ TeamReply teamSnapshot(WifiState& state, const TeamContext& context) {
   auto grant = validateSession(state, context.bearerToken, context.nowMs);
   if (!grant) return refusalOf(grant.failure());
   // Written by hand around the shared part, so that the tables, the bulk of
-  // it, are neither copied nor written again for each device; the keys stay
-  // in ascending order.
+  // it, are neither copied nor written again for each device, and joined
+  // from the rows' kept texts at a new revision; the keys stay in ascending
+  // order.
   if (state.sharedSnapshotRevision != state.revision) {
-    state.sharedSnapshotText = R"("structure":)" + dumpJson(state.structure) + R"(,"tables":)" +
-                               dumpJson(state.tables) + R"(,"tombstones":)" + dumpJson(state.tombstones);
+    state.sharedSnapshotText = R"("structure":)" + compactJson(state.structure) + R"(,"tables":)" +
+                               tablesText(state.tables, state.tableRowTexts) + R"(,"tombstones":)" +
+                               compactJson(state.tombstones);
     state.sharedSnapshotRevision = state.revision;
   }
-  std::string body = R"({"compte":)" + dumpJson(accountPublicForm(grant->account));
+  std::string body = R"({"compte":)" + compactJson(accountPublicForm(grant->account));
   body += R"(,"ok":true,"revision":)" + std::to_string(state.revision) + ",";
   body += state.sharedSnapshotText;
   body += "}";

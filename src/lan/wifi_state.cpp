@@ -119,15 +119,29 @@ const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed
   return findAccountByIdentifiant(const_cast<Json&>(comptes), typed);
 }
 
-void applyChange(Json& tables, const Json& mutation) {
+void applyChange(Json& tables, TableRowTexts& texts, const Json& mutation) {
   const std::string table = core::textMember(mutation, "table");
   Json& rows = tables[table];
   if (!rows.is_array()) rows = Json::array();
+  auto& rowTexts = texts[table];
+  // Tables set without their texts get them here.
+  if (rowTexts.size() != rows.size()) {
+    rowTexts.clear();
+    for (const auto& row : rows) rowTexts.push_back(compactJson(row));
+  }
   if (core::textMember(mutation, "type") == "delete") {
     const std::string id = core::textMember(mutation, "id");
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const Json& row) { return core::textMember(row, "id") == id; }),
-               rows.end());
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+      if (core::textMember(rows[index], "id") == id) continue;
+      if (kept != index) {
+        rows[kept] = std::move(rows[index]);
+        rowTexts[kept] = std::move(rowTexts[index]);
+      }
+      ++kept;
+    }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+    rowTexts.resize(kept);
     return;
   }
   const Json& record = mutation.at("record");
@@ -136,12 +150,22 @@ void applyChange(Json& tables, const Json& mutation) {
       std::find_if(rows.begin(), rows.end(), [&](const Json& row) { return core::textMember(row, "id") == id; });
   if (found != rows.end()) {
     *found = record;
+    rowTexts[static_cast<std::size_t>(found - rows.begin())] = compactJson(record);
   } else {
     rows.push_back(record);
+    rowTexts.push_back(compactJson(record));
   }
 }
 
 void applySnapshot(WifiState& state, Json&& snapshot) {
+  TableRowTexts rowTexts;
+  if (snapshot.is_object()) {
+    if (const auto found = snapshot.find("tables"); found != snapshot.end()) rowTexts = rowTextsOf(*found);
+  }
+  applySnapshot(state, std::move(snapshot), std::move(rowTexts));
+}
+
+void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts) {
   if (!snapshot.is_object()) return;
   const std::pair<const char*, std::string*> texts[] = {{"app_nom", &state.appNom},
                                                         {"app_version", &state.appVersion},
@@ -164,7 +188,8 @@ void applySnapshot(WifiState& state, Json&& snapshot) {
   }
   if (const auto found = snapshot.find("tables"); found != snapshot.end() && found->is_object()) {
     state.tables.swap(*found);
-    for (const auto& mutation : state.mutations) applyChange(state.tables, mutation);
+    state.tableRowTexts.swap(rowTexts);
+    for (const auto& mutation : state.mutations) applyChange(state.tables, state.tableRowTexts, mutation);
   }
   if (const auto found = snapshot.find("tombstones"); found != snapshot.end() && found->is_array()) {
     state.tombstones.swap(*found);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "lan/table_texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -66,6 +67,7 @@ struct WifiState {
   std::string ip = "127.0.0.1";
   Json structure = Json::object();
   Json tables = Json::object();
+  TableRowTexts tableRowTexts;  // the texts of `tables`, row for row
   std::uint64_t revision = 0;
   std::uint16_t port = 47820;
   bool accountsChanged = false;
@@ -107,9 +109,14 @@ const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed
 // replaced: a caller under the state lock frees them after releasing it,
 // and a base of thousands of records is neither copied nor freed under it.
 void applySnapshot(WifiState& state, Json&& snapshot);
+// The same with the texts of the snapshot's tables, made by the caller
+// (rowTextsOf) before taking the state lock; the texts replaced are swapped
+// out into `rowTexts` in the same way.
+void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts);
 
-// Applies one accepted change (upsert or delete) to the tables.
-void applyChange(Json& tables, const Json& mutation);
+// Applies one accepted change (upsert or delete) to the tables and their
+// texts.
+void applyChange(Json& tables, TableRowTexts& texts, const Json& mutation);
 
 // The session of a bearer token checked at `nowMs`, with a copy of its
 // account; the failure (401) carries the message to answer. Marks a session

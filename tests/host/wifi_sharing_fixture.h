@@ -102,6 +102,8 @@ class WifiSharingTest : public AppServerTest {
     return found;
   }
 
+  std::uint64_t serverRevision() { return api->sharing().status()["revision"].get<std::uint64_t>(); }
+
   std::string owner;
   std::uint16_t lanPort = 0;
   // How far ahead of the system clock the local-network server lives.

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -115,6 +116,37 @@ TEST_F(WifiSharingTest, APrincipalChangeReachesTheNextSnapshot) {
                            {"id", "conv-1"}}).status, 200);
   EXPECT_TRUE(eventually([&] { return !storedAgreement("conv-1").has_value(); }));
   EXPECT_EQ(journalOf("SUPPRESSION_GROUPEE").back()["utilisateur"], "secretaire");
+}
+
+TEST_F(WifiSharingTest, PulledChangesRefreshTheSnapshotOncePerIntervalAndPrincipalWritesAtOnce) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  std::string token = signIn(account);
+  const std::uint64_t started = serverRevision();
+
+  // The change moves the revision; its pull alone does not rebuild the
+  // snapshot: the server's copy already holds it. The status waits for the
+  // turn that wrote it.
+  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
+  ASSERT_TRUE(eventually([&] { return storedAgreement("conv-1").has_value(); }));
+  EXPECT_EQ(serverRevision(), started + 1);
+  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"].size(), 1U);
+
+  // A command on the principal refreshes at once, the pulled change with it.
+  command("compter_enregistrements", "{}", owner);
+  ASSERT_TRUE(eventually([&] { return serverRevision() == started + 2; }));
+  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"],
+            Json::array({*storedAgreement("conv-1")}));
+
+  // Once the interval has passed, the next pull refreshes it too.
+  clockShiftMs.store(3'600'000);
+  token = signIn(account);
+  Json second = kAgreement;
+  second["id"] = "conv-2";
+  ASSERT_EQ(mutate(token, upsertOf(second, "op-2")).status, 200);
+  ASSERT_TRUE(eventually([&] { return serverRevision() == started + 4; }));
+  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"].size(), 2U);
+  EXPECT_TRUE(storedAgreement("conv-2").has_value());
 }
 
 TEST_F(WifiSharingTest, AFirstAccessPersonalisationIsStoredAsTheServerMadeIt) {

@@ -179,6 +179,50 @@ TEST_F(TeamProtocol, ASnapshotFollowsEachChange) {
   EXPECT_EQ(pushed["tables"], after["tables"]);
 }
 
+TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
+  const std::string token = signIn("gest");
+  const auto remove = [&](const std::string& opUuid, const std::string& table, const std::string& id) {
+    return teamMutate(state_, {{"type", "delete"}, {"table", table}, {"op_uuid", opUuid}, {"id", id}},
+                      at(kNow, token));
+  };
+  const Json otherTables = {{std::string(kTable), Json::array({{{"id", "s1"}, {"montant", 12.5}},
+                                                               {{"id", "s2"}, {"note", "é\"\n"}},
+                                                               {{"id", "s3"}}})},
+                            {"audiences_avocat", Json::array()},
+                            {"notes", 4}};
+  const std::function<void()> steps[] = {
+      [] {},
+      [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "a"}, {"record", {{"id", "n1"}, {"client_nom", "Ané"}}}}).status, 200); },
+      [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "b"}, {"record", {{"id", "r1"}, {"client_nom", "B"}}}}).status, 200); },
+      [&] { ASSERT_EQ(remove("c", std::string(kTable), "r1").status, 200); },
+      [&] {
+        ASSERT_EQ(upsert(token, {{"op_uuid", "d"}, {"table", "audiences_avocat"}, {"record", {{"id", "h1"}}}}).status,
+                  200);
+      },
+      [&] { applySnapshot(state_, {{"tables", otherTables}, {"tombstones", Json::array()}}); },
+      [&] { ASSERT_EQ(remove("e", std::string(kTable), "s2").status, 200); },
+      [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "f"}, {"record", {{"id", "s3"}, {"x", nullptr}}}}).status, 200); },
+      [&] { (void)pullMutations(state_, kNow); },
+      [&] { applySnapshot(state_, {{"tables", otherTables}}); },
+      [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "g"}, {"record", {{"id", "s4"}}}}).status, 200); },
+      [&] { ASSERT_EQ(remove("h", std::string(kTable), "s1").status, 200); },
+  };
+  for (std::size_t step = 0; step < std::size(steps); ++step) {
+    steps[step]();
+    const std::string body = teamSnapshot(state_, at(kNow, token)).body;
+    const Json full = {{"compte", Json::parse(body)["compte"]},
+                       {"ok", true},
+                       {"revision", state_.revision},
+                       {"structure", state_.structure},
+                       {"tables", state_.tables},
+                       {"tombstones", state_.tombstones}};
+    EXPECT_EQ(body, compactJson(full)) << "step " << step;
+  }
+  std::vector<std::string> ids;
+  for (const auto& row : state_.tables[std::string(kTable)]) ids.push_back(row["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"s2", "s3", "s4"}));
+}
+
 TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
   state_.comptes.push_back(account("c-mdp", "mdp", "operateur"));
   state_.comptes.back()["mot_de_passe_hash_hex"] = "cafe";
