@@ -3,6 +3,10 @@
 import assert from 'node:assert/strict';
 import { typeInto } from './harness.mjs';
 
+export const DESKTOP = { width: 1280, height: 900 };
+export const PHONE = { width: 390, height: 844 };
+export const CONFLICT_DIALOG = 'Résolution de conflit de synchronisation';
+
 export const CONSULTATIONS = 'Consultations juridiques';
 
 // The example consultations and their fixed ids.

@@ -28,11 +28,11 @@ import {
   rename,
   rowOf,
   teamMessage,
+  CONFLICT_DIALOG,
+  DESKTOP,
+  PHONE,
 } from './screens.mjs';
 
-const DESKTOP = { width: 1280, height: 900 };
-const PHONE = { width: 390, height: 844 };
-const DIALOG = 'Résolution de conflit de synchronisation';
 
 let browser;
 const folders = [];
@@ -91,7 +91,7 @@ test('two installations exchange packages and settle their conflicts', async () 
   const first = await exportPackage(a);
   await importPackage(b, first, 'Synchronisation : 15 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.');
   await snapshot(b, 'equipe-paquet-1280');
-  assert.equal(await b.getByRole('dialog', { name: DIALOG }).count(), 0);
+  assert.equal(await b.getByRole('dialog', { name: CONFLICT_DIALOG }).count(), 0);
 
   // A: one consultation added, one deleted, two renamed; B renames the same two.
   await addConsultation(a, PATRICE);
@@ -108,7 +108,7 @@ test('two installations exchange packages and settle their conflicts', async () 
   const withConflicts =
     'Synchronisation : 1 ajouté(s), 0 mis à jour, 1 supprimé(s), 2 conflit(s) à arbitrer.';
   await importPackage(b, fromA, withConflicts);
-  const dialog = b.getByRole('dialog', { name: DIALOG });
+  const dialog = b.getByRole('dialog', { name: CONFLICT_DIALOG });
   await dialog.getByRole('heading', { name: 'Conflit de synchronisation (2 restants)' }).waitFor();
   await dialog.getByText('Module : Consultations juridiques · Fiche ex-module3-1', { exact: true }).waitFor();
   await dialog.getByText('Conflit paquet local (.json)', { exact: true }).waitFor();

@@ -32,11 +32,11 @@ import {
   saveForm,
   sideBar,
   teamMessage,
+  CONFLICT_DIALOG,
+  DESKTOP,
+  PHONE,
 } from './screens.mjs';
 
-const DESKTOP = { width: 1280, height: 900 };
-const PHONE = { width: 390, height: 844 };
-const DIALOG = 'Résolution de conflit de synchronisation';
 const CONSULTATIONS_TABLE = 'consultations_juridiques';
 const DIDIER_ID = 'ex-module3-2';
 // Didier's names, oldest first, as both sides rename him.
@@ -142,7 +142,7 @@ async function conflictingEdit(principalName, collaboratorName) {
   await collaborator
     .getByText('Conflit de version détecté (HTTP 409) : choisissez la version à conserver.', { exact: true })
     .waitFor();
-  const dialog = collaborator.getByRole('dialog', { name: DIALOG });
+  const dialog = collaborator.getByRole('dialog', { name: CONFLICT_DIALOG });
   await dialog.getByRole('heading', { name: 'Conflit de synchronisation (1 restant)' }).waitFor();
   await dialog.getByText('Conflit Wi-Fi (HTTP 409)', { exact: true }).waitFor();
   const differing = dialog.locator('tr.conflit-difference');
@@ -311,7 +311,7 @@ test('a collaborator joins on the local network, works online and offline, and i
     await banner(collaborator)
       .getByText(`Connecté au Wi-Fi équipe · ${COLLABORATOR.name} (Opérateur)`, { exact: true })
       .waitFor({ timeout: NEXT_TURNS_MS });
-    assert.equal(await collaborator.getByRole('dialog', { name: DIALOG }).count(), 0);
+    assert.equal(await collaborator.getByRole('dialog', { name: CONFLICT_DIALOG }).count(), 0);
 
     await untilListedOnPrincipal(renamedPatrice);
     await untilListedOnPrincipal(renamedChantal);

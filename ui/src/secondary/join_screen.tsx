@@ -1,5 +1,6 @@
 import type { TargetedInputEvent } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { LockHeader } from '../screens/lock/lock_header';
 import { PinInput } from '../screens/lock/pin_input';
 import '../screens/lock/lock_screen.css';
 import { deviceLabel } from './device_label';
@@ -232,11 +233,7 @@ export function JoinScreen({ appName, structureNom, invite, message, onSignedIn 
 
   return (
     <div class="lock join">
-      <header class="lock-header">
-        <img class="lock-header-logo" src="logos/lexora.svg" alt="" width={32} height={32} />
-        <img class="lock-header-logo lock-header-maker" src="logos/talmor.svg" alt="TALMOR" width={32} height={32} />
-        <span class="lock-header-name">{appName}</span>
-      </header>
+      <LockHeader appName={appName} />
       <div class="lock-body">
         <div class="lock-card join-card" aria-busy={busy}>
           <div class="lock-card-head">

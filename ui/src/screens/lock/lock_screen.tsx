@@ -9,6 +9,7 @@ import {
   WRONG_PIN_MESSAGE,
 } from './lock_model';
 import { PIN_LENGTH } from './pin';
+import { LockHeader } from './lock_header';
 import { PinInput } from './pin_input';
 import './lock_screen.css';
 
@@ -106,11 +107,7 @@ export function LockScreen({ appName, accounts, reason, onUnlock }: LockScreenPr
 
   return (
     <div class="lock">
-      <header class="lock-header">
-        <img class="lock-header-logo" src="logos/lexora.svg" alt="" width={32} height={32} />
-        <img class="lock-header-logo lock-header-maker" src="logos/talmor.svg" alt="TALMOR" width={32} height={32} />
-        <span class="lock-header-name">{appName}</span>
-      </header>
+      <LockHeader appName={appName} />
       <div class="lock-body">
         <form class="lock-card" onSubmit={submit} noValidate aria-busy={checking}>
           <div class="lock-card-head">
