@@ -33,5 +33,7 @@ std::string applicationFolderName();
 inline constexpr std::string_view makerBrand = "TALMOR";
 inline constexpr std::string_view makerSlogan = "La rigueur du métier, la simplicité de l'outil.";
 inline constexpr std::string_view managerTitle = "Le Manager";
+inline constexpr std::string_view managerName = "Aurélien Mabiala";
+inline constexpr std::string_view makerWebsite = "https://www.talmor.com";
 
 }  // namespace lexora::core
