@@ -2,6 +2,7 @@
 // documentToJson). The viewer and the print rendition draw this object; the
 // reader checks every member of the host's answer before anything draws it.
 import type { ColumnAlignment, Structure } from '../host/types';
+import type { CertificateView } from '../host/training_commands';
 import type { CellAlignment, Density, VerticalAlignment } from '../lib/table_alignment';
 import type { Orientation } from './orientation';
 
@@ -51,6 +52,8 @@ export interface A4Document {
   densiteTableau: Density;
   sections?: DocumentSection[];
   signable: boolean;
+  // A certificate or diploma: the sheet and the print take its own layout.
+  certificat?: CertificateView;
 }
 
 export type DocumentReading = { ok: true; document: A4Document } | { ok: false; erreur: string };

@@ -1,6 +1,7 @@
 import type { Ref } from 'preact';
 import { cellStyle, VIEWER_PADDING } from '../lib/table_alignment';
 import type { A4Document, DocumentSection } from './a4_document';
+import { CertificateSheet } from './certificate_sheet';
 import { orientationFooterLabel } from './orientation';
 import { inlineImage } from './print_rendition';
 import {
@@ -99,6 +100,9 @@ interface A4SheetProps {
 // at 100 % and scaled by the zoom. Totals, amount in words and signature
 // close the last page only.
 export function A4Sheet({ document, page, pageNumber, pageCount, sheetRef, zoom }: A4SheetProps) {
+  if (document.certificat !== undefined) {
+    return <CertificateSheet document={document} view={document.certificat} sheetRef={sheetRef} zoom={zoom} />;
+  }
   const { structure, orientation } = document;
   const size = sheetSize(orientation);
   const last = pageNumber === pageCount;

@@ -5,6 +5,7 @@
 import type { CellAlignment } from '../lib/table_alignment';
 import { VIEWER_PADDING } from '../lib/table_alignment';
 import type { A4Document, DocumentPair, DocumentSection, SectionTable } from './a4_document';
+import { certificatePrintRendition } from './certificate_rendition';
 import { orientationFooterLabel } from './orientation';
 import { bodyAlignment, headingAlignment, pairColumns } from './viewer_layout';
 
@@ -161,6 +162,7 @@ table.section-tableau tbody tr:nth-child(even) td{background:#F8FAFC}
 const POLICY = "default-src 'none'; img-src data:; style-src 'unsafe-inline'";
 
 export function printRendition(document: A4Document): string {
+  if (document.certificat !== undefined) return certificatePrintRendition(document.certificat);
   const { structure } = document;
   const right = lines([
     structure.mentionsDroite,

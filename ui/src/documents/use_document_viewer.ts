@@ -24,18 +24,23 @@ export interface DocumentViewerOptions {
   onFailure(failure: DocumentFailure): void;
 }
 
-export interface DocumentViewerControls {
-  open: OpenDocument | null;
+// What the viewer of a screen's open document needs, whatever composed it.
+export interface ShownDocumentControls {
+  open: { document: A4Document } | null;
   statut: string | null;
   // True while a document is being composed: a long list takes a moment.
   preparing: boolean;
-  preview(request: DocumentRequest): Promise<void>;
   reorient(orientation: Orientation): Promise<void>;
-  // Prints without the viewer and answers the message to show.
-  printDirect(request: DocumentRequest): Promise<string | null>;
   print(): Promise<void>;
   save(action: PdfAction): Promise<void>;
   close(): void;
+}
+
+export interface DocumentViewerControls extends ShownDocumentControls {
+  open: OpenDocument | null;
+  preview(request: DocumentRequest): Promise<void>;
+  // Prints without the viewer and answers the message to show.
+  printDirect(request: DocumentRequest): Promise<string | null>;
 }
 
 // The document a screen previews, prints and saves. Answers that arrive

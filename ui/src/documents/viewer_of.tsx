@@ -1,12 +1,12 @@
 import type { JSX } from 'preact';
 import { DocumentViewer } from './document_viewer';
 import type { Orientation } from './orientation';
-import type { DocumentViewerControls } from './use_document_viewer';
+import type { ShownDocumentControls } from './use_document_viewer';
 
 export const PREPARING_TEXT = 'Préparation du document A4…';
 
 interface Props {
-  controls: DocumentViewerControls;
+  controls: ShownDocumentControls;
   // The workspace remembers the orientation chosen; other screens only switch it.
   onChangerOrientation?: (orientation: Orientation) => void;
   onPartager?: () => void;

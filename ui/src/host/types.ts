@@ -210,7 +210,7 @@ export interface RecordsDeleted {
 // What a document request names; the host composes the A4 document from it.
 // Module documents carry the device's alignment settings and the list order.
 export interface DocumentRequest {
-  document: 'module' | 'synthese' | 'journal' | 'equipe';
+  document: 'module' | 'synthese' | 'journal' | 'equipe' | 'sujet' | 'corrige';
   orientation: 'portrait' | 'landscape';
   moduleId?: string;
   typeDocument?: 'fiche' | 'liste' | 'vierge';

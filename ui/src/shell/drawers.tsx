@@ -100,8 +100,7 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
   );
 }
 
-// The administration entries both drawers share, each only with its right;
-// the modules drawer hides their section when the role has none of them.
+// The administration entries both drawers share, each only with its right.
 function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal }: DrawerProps & { libelleJournal: string }) {
   return (
     <>
@@ -128,6 +127,12 @@ function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal 
   );
 }
 
+function TrainingEntry({ ecran, goToScreen }: DrawerProps) {
+  return (
+    <Entry icone="formation" libelle="Formation" actif={ecran === 'formation'} onSelect={() => goToScreen('formation')} />
+  );
+}
+
 export function ModulesDrawer(props: DrawerProps) {
   return (
     <DrawerFrame titre="Modules" cote="gauche" onBack={props.onBack} onClose={props.onClose}>
@@ -137,13 +142,10 @@ export function ModulesDrawer(props: DrawerProps) {
       <Section titre="Modules métier">
         <ModuleEntries {...props} />
       </Section>
-      {(props.permissions.peutGererParametres ||
-        props.permissions.peutGererEquipe ||
-        props.permissions.peutVoirAudit) && (
-        <Section titre="Compte, Outils & Administration">
-          <AdministrationEntries {...props} libelleJournal="Journal SHA-256" />
-        </Section>
-      )}
+      <Section titre="Compte, Outils & Administration">
+        <AdministrationEntries {...props} libelleJournal="Journal SHA-256" />
+        <TrainingEntry {...props} />
+      </Section>
       <Section titre="Session & Affichage">
         <Entry
           icone={props.theme === 'clair' ? 'lune' : 'soleil'}
@@ -165,6 +167,7 @@ export function PlusDrawer(props: DrawerProps) {
       <Section titre="Compte, Outils & Administration">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
         <AdministrationEntries {...props} libelleJournal="Audit SHA-256" />
+        <TrainingEntry {...props} />
       </Section>
       <Section titre="Affichage & Session">
         <Entry

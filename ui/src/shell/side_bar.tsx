@@ -79,6 +79,7 @@ export function SideBar(props: SideBarProps) {
         {permissions.peutVoirAudit && (
           <ScreenEntry ecran="journal" current={ecran} icone="journal" libelle="Audit" onSelect={goToScreen} />
         )}
+        <ScreenEntry ecran="formation" current={ecran} icone="formation" libelle="Formation" onSelect={goToScreen} />
       </ul>
     </nav>
   );

@@ -7,6 +7,7 @@ import { JournalPage } from '../screens/journal/journal_page';
 import { ModuleScreen } from '../screens/module/module_screen';
 import { TeamScreen } from '../screens/equipe/team_screen';
 import { SettingsScreen } from '../screens/parametres/settings_screen';
+import { TrainingScreen } from '../screens/formation/training_screen';
 import { ModaleConflitsSync } from '../sync/modale_conflits_sync';
 import {
   type ConflictResolver,
@@ -326,6 +327,7 @@ export function WorkingApp(props: WorkingAppProps) {
             {/* Each arrival reads the newest entries again. */}
             {nav.ecran === 'journal' && <JournalPage key={nav.arrivees} />}
             {nav.ecran === 'equipe' && <TeamScreen key={nav.arrivees} />}
+            {nav.ecran === 'formation' && <TrainingScreen key={nav.arrivees} />}
           </main>
         </div>
         {showBottomBar && (
