@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev
   libwebkit2gtk-4.1-dev
-  libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev
+  libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev librsvg2-dev
   libgtest-dev libbenchmark-dev libqrencode-dev
   fonts-roboto-unhinted poppler-utils libreoffice-calc-nogui python3-cryptography
   chromium librsvg2-bin zbar-tools

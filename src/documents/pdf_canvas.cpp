@@ -116,6 +116,13 @@ void PdfCanvas::textLine(std::string_view text, std::span<const StyleSpan> spans
   }
 }
 
+void PdfCanvas::svg(const SvgImage* svg, double x, double y, double width, double height) {
+  if (!cairo_ || !svg) return;
+  flush();
+  svg->draw(cairo_, x, y, width, height);
+  currentFace_ = nullptr;
+}
+
 void PdfCanvas::image(cairo_surface_t* image, double x, double y, double width, double height) {
   if (!cairo_ || !image) return;
   flush();

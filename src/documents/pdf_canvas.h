@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/brand_images.h"
 #include "documents/pdf_text.h"
 
 #include <cairo.h>
@@ -51,6 +52,9 @@ class PdfCanvas {
 
   // `image` scaled to the given box (callers keep its proportions).
   void image(cairo_surface_t* image, double x, double y, double width, double height);
+
+  // `svg` drawn as vectors into the given box (callers keep its proportions).
+  void svg(const SvgImage* svg, double x, double y, double width, double height);
 
   // Keeps what follows inside the rectangle until restore().
   void clip(double x, double y, double width, double height);
