@@ -1,6 +1,7 @@
 // Sample documents of the real program for the README: a fresh lexora, an
 // owner whose settings carry a logo, a signature and a stamp, the examples, and
-// five PDFs saved through `enregistrer_pdf`, whose pages become PNGs in
+// five PDFs saved through `enregistrer_pdf`, then a module certificate and the
+// diploma saved through `enregistrer_certificat`, whose pages become PNGs in
 // docs/documents/. Run: bash scripts/document_samples.sh
 import { execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readdir, rm } from 'node:fs/promises';
@@ -191,6 +192,20 @@ async function main() {
       const pages = pageCount(saved.chemin);
       if (pages > 1) toPng(saved.chemin, `${name}-derniere-page`, pages);
       console.log(`${name}: ${pages} page(s), ${saved.nomFichier}`);
+    }
+    // Every module passed (the right options are the 1st, 2nd, 2nd, 1st and 2nd),
+    // then a module's certificate and the diploma in their own layout.
+    for (const module of context.modules) {
+      await host.call('noter_evaluation', { moduleId: module.id, reponses: { q1: 0, q2: 1, q3: 1, q4: 0, q5: 1 } });
+    }
+    const titles = [
+      { name: 'certificat', request: { nature: 'certificat', moduleId: 'module3' } },
+      { name: 'diplome', request: { nature: 'diplome' } },
+    ];
+    for (const { name, request } of titles) {
+      const saved = await host.call('enregistrer_certificat', { ...request, action: 'enregistrer' });
+      toPng(saved.chemin, name, 1);
+      console.log(`${name}: ${pageCount(saved.chemin)} page(s), ${saved.nomFichier}`);
     }
     console.log((await readdir(outputDir)).sort().join('\n'));
   } finally {
