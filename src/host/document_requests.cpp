@@ -9,8 +9,11 @@
 #include "documents/document_identity.h"
 #include "documents/report_documents.h"
 #include "documents/table_alignment.h"
+#include "host/host_commands_training.h"
 #include "security/permissions.h"
 #include "store/settings.h"
+#include "training/training_documents.h"
+#include "training/training_results.h"
 
 #include <chrono>
 #include <unordered_map>
@@ -23,7 +26,7 @@ using documents::A4Document;
 using documents::DocumentKind;
 using documents::Orientation;
 
-enum class RequestedDocument { Module, Synthesis, Journal, Team };
+enum class RequestedDocument { Module, Synthesis, Journal, Team, Training };
 
 std::string today() { return core::businessDate(std::chrono::system_clock::now()); }
 
@@ -38,7 +41,8 @@ Result<RequestedDocument> requestedDocument(const CommandCall& call) {
   if (name == "synthese") return RequestedDocument::Synthesis;
   if (name == "journal") return RequestedDocument::Journal;
   if (name == "equipe") return RequestedDocument::Team;
-  return Error{"Document inconnu : module, synthese, journal ou equipe attendu."};
+  if (training::parseTrainingNature(name)) return RequestedDocument::Training;
+  return Error{"Document inconnu : module, synthese, journal, equipe, sujet ou corrige attendu."};
 }
 
 // The orientation asked for, else the recommended one.
@@ -172,6 +176,25 @@ Result<A4Document> composeTeam(const CommandCall& call) {
   return documents::composeTeamDocument(*stored, *printed, base, today(), *orientation);
 }
 
+// The subject or answer key of a module's evaluation, for the signed-in
+// learner; the answer key shows the learner's stored mark.
+Result<A4Document> composeTraining(const CommandCall& call) {
+  const auto moduleId = call.arguments.find("moduleId");
+  if (moduleId == call.arguments.end()) return missingArgument("moduleId", "texte attendu");
+  const core::ModuleDefinition* module = core::moduleById(moduleId->get_ref<const std::string&>());
+  if (module == nullptr) return Error{"Module inconnu : " + moduleId->get<std::string>() + "."};
+  const auto orientation = requestedOrientation(call, Orientation::Portrait);
+  if (!orientation) return orientation.failure();
+  auto printed = identity(call.services.store);
+  if (!printed) return printed.failure();
+  const std::string learner = learnerOf(call);
+  auto stored = training::readResult(call.services.store, learner, module->id);
+  if (!stored) return stored.failure();
+  const std::optional<int> mark = *stored ? std::optional<int>((*stored)->note) : std::nullopt;
+  return training::trainingDocument(*training::parseTrainingNature(textArgument(call, "document")), *module, learner,
+                                    mark, std::move(printed).value(), today(), *orientation);
+}
+
 // The right a fixed document needs beyond an unlocked session, if any.
 bool mayRead(const CommandCall& call, RequestedDocument document) {
   const auto rights = security::permissionsForRole(core::textMember(call.account.value_or(Json()), "role"));
@@ -212,6 +235,8 @@ Result<A4Document> composeRequested(const CommandCall& call) {
       return composeSynthesis(call);
     case RequestedDocument::Journal:
       return composeJournal(call);
+    case RequestedDocument::Training:
+      return composeTraining(call);
     case RequestedDocument::Team:
       break;
   }

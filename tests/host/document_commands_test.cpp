@@ -205,7 +205,7 @@ TEST_F(DocumentCommandsTest, BadRequestsAreRefusedWithAFrenchMessage) {
   };
   const Case cases[] = {
       {Json::object(), "Argument manquant ou invalide : document (texte attendu)."},
-      {{{"document", "contrat"}}, "Document inconnu : module, synthese, journal ou equipe attendu."},
+      {{{"document", "contrat"}}, "Document inconnu : module, synthese, journal, equipe, sujet ou corrige attendu."},
       {with("orientation", "paysage"), "Orientation inconnue : portrait ou landscape attendue."},
       {{{"document", "synthese"}, {"orientation", "Portrait"}},
        "Orientation inconnue : portrait ou landscape attendue."},
