@@ -95,6 +95,12 @@ class LocalUpdateServer {
     std::ofstream(folder_.path() / "routes.json") << routes_.dump();
   }
 
+  // A redirection of `path` to `location` with that status.
+  void redirect(const std::string& path, const std::string& location, int status = 302) {
+    routes_[path] = {{"status", status}, {"location", location}};
+    std::ofstream(folder_.path() / "routes.json") << routes_.dump();
+  }
+
   // Starts the next test afresh: no routes, no requests seen.
   void reset() {
     routes_ = nlohmann::json::object();

@@ -169,6 +169,20 @@ TEST_F(UpdateTransferTest, ManifestAnswerKeepsStatusAndTrimmedBody) {
   EXPECT_EQ(answer->error, "");
 }
 
+TEST_F(UpdateTransferTest, RedirectionsAreFollowedOverHttpsOnly) {
+  server->redirect(std::string(kFirstPath), server->address("/manifeste-du-jour", false), 301);
+  server->route("/manifeste-du-jour", 200, "{}");
+  const auto followed = requestManifest(server->address(std::string(kFirstPath)), settings());
+  EXPECT_EQ(followed->status, 200);
+  EXPECT_EQ(followed->body, "{}");
+
+  server->redirect("/paquet.deb", "http://www." + server->makerHost() + "/paquet-clair.deb");
+  const auto started = downloadAndStartInstaller({server->address("/paquet.deb"), "paquet.deb", digest}, place());
+  EXPECT_EQ(started.error(), "Téléchargement interrompu. Appuyez sur Réessayer.");
+  EXPECT_EQ(requestedPaths().back(), "/paquet.deb");
+  EXPECT_FALSE(fs::exists(folder.path() / "updates" / "paquet.deb"));
+}
+
 TEST_F(UpdateTransferTest, ServerNotTrustedGivesNoStatusAndCurlsText) {
   UpdateSettings untrusted = settings();
   untrusted.transfer.caBundle = (folder.path() / "aucun.pem").string();
