@@ -15,6 +15,7 @@
 #include "host/host_commands_training.h"
 #include "host/host_commands_wifi.h"
 #include "host/public_data.h"
+#include "host/update_commands.h"
 #include "store/settings.h"
 
 #include <iterator>
@@ -88,7 +89,7 @@ Result<Json> openLink(const CommandCall& call) {
 }
 
 std::vector<CommandSpec> withSubsystemCommands(std::vector<CommandSpec> rows) {
-  for (auto more : {teamCommands(), trainingCommands()}) {
+  for (auto more : {teamCommands(), trainingCommands(), updateCommands()}) {
     rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return rows;
