@@ -11,6 +11,7 @@
 #include "documents/table_alignment.h"
 #include "security/permissions.h"
 #include "store/settings.h"
+#include "training/help_guide.h"
 
 #include <chrono>
 #include <unordered_map>
@@ -23,7 +24,7 @@ using documents::A4Document;
 using documents::DocumentKind;
 using documents::Orientation;
 
-enum class RequestedDocument { Module, Synthesis, Journal, Team };
+enum class RequestedDocument { Module, Synthesis, Journal, Team, Guide };
 
 std::string today() { return core::businessDate(std::chrono::system_clock::now()); }
 
@@ -38,7 +39,8 @@ Result<RequestedDocument> requestedDocument(const CommandCall& call) {
   if (name == "synthese") return RequestedDocument::Synthesis;
   if (name == "journal") return RequestedDocument::Journal;
   if (name == "equipe") return RequestedDocument::Team;
-  return Error{"Document inconnu : module, synthese, journal ou equipe attendu."};
+  if (name == "guide") return RequestedDocument::Guide;
+  return Error{"Document inconnu : module, synthese, journal, equipe ou guide attendu."};
 }
 
 // The orientation asked for, else the recommended one.
@@ -172,6 +174,14 @@ Result<A4Document> composeTeam(const CommandCall& call) {
   return documents::composeTeamDocument(*stored, *printed, base, today(), *orientation);
 }
 
+Result<A4Document> composeGuide(const CommandCall& call) {
+  const auto orientation = requestedOrientation(call, Orientation::Portrait);
+  if (!orientation) return orientation.failure();
+  auto printed = identity(call.services.store);
+  if (!printed) return printed.failure();
+  return training::helpGuideDocument(*printed, *orientation, today());
+}
+
 // The right a fixed document needs beyond an unlocked session, if any.
 bool mayRead(const CommandCall& call, RequestedDocument document) {
   const auto rights = security::permissionsForRole(core::textMember(call.account.value_or(Json()), "role"));
@@ -212,6 +222,8 @@ Result<A4Document> composeRequested(const CommandCall& call) {
       return composeSynthesis(call);
     case RequestedDocument::Journal:
       return composeJournal(call);
+    case RequestedDocument::Guide:
+      return composeGuide(call);
     case RequestedDocument::Team:
       break;
   }

@@ -10,6 +10,7 @@
 #include "documents/report_documents.h"
 #include "host/document_requests.h"
 #include "host/file_saving.h"
+#include "training/help_guide.h"
 
 #include <chrono>
 
@@ -60,6 +61,7 @@ std::string pdfFileName(const CommandCall& call, const documents::A4Document& do
   if (requested == "synthese") return documents::synthesisFileName(document.orientation);
   if (requested == "journal") return documents::journalFileName(document.orientation);
   if (requested == "equipe") return documents::teamFileName(document.orientation);
+  if (requested == "guide") return training::helpGuideFileName();
   const std::optional<std::int64_t> moment =
       action == PdfAction::Share ? std::nullopt : std::optional<std::int64_t>(nowMs());
   return documents::moduleDocumentFileName(textArgument(call, "moduleId"), document.typeDocument,

@@ -1,6 +1,15 @@
 // The screens the shell can show and what it reads from each entry.
 
-export type ScreenKey = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal';
+export type ScreenKey =
+  | 'accueil'
+  | 'module'
+  | 'parametres'
+  | 'equipe'
+  | 'journal'
+  | 'mises_a_jour'
+  | 'formation'
+  | 'aide'
+  | 'apropos';
 
 export interface ScreenEntry {
   titreDefaut: string;
@@ -36,6 +45,30 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
   },
   journal: {
     titreDefaut: "Journal d'audit SHA-256",
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  mises_a_jour: {
+    titreDefaut: 'Mises à jour & Nouveautés',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  formation: {
+    titreDefaut: 'Formation hors ligne',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  aide: {
+    titreDefaut: 'Aide interactive',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  apropos: {
+    titreDefaut: 'À propos',
     afficherBarreContextuelle: true,
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,
