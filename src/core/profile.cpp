@@ -41,9 +41,10 @@ const AppProfile& appProfile() {
       .identifiantPaquet = "com.talmor.lexora",
       .version = LEXORA_VERSION,
       .codeCourt = "LEX",
-      // The maker's update-signing keys; the private halves never leave the maker.
-      .clesPubliquesBase64Url = {"Ng0hvm0lDDDV5XF0_TBWoXU6zE7hoixtJk02C-lHRo0",
-                                 "jAkE4e-nmN4wfz4RIYXjj4qPdoad54TMuAdb7y5lNJc"},
+      // The maker's update-signing keys, the one in use then its spare; the
+      // private halves never enter the repository.
+      .clesPubliquesBase64Url = {"IAXHP7jVUnpeW_hc2q76ibK1IPgp9wfHk5pxYXboMII",
+                                 "1ceB0DVTXJ2mTJnLDElkJ0nNTdk6QrrHIPg_6AvUqy0"},
   };
   return profile;
 }

@@ -87,10 +87,11 @@ Result<std::string> PreparedCommand::run() const {
 }
 
 HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
-                 std::filesystem::path depositFolder, WifiSharingOptions wifi)
+                 std::filesystem::path depositFolder, WifiSharingOptions wifi, UpdateSettings updates)
     : deposits_(std::move(depositFolder)),
       wifi_(store, std::move(wifi)),
-      services_{store, sessions_, std::move(documents), std::move(launcher), deposits_, wifi_, team_} {
+      services_{store,     sessions_, std::move(documents), std::move(launcher), deposits_, wifi_, team_,
+                std::move(updates)} {
   // New invitation links point at the local-network server while it shares.
   team_.activeBaseAddress = [this] {
     const Json status = wifi_.status();

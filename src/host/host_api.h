@@ -6,6 +6,7 @@
 #include "host/process_launcher.h"
 #include "host/wifi_sharing.h"
 #include "host/team_sharing.h"
+#include "host/update_settings.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,7 @@ struct HostServices {
   FileDeposits& deposits;
   WifiSharing& wifi;
   TeamSharing& team;
+  UpdateSettings updates;
 };
 
 struct CommandSpec;
@@ -63,7 +65,7 @@ class HostApi {
  public:
   // Files the page deposits are written into `depositFolder`.
   HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
-          std::filesystem::path depositFolder, WifiSharingOptions wifi = {});
+          std::filesystem::path depositFolder, WifiSharingOptions wifi = {}, UpdateSettings updates = {});
   HostApi(const HostApi&) = delete;
   HostApi& operator=(const HostApi&) = delete;
 

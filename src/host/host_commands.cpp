@@ -14,6 +14,7 @@
 #include "host/host_commands_team.h"
 #include "host/host_commands_wifi.h"
 #include "host/public_data.h"
+#include "host/update_commands.h"
 #include "store/settings.h"
 
 #include <iterator>
@@ -86,9 +87,10 @@ Result<Json> openLink(const CommandCall& call) {
   return Json();
 }
 
-std::vector<CommandSpec> withTeamCommands(std::vector<CommandSpec> rows) {
-  auto team = teamCommands();
-  rows.insert(rows.end(), std::make_move_iterator(team.begin()), std::make_move_iterator(team.end()));
+std::vector<CommandSpec> withTeamAndUpdateCommands(std::vector<CommandSpec> rows) {
+  for (auto more : {teamCommands(), updateCommands()}) {
+    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
   return rows;
 }
 
@@ -100,7 +102,7 @@ const std::string& textArgument(const CommandCall& call, const char* name) {
 
 const std::vector<CommandSpec>& commandTable() {
   using enum ArgumentType;
-  static const std::vector<CommandSpec> table = withTeamCommands({
+  static const std::vector<CommandSpec> table = withTeamAndUpdateCommands({
       {.name = "lire_contexte", .run = readContext},
       {.name = "creer_proprietaire",
        .arguments = {{"identifiant", Text}, {"pin", Text}, {"structure", Object}},

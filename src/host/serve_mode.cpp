@@ -4,6 +4,7 @@
 #include "host/file_saving.h"
 #include "host/host_api.h"
 #include "host/launch_token.h"
+#include "host/update_settings.h"
 #include "store/record_store.h"
 
 #include <asio/io_context.hpp>
@@ -45,7 +46,8 @@ int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interf
     return 1;
   }
   HostApi api(**records, documentsDirectory(environment), launchDetached, dataDir / "depots",
-              {.interface = interface, .server = wifiServerOptions(dataDir, environment)});
+              {.interface = interface, .server = wifiServerOptions(dataDir, environment)},
+              updateSettings(dataDir, environment));
   if (const auto prepared = api.prepareDeposits(); !prepared) {
     err << prepared.error() << "\n";
     return 1;

@@ -1,0 +1,59 @@
+#include "host/update_commands.h"
+
+#include "core/json_members.h"
+#include "core/role_refusals.h"
+#include "host/update_check.h"
+#include "host/update_install.h"
+#include "host/update_installer.h"
+
+namespace lexora::host {
+
+namespace {
+
+Result<Json> manifestRequestCommand(const CommandCall& call) {
+  const auto answer = requestManifest(textArgument(call, "url"), call.services.updates);
+  if (!answer) return answer.failure();
+  return Json(Json{{"status", answer->status}, {"body", answer->body}, {"error", answer->error}}.dump());
+}
+
+Result<Json> downloadAndStartCommand(const CommandCall& call) {
+  const auto started = downloadAndStartInstaller({.url = textArgument(call, "url"),
+                                                  .nomFichier = textArgument(call, "nomFichier"),
+                                                  .sha256Attendu = textArgument(call, "sha256Attendu")},
+                                                 {.folder = call.services.updates.folder,
+                                                  .makerHost = call.services.updates.makerHost,
+                                                  .transfer = call.services.updates.transfer,
+                                                  .launcher = call.services.launcher});
+  if (!started) return started.failure();
+  return Json(
+      Json{{"ok", true}, {"path", started->path}, {"sha256", started->sha256}, {"message", kInstallerStarted}}.dump());
+}
+
+Result<Json> checkCommand(const CommandCall& call) { return checkForUpdate(call.services.updates); }
+
+Result<Json> installCommand(const CommandCall& call) {
+  return installUpdate(call.arguments.at("manifeste"), call.services.updates, call.services.launcher,
+                       call.services.store, core::textMember(*call.account, "identifiant"), core::systemNow());
+}
+
+}  // namespace
+
+std::vector<CommandSpec> updateCommands() {
+  using enum ArgumentType;
+  const auto ownerOnly = [](CommandSpec spec) {
+    spec.needsSession = true;
+    spec.right = &security::RolePermissions::peutGererParametres;
+    spec.refusal = core::RoleRefusals::otherAction;
+    return spec;
+  };
+  return {
+      ownerOnly({.name = "verifier_manifeste_maj_http", .arguments = {{"url", Text}}, .run = manifestRequestCommand}),
+      ownerOnly({.name = "telecharger_et_lancer_maj_exe",
+                 .arguments = {{"url", Text}, {"nomFichier", Text}, {"sha256Attendu", Text}},
+                 .run = downloadAndStartCommand}),
+      ownerOnly({.name = "verifier_mises_a_jour", .run = checkCommand}),
+      ownerOnly({.name = "installer_mise_a_jour", .arguments = {{"manifeste", Object}}, .run = installCommand}),
+  };
+}
+
+}  // namespace lexora::host

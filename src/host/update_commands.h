@@ -1,0 +1,20 @@
+#pragma once
+
+#include "host/host_commands.h"
+
+#include <vector>
+
+namespace lexora::host {
+
+// The rows of the command table for software updates, owner only
+// (peutGererParametres); each may wait on the network, on a command thread:
+// verifier_manifeste_maj_http: one manifest address of the allow-list, the
+//   answer as JSON text {body, error, status}.
+// telecharger_et_lancer_maj_exe: the package downloaded, checked and started,
+//   as JSON text {message, ok, path, sha256}.
+// verifier_mises_a_jour: the check of every endpoint, the manifest judged.
+// installer_mise_a_jour: the offered manifest installed after the preventive
+//   backup.
+std::vector<CommandSpec> updateCommands();
+
+}  // namespace lexora::host
