@@ -23,7 +23,7 @@ test('the help guide, the news journal and the about screen', async (t) => {
 
   await t.test('the help opens from the side bar and its guide saves as a PDF of 8 sections', async () => {
     await sideBar(page).getByRole('button', { name: 'Aide', exact: true }).click();
-    await page.getByRole('heading', { level: 1, name: /^Aide interactive hors ligne — / }).waitFor();
+    await page.getByRole('heading', { level: 2, name: /^Aide interactive hors ligne — / }).waitFor();
     await snapshot(page, 'aide-bureau');
     await page.getByRole('button', { name: 'Guide PDF / Imprimer' }).click();
     const viewer = page.getByRole('dialog', { name: GUIDE_VIEWER });
@@ -43,7 +43,7 @@ test('the help guide, the news journal and the about screen', async (t) => {
 
   await t.test('the update screen filtered on "Corrections" shows one block of "1 point"', async () => {
     await sideBar(page).getByRole('button', { name: /^Mises à jour/ }).click();
-    await page.getByRole('heading', { level: 1, name: 'Mises à jour & Nouveautés' }).waitFor();
+    await page.getByRole('heading', { level: 2, name: 'Mises à jour & Nouveautés' }).waitFor();
     assert.match(await page.locator('.maj-version-installee').innerText(), /· 100 % hors ligne par défaut$/);
     await page.getByRole('group', { name: 'Filtrer le journal des modifications' }).getByRole('button', { name: 'Corrections' }).click();
     const blocks = page.locator('details.maj-version');
@@ -55,7 +55,7 @@ test('the help guide, the news journal and the about screen', async (t) => {
 
   await t.test('the about screen shows the publisher with its images', async () => {
     await sideBar(page).getByRole('button', { name: 'À propos', exact: true }).click();
-    await page.getByRole('heading', { level: 1, name: /^À propos — / }).waitFor();
+    await page.getByRole('heading', { level: 2, name: /^À propos — / }).waitFor();
     await page.locator('.apropos-cachet').waitFor();
     await snapshot(page, 'apropos-bureau');
   });
@@ -65,15 +65,15 @@ test('the help guide, the news journal and the about screen', async (t) => {
     await page.getByRole('button', { name: 'Accueil', exact: true }).click();
     await page.getByRole('button', { name: 'Plus', exact: true }).click();
     await page.getByRole('dialog', { name: 'Plus' }).getByRole('button', { name: 'Mises à jour & Nouveautés' }).click();
-    await page.getByRole('heading', { level: 1, name: 'Mises à jour & Nouveautés' }).waitFor();
+    await page.getByRole('heading', { level: 2, name: 'Mises à jour & Nouveautés' }).waitFor();
     await snapshot(page, 'mises-a-jour-telephone');
     await page.getByRole('button', { name: 'Modules' }).click();
     await page.getByRole('dialog', { name: 'Modules' }).getByRole('button', { name: 'Aide interactive' }).click();
-    await page.getByRole('heading', { level: 1, name: /^Aide interactive hors ligne — / }).waitFor();
+    await page.getByRole('heading', { level: 2, name: /^Aide interactive hors ligne — / }).waitFor();
     await snapshot(page, 'aide-telephone');
     await page.getByRole('button', { name: 'Modules' }).click();
     await page.getByRole('dialog', { name: 'Modules' }).getByRole('button', { name: 'À propos' }).click();
-    await page.getByRole('heading', { level: 1, name: /^À propos — / }).waitFor();
+    await page.getByRole('heading', { level: 2, name: /^À propos — / }).waitFor();
     await snapshot(page, 'apropos-telephone');
   });
 });

@@ -35,9 +35,9 @@ const texts = (selector: string) => [...root.querySelectorAll(selector)].map((el
 describe('help screen', () => {
   it('starts on "Prise en main" with its three numbered cards and the support number', () => {
     renderInShell(root, shellStub(), h(HelpScreen, {}));
-    expect(root.querySelector('h1')?.textContent).toBe(`Aide interactive hors ligne — ${served.contexte.profil.nom}`);
+    expect(root.querySelector('#aide-titre')?.textContent).toBe(`Aide interactive hors ligne — ${served.contexte.profil.nom}`);
     expect(root.querySelector('.aide-entete strong')?.textContent).toBe('+242 06 600 00 00');
-    expect(texts('.aide-carte h2')).toEqual([
+    expect(texts('.aide-carte h3')).toEqual([
       '1. Travail 100 % hors ligne et données locales',
       '2. Mises à jour ponctuelles et journal des nouveautés',
       '3. Sauvegardes chiffrées et sécurité',
@@ -53,7 +53,7 @@ describe('help screen', () => {
     act(() => buttonNamed(root, 'Ouvrir Mises à jour & Nouveautés')?.click());
     const module = served.contexte.modules[1] as ModuleDefinition;
     act(() => buttonNamed(root, module.nomCourt)?.click());
-    expect(root.querySelector('.aide-carte h2')?.textContent).toBe(`Module : ${module.nom}`);
+    expect(root.querySelector('.aide-carte h3')?.textContent).toBe(`Module : ${module.nom}`);
     act(() => buttonNamed(root, `Ouvrir ${module.nom}`)?.click());
     expect(vi.mocked(shell.goToScreen).mock.calls).toEqual([['formation'], ['mises_a_jour']]);
     expect(shell.openModule).toHaveBeenCalledWith(module.id);
@@ -100,7 +100,7 @@ describe('about screen', () => {
   it('presents the application, its support line and its publisher', () => {
     const shell = shellStub();
     renderInShell(root, shell, h(AboutScreen, {}));
-    expect(root.querySelector('h1')?.textContent).toBe(`À propos — ${served.contexte.profil.nom}`);
+    expect(root.querySelector('#apropos-titre')?.textContent).toBe(`À propos — ${served.contexte.profil.nom}`);
     expect(root.querySelector('.apropos-finalite')?.textContent).toBe(served.contexte.profil.finalite);
     expect(texts('.apropos-faits div')).toEqual([
       `Version publique :${VERSION}`,

@@ -60,7 +60,7 @@ async function press(name: string) {
 describe('update screen', () => {
   it('says the version and that nothing was checked yet', () => {
     renderInShell(root, shellStub(), h(UpdateScreen, {}));
-    expect(text('h1')).toBe('Mises à jour & Nouveautés');
+    expect(text('#maj-titre')).toBe('Mises à jour & Nouveautés');
     expect(text('.maj-version-installee')).toBe(`Version installée : ${VERSION} · 100 % hors ligne par défaut`);
     expect(text('.maj-notice')).toContain(" Aucune connexion Internet automatique n'est jamais lancée sans votre accord.");
   });

@@ -11,14 +11,14 @@ function GettingStarted({ updatesOffered, openUpdates }: { updatesOffered: boole
   return (
     <div class="aide-cartes">
       <article class="aide-carte">
-        <h2>1. Travail 100 % hors ligne et données locales</h2>
+        <h3>1. Travail 100 % hors ligne et données locales</h3>
         <p>
           Toutes vos données sont enregistrées directement sur votre appareil. Aucune connexion Internet n'est requise
           pour saisir, rechercher, filtrer, imprimer ou exporter vos documents PDF et CSV.
         </p>
       </article>
       <article class="aide-carte">
-        <h2>2. Mises à jour ponctuelles et journal des nouveautés</h2>
+        <h3>2. Mises à jour ponctuelles et journal des nouveautés</h3>
         <p>
           Dans <strong>Mises à jour & Nouveautés</strong>, consultez à tout moment sans Internet ce que chaque version
           apporte en français simple. Un clic sur <strong>Vérifier les mises à jour</strong> ne touche à rien : vos
@@ -32,7 +32,7 @@ function GettingStarted({ updatesOffered, openUpdates }: { updatesOffered: boole
         )}
       </article>
       <article class="aide-carte">
-        <h2>3. Sauvegardes chiffrées et sécurité</h2>
+        <h3>3. Sauvegardes chiffrées et sécurité</h3>
         <p>
           Dans <strong>Paramètres</strong>, exportez régulièrement une sauvegarde chiffrée protégée par votre phrase
           secrète. Verrouillez votre session en un clic avec le bouton cadenas dans la barre supérieure.
@@ -45,7 +45,7 @@ function GettingStarted({ updatesOffered, openUpdates }: { updatesOffered: boole
 function ModuleHelp({ module, openModule }: { module: ModuleDefinition; openModule(): void }) {
   return (
     <article class="aide-carte">
-      <h2>Module : {module.nom}</h2>
+      <h3>Module : {module.nom}</h3>
       <p>
         Objet géré : <strong>{module.objetCentral}</strong> · Document associé :{' '}
         <strong>{moduleDocumentName(module)}</strong>.
@@ -94,7 +94,7 @@ export function HelpScreen() {
   return (
     <div class="aide">
       <section class="aide-entete" aria-labelledby="aide-titre">
-        <h1 id="aide-titre">Aide interactive hors ligne — {profil.nom}</h1>
+        <h2 id="aide-titre">Aide interactive hors ligne — {profil.nom}</h2>
         <p>
           Guide pas-à-pas disponible sans Internet · Assistance WhatsApp :{' '}
           <strong>{profil.editeur.assistanceWhatsApp}</strong>

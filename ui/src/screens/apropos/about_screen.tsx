@@ -20,7 +20,7 @@ export function AboutScreen() {
           <img src={MAKER_LOGO} alt={editeur.marque} height={40} />
         </span>
         <div class="apropos-nom">
-          <h1 id="apropos-titre">À propos — {profil.nom}</h1>
+          <h2 id="apropos-titre">À propos — {profil.nom}</h2>
           <p>Version publique {profil.version}</p>
         </div>
         {shell.secondaire === null && (
@@ -47,7 +47,7 @@ export function AboutScreen() {
       </dl>
       <hr class="apropos-separateur" />
       <section class="apropos-editeur" aria-labelledby="apropos-editeur-titre">
-        <h2 id="apropos-editeur-titre">Éditeur officiel</h2>
+        <h3 id="apropos-editeur-titre">Éditeur officiel</h3>
         <p class="apropos-slogan">{editeur.slogan}</p>
         <div class="apropos-signataire">
           <p class="apropos-pour">POUR {editeur.marque}</p>

@@ -95,7 +95,7 @@ export function UpdateScreen() {
       <section class="maj-carte" aria-labelledby="maj-titre">
         <div class="maj-entete">
           <div>
-            <h1 id="maj-titre">Mises à jour & Nouveautés</h1>
+            <h2 id="maj-titre">Mises à jour & Nouveautés</h2>
             <p class="maj-version-installee">{versionLine(profil.version, derniereVerification)}</p>
           </div>
           <button type="button" class="bouton bouton-principal" disabled={occupe} onClick={() => void check()}>
