@@ -52,9 +52,10 @@ TEST(HelpGuide, HoldsThreeFramedGeneralSectionsThenOnePerModule) {
 
 TEST(HelpGuide, NamesEachModulesDocumentAndFirstSixFields) {
   const auto& module = core::modules().front();
-  const auto& section = guide().sections.at(3);
-  const std::string document = module.documents.empty() ? "Pièce A4" : std::string(module.documents.front().nom);
-  EXPECT_EQ(section.paragraphes.at(0), "Document officiel associé : " + document + ".");
+  const auto document = guide();
+  const auto& section = document.sections.at(3);
+  const std::string name = module.documents.empty() ? "Pièce A4" : std::string(module.documents.front().nom);
+  EXPECT_EQ(section.paragraphes.at(0), "Document officiel associé : " + name + ".");
   std::string labels;
   for (std::size_t i = 0; i < 6 && i < module.champs.size(); ++i) {
     labels += (i == 0 ? "" : ", ") + std::string(module.champs[i].libelle);
