@@ -1,6 +1,7 @@
 #include "documents/whatsapp_link.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace lexora::documents {
@@ -21,6 +22,20 @@ std::string digitsOf(std::string_view text) {
 }
 
 }  // namespace
+
+std::string supportNumberForDisplay() {
+  constexpr std::array<std::size_t, 5> groups = {3, 2, 3, 2, 2};
+  std::string_view digits = kSupportWhatsAppNumber;
+  std::string shown = "+";
+  for (const std::size_t size : groups) {
+    if (digits.empty()) break;
+    if (shown.size() > 1) shown += ' ';
+    shown.append(digits.substr(0, size));
+    digits.remove_prefix(std::min(size, digits.size()));
+  }
+  if (!digits.empty()) shown.append(digits);
+  return shown;
+}
 
 std::string encodeUriComponent(std::string_view text) {
   static constexpr std::string_view kHex = "0123456789ABCDEF";

@@ -13,6 +13,10 @@ inline constexpr std::string_view kWhatsAppChatPrefix = "https://wa.me/";
 // The support line that receives shared summaries when no recipient is given.
 inline constexpr std::string_view kSupportWhatsAppNumber = "242066000000";
 
+// The support line as people read it: "+242 06 600 00 00" (country code,
+// then groups of 2, 3, 2 and 2 digits).
+std::string supportNumberForDisplay();
+
 // Text as a URI component: UTF-8 bytes percent-encoded (upper-case hex),
 // except ASCII letters, digits and - _ . ! ~ * ' ( ).
 std::string encodeUriComponent(std::string_view text);

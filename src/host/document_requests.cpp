@@ -14,6 +14,7 @@
 #include "store/settings.h"
 #include "training/training_documents.h"
 #include "training/training_results.h"
+#include "training/help_guide.h"
 
 #include <chrono>
 #include <unordered_map>
@@ -26,7 +27,7 @@ using documents::A4Document;
 using documents::DocumentKind;
 using documents::Orientation;
 
-enum class RequestedDocument { Module, Synthesis, Journal, Team, Training };
+enum class RequestedDocument { Module, Synthesis, Journal, Team, Training, Guide };
 
 std::string today() { return core::businessDate(std::chrono::system_clock::now()); }
 
@@ -42,7 +43,8 @@ Result<RequestedDocument> requestedDocument(const CommandCall& call) {
   if (name == "journal") return RequestedDocument::Journal;
   if (name == "equipe") return RequestedDocument::Team;
   if (training::parseTrainingNature(name)) return RequestedDocument::Training;
-  return Error{"Document inconnu : module, synthese, journal, equipe, sujet ou corrige attendu."};
+  if (name == "guide") return RequestedDocument::Guide;
+  return Error{"Document inconnu : module, synthese, journal, equipe, sujet, corrige ou guide attendu."};
 }
 
 // The orientation asked for, else the recommended one.
@@ -195,6 +197,14 @@ Result<A4Document> composeTraining(const CommandCall& call) {
                                     mark, std::move(printed).value(), today(), *orientation);
 }
 
+Result<A4Document> composeGuide(const CommandCall& call) {
+  const auto orientation = requestedOrientation(call, Orientation::Portrait);
+  if (!orientation) return orientation.failure();
+  auto printed = identity(call.services.store);
+  if (!printed) return printed.failure();
+  return training::helpGuideDocument(*printed, *orientation, today());
+}
+
 // The right a fixed document needs beyond an unlocked session, if any.
 bool mayRead(const CommandCall& call, RequestedDocument document) {
   const auto rights = security::permissionsForRole(core::textMember(call.account.value_or(Json()), "role"));
@@ -237,6 +247,8 @@ Result<A4Document> composeRequested(const CommandCall& call) {
       return composeJournal(call);
     case RequestedDocument::Training:
       return composeTraining(call);
+    case RequestedDocument::Guide:
+      return composeGuide(call);
     case RequestedDocument::Team:
       break;
   }

@@ -11,6 +11,7 @@
 #include "host/document_requests.h"
 #include "host/file_saving.h"
 #include "training/training_documents.h"
+#include "training/help_guide.h"
 
 #include <chrono>
 
@@ -64,6 +65,7 @@ std::string pdfFileName(const CommandCall& call, const documents::A4Document& do
   if (const auto nature = training::parseTrainingNature(requested)) {
     return training::trainingFileName(*nature, textArgument(call, "moduleId"));
   }
+  if (requested == "guide") return training::helpGuideFileName();
   const std::optional<std::int64_t> moment =
       action == PdfAction::Share ? std::nullopt : std::optional<std::int64_t>(nowMs());
   return documents::moduleDocumentFileName(textArgument(call, "moduleId"), document.typeDocument,

@@ -5,6 +5,8 @@
 #include "core/organisation_settings.h"
 #include "core/profile.h"
 #include "core/record_rules.h"
+#include "documents/whatsapp_link.h"
+#include "training/change_log.h"
 
 #include <string>
 
@@ -74,7 +76,15 @@ Json profileJson() {
           {"finalite", std::string(profile.finalite)},
           {"identifiantPaquet", std::string(profile.identifiantPaquet)},
           {"version", std::string(profile.version)},
-          {"codeCourt", std::string(profile.codeCourt)}};
+          {"codeCourt", std::string(profile.codeCourt)},
+          {"editeur",
+           {{"marque", std::string(core::makerBrand)},
+            {"slogan", std::string(core::makerSlogan)},
+            {"titreManager", std::string(core::managerTitle)},
+            {"nomManager", std::string(core::managerName)},
+            {"site", std::string(core::makerWebsite)},
+            {"assistanceWhatsApp", documents::supportNumberForDisplay()}}},
+          {"nouveautes", training::changeLogJson(profile.version)}};
 }
 
 Json moduleJson(const core::ModuleDefinition& module) {

@@ -9,7 +9,8 @@ namespace lexora::host {
 // What the interface needs before anyone signs in, as JSON: the constant
 // definitions of this edition, never a stored value.
 
-// {nom, finalite, identifiantPaquet, version, codeCourt}
+// {nom, finalite, identifiantPaquet, version, codeCourt, editeur, nouveautes}:
+// the maker's identity and support line as shown, and the news journal.
 nlohmann::json profileJson();
 
 // A module without its examples: {id, nom, nomCourt, icone, table,

@@ -52,9 +52,9 @@ Answer context(const CommandCall& call) {
 // Collaborators print what the records and the journal hold; documents about
 // the principal itself stay on the principal.
 Status sharedDocument(const CommandCall& call) {
-  constexpr std::array<std::string_view, 3> shared = {"module", "synthese", "journal"};
+  constexpr std::array<std::string_view, 4> shared = {"module", "synthese", "journal", "guide"};
   if (std::find(shared.begin(), shared.end(), textArgument(call, "document")) != shared.end()) return Done{};
-  return Error{"Document inconnu : module, synthese ou journal attendu."};
+  return Error{"Document inconnu : module, synthese, journal ou guide attendu."};
 }
 
 Answer document(const CommandCall& call) {

@@ -45,5 +45,7 @@ TEST(WhatsAppLink, SupportNumberIsDigitsOnly) {
   EXPECT_EQ(kSupportWhatsAppNumber.find_first_not_of("0123456789"), std::string_view::npos);
 }
 
+TEST(WhatsAppLink, SupportNumberReadsInGroups) { EXPECT_EQ(supportNumberForDisplay(), "+242 06 600 00 00"); }
+
 }  // namespace
 }  // namespace lexora::documents

@@ -1,6 +1,6 @@
 // Sample documents of the real program for the README: a fresh lexora, an
 // owner whose settings carry a logo, a signature and a stamp, the examples, and
-// five PDFs saved through `enregistrer_pdf`, then a module certificate and the
+// six PDFs saved through `enregistrer_pdf`, then a module certificate and the
 // diploma saved through `enregistrer_certificat`, whose pages become PNGs in
 // docs/documents/. Run: bash scripts/document_samples.sh
 import { execFileSync } from 'node:child_process';
@@ -183,6 +183,7 @@ async function main() {
       { name: 'fiche-vierge-dossiers', request: { document: 'module', moduleId: 'module1', typeDocument: 'vierge', orientation: 'landscape', entrainement: false } },
       { name: 'synthese', request: { document: 'synthese' } },
       { name: 'journal', request: { document: 'journal', verifie: true } },
+      { name: 'guide', request: { document: 'guide' } },
     ];
     await mkdir(outputDir, { recursive: true });
     for (const old of await readdir(outputDir)) if (old.endsWith('.png')) await rm(path.join(outputDir, old));

@@ -91,6 +91,8 @@ TEST_F(DocumentCommandsTest, PdfIsSavedUnderItsNameAndOpenedOnlyWhenAsked) {
        false, "Chaîne SHA-256 intacte"},
       {{{"document", "equipe"}}, "enregistrer", "Equipe-WiFi-lex-portrait\\.pdf", false,
        "Serveur Wi-Fi local arrêté"},
+      {{{"document", "guide"}, {"orientation", "landscape"}}, "enregistrer", "Guide-Aide-lex\\.pdf", false,
+       "Manuel pratique pas-à-pas"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action + " " + c.request.dump());
@@ -187,6 +189,16 @@ TEST_F(DocumentCommandsTest, TeamDocumentListsTheAccountsForTheOwnerOnly) {
                 kRefusedForRole);
 }
 
+TEST_F(DocumentCommandsTest, GuideIsPrintedForEveryRoleInPortraitAtFirst) {
+  const std::string reader = sessionOf("lecteur1", "lecteur");
+  const Json guide = compose({{"document", "guide"}}, reader);
+  EXPECT_EQ(guide["orientation"], "portrait");
+  EXPECT_EQ(guide["reference"], "AIDE-LEX");
+  EXPECT_EQ(guide["signable"], false);
+  EXPECT_EQ(guide["sections"].size(), 8u);
+  EXPECT_EQ(guide["sections"][0]["encadre"], "simple");
+}
+
 TEST_F(DocumentCommandsTest, BadRequestsAreRefusedWithAFrenchMessage) {
   struct Case {
     Json body;
@@ -205,7 +217,7 @@ TEST_F(DocumentCommandsTest, BadRequestsAreRefusedWithAFrenchMessage) {
   };
   const Case cases[] = {
       {Json::object(), "Argument manquant ou invalide : document (texte attendu)."},
-      {{{"document", "contrat"}}, "Document inconnu : module, synthese, journal, equipe, sujet ou corrige attendu."},
+      {{{"document", "contrat"}}, "Document inconnu : module, synthese, journal, equipe, sujet, corrige ou guide attendu."},
       {with("orientation", "paysage"), "Orientation inconnue : portrait ou landscape attendue."},
       {{{"document", "synthese"}, {"orientation", "Portrait"}},
        "Orientation inconnue : portrait ou landscape attendue."},

@@ -25,6 +25,9 @@ import type {
   SyncConflictResolved,
   SyncPackageExported,
   SyncPackageImported,
+  UpdateCheck,
+  UpdateInstall,
+  UpdateManifest,
 } from './types';
 
 // The record commands as the host runs them.
@@ -132,6 +135,16 @@ export function enregistrerPdf(request: DocumentRequest, action: PdfAction): Pro
 // The WhatsApp link carrying the record's summary, composed next to the data.
 export function lienWhatsApp(moduleId: string, id: string, entrainement: boolean): Promise<HostResult<string>> {
   return records().lienWhatsApp(moduleId, id, entrainement);
+}
+
+// Asks the maker's endpoints for the latest version; the host checks the manifest.
+export function verifierMisesAJour(): Promise<HostResult<UpdateCheck>> {
+  return callHost<UpdateCheck>('verifier_mises_a_jour');
+}
+
+// Takes the preventive backup, downloads, checks and starts the installer.
+export function installerMiseAJour(manifeste: UpdateManifest): Promise<HostResult<UpdateInstall>> {
+  return callHost<UpdateInstall>('installer_mise_a_jour', { manifeste });
 }
 
 export function ouvrirUrlExterne(url: string): Promise<HostResult<null>> {

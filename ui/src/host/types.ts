@@ -116,6 +116,53 @@ export interface AppProfile {
   identifiantPaquet: string;
   version: string;
   codeCourt: string;
+  editeur: MakerIdentity;
+  // The news journal built into the program, newest first.
+  nouveautes: ChangeLogVersion[];
+}
+
+export interface MakerIdentity {
+  marque: string;
+  slogan: string;
+  titreManager: string;
+  nomManager: string;
+  site: string;
+  // The support line as people read it ("+242 06 600 00 00").
+  assistanceWhatsApp: string;
+}
+
+export type ChangeCategory = 'Nouveautés' | 'Améliorations' | 'Corrections';
+
+export interface ChangeLogVersion {
+  version: string;
+  date: string;
+  resume: string;
+  changements: { categorie: ChangeCategory; texte: string }[];
+}
+
+// The fields of an update manifest the screen shows; the host checked it.
+export interface UpdateManifest {
+  latest_version: string;
+  sha256_binaire: string;
+  size_bytes?: number;
+  [member: string]: unknown;
+}
+
+export interface UpdateCheck {
+  ok: boolean;
+  miseAJourDisponible: boolean;
+  versionActuelle: string;
+  derniereVersion: string;
+  message: string;
+  manifeste?: UpdateManifest;
+  // A manifest was read: the page stores the moment of the check.
+  manifesteRecu: boolean;
+}
+
+export interface UpdateInstall {
+  ok: boolean;
+  cheminLocal: string;
+  message: string;
 }
 
 export interface Country {
@@ -210,7 +257,7 @@ export interface RecordsDeleted {
 // What a document request names; the host composes the A4 document from it.
 // Module documents carry the device's alignment settings and the list order.
 export interface DocumentRequest {
-  document: 'module' | 'synthese' | 'journal' | 'equipe' | 'sujet' | 'corrige';
+  document: 'module' | 'synthese' | 'journal' | 'equipe' | 'sujet' | 'corrige' | 'guide';
   orientation: 'portrait' | 'landscape';
   moduleId?: string;
   typeDocument?: 'fiche' | 'liste' | 'vierge';

@@ -1,5 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import type { ModuleDefinition, RolePermissions } from '../host/types';
+import { ReminderDot } from '../screens/mises_a_jour/reminder_dot';
 import { Icon } from './icon';
 import { Modal } from './modal';
 import type { ScreenKey } from './screens';
@@ -49,9 +50,10 @@ interface EntryProps {
   libelle: string;
   actif?: boolean;
   onSelect(): void;
+  children?: ComponentChildren;
 }
 
-function Entry({ icone, libelle, actif = false, onSelect }: EntryProps) {
+function Entry({ icone, libelle, actif = false, onSelect, children }: EntryProps) {
   return (
     <li>
       <button
@@ -62,6 +64,7 @@ function Entry({ icone, libelle, actif = false, onSelect }: EntryProps) {
       >
         <Icon name={icone} />
         <span>{libelle}</span>
+        {children}
       </button>
     </li>
   );
@@ -80,8 +83,10 @@ export interface DrawerProps {
   openModule(moduleId: string): void;
   toggleTheme(): void;
   lock(): void;
-  // A collaborator's device: the lock entry disconnects.
+  // A collaborator's device: the lock entry disconnects and no update entry shows.
   secondaire?: boolean;
+  // The update reminder is due.
+  rappelMiseAJour?: boolean;
 }
 
 function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
@@ -100,8 +105,15 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
   );
 }
 
-// The administration entries both drawers share, each only with its right.
-function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal }: DrawerProps & { libelleJournal: string }) {
+interface AdministrationLabels {
+  libelleJournal: string;
+  libelleAide: string;
+}
+
+// The administration entries both drawers share, each only with its right,
+// then the training, help and about entries every role has.
+function AdministrationEntries(props: DrawerProps & AdministrationLabels) {
+  const { ecran, permissions, goToScreen, libelleJournal } = props;
   return (
     <>
       {permissions.peutGererParametres && (
@@ -111,6 +123,16 @@ function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal 
           actif={ecran === 'parametres'}
           onSelect={() => goToScreen('parametres')}
         />
+      )}
+      {props.secondaire !== true && (
+        <Entry
+          icone="mises-a-jour"
+          libelle="Mises à jour & Nouveautés"
+          actif={ecran === 'mises_a_jour'}
+          onSelect={() => goToScreen('mises_a_jour')}
+        >
+          <ReminderDot due={props.rappelMiseAJour === true} />
+        </Entry>
       )}
       {permissions.peutGererEquipe && (
         <Entry
@@ -123,13 +145,10 @@ function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal 
       {permissions.peutVoirAudit && (
         <Entry icone="journal" libelle={libelleJournal} actif={ecran === 'journal'} onSelect={() => goToScreen('journal')} />
       )}
+      <Entry icone="formation" libelle="Formation" actif={ecran === 'formation'} onSelect={() => goToScreen('formation')} />
+      <Entry icone="aide" libelle={props.libelleAide} actif={ecran === 'aide'} onSelect={() => goToScreen('aide')} />
+      <Entry icone="info" libelle="À propos" actif={ecran === 'apropos'} onSelect={() => goToScreen('apropos')} />
     </>
-  );
-}
-
-function TrainingEntry({ ecran, goToScreen }: DrawerProps) {
-  return (
-    <Entry icone="formation" libelle="Formation" actif={ecran === 'formation'} onSelect={() => goToScreen('formation')} />
   );
 }
 
@@ -143,8 +162,7 @@ export function ModulesDrawer(props: DrawerProps) {
         <ModuleEntries {...props} />
       </Section>
       <Section titre="Compte, Outils & Administration">
-        <AdministrationEntries {...props} libelleJournal="Journal SHA-256" />
-        <TrainingEntry {...props} />
+        <AdministrationEntries {...props} libelleJournal="Journal SHA-256" libelleAide="Aide interactive" />
       </Section>
       <Section titre="Session & Affichage">
         <Entry
@@ -166,8 +184,7 @@ export function PlusDrawer(props: DrawerProps) {
       </Section>
       <Section titre="Compte, Outils & Administration">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
-        <AdministrationEntries {...props} libelleJournal="Audit SHA-256" />
-        <TrainingEntry {...props} />
+        <AdministrationEntries {...props} libelleJournal="Audit SHA-256" libelleAide="Aide" />
       </Section>
       <Section titre="Affichage & Session">
         <Entry

@@ -1,6 +1,15 @@
 // The screens the shell can show and what it reads from each entry.
 
-export type ScreenKey = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation';
+export type ScreenKey =
+  | 'accueil'
+  | 'module'
+  | 'parametres'
+  | 'equipe'
+  | 'journal'
+  | 'mises_a_jour'
+  | 'formation'
+  | 'aide'
+  | 'apropos';
 
 export interface ScreenEntry {
   titreDefaut: string;
@@ -40,8 +49,26 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,
   },
+  mises_a_jour: {
+    titreDefaut: 'Mises à jour & Nouveautés',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
   formation: {
     titreDefaut: 'Formation hors ligne',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  aide: {
+    titreDefaut: 'Aide interactive',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  apropos: {
+    titreDefaut: 'À propos',
     afficherBarreContextuelle: true,
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,

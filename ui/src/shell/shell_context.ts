@@ -64,6 +64,9 @@ export interface ShellApi {
   setInvitationEquipe(shown: ShownInvitation | null): void;
   // On a collaborator's device: whether the principal answered lately; null on the principal.
   secondaire: { enLigne: boolean } | null;
+  // The update reminder is due (never on a collaborator's device); a check clears it.
+  rappelMiseAJour: boolean;
+  clearUpdateReminder(): void;
 }
 
 export const ShellContext = createContext<ShellApi | null>(null);

@@ -1,4 +1,6 @@
+import type { ComponentChildren } from 'preact';
 import type { ModuleDefinition, RolePermissions } from '../host/types';
+import { ReminderDot } from '../screens/mises_a_jour/reminder_dot';
 import { Icon } from './icon';
 import type { ScreenKey } from './screens';
 
@@ -9,6 +11,10 @@ interface SideBarProps {
   // Medium widths show the short names.
   nomsCourts: boolean;
   permissions: RolePermissions;
+  // A collaborator's device: no update entry.
+  secondaire?: boolean;
+  // The update reminder is due.
+  rappelMiseAJour?: boolean;
   goHome(): void;
   goToScreen(ecran: ScreenKey): void;
   openModule(moduleId: string): void;
@@ -19,10 +25,12 @@ interface ScreenEntryProps {
   current: ScreenKey;
   icone: string;
   libelle: string;
+  titre?: string;
   onSelect(ecran: ScreenKey): void;
+  children?: ComponentChildren;
 }
 
-function ScreenEntry({ ecran, current, icone, libelle, onSelect }: ScreenEntryProps) {
+function ScreenEntry({ ecran, current, icone, libelle, titre, onSelect, children }: ScreenEntryProps) {
   const actif = ecran === current;
   return (
     <li>
@@ -30,10 +38,12 @@ function ScreenEntry({ ecran, current, icone, libelle, onSelect }: ScreenEntryPr
         type="button"
         class={actif ? 'lateral-entree actif' : 'lateral-entree'}
         aria-current={actif ? 'page' : undefined}
+        title={titre}
         onClick={() => onSelect(ecran)}
       >
         <Icon name={icone} />
         <span>{libelle}</span>
+        {children}
       </button>
     </li>
   );
@@ -80,6 +90,20 @@ export function SideBar(props: SideBarProps) {
           <ScreenEntry ecran="journal" current={ecran} icone="journal" libelle="Audit" onSelect={goToScreen} />
         )}
         <ScreenEntry ecran="formation" current={ecran} icone="formation" libelle="Formation" onSelect={goToScreen} />
+        <ScreenEntry ecran="aide" current={ecran} icone="aide" libelle="Aide" onSelect={goToScreen} />
+        {props.secondaire !== true && (
+          <ScreenEntry
+            ecran="mises_a_jour"
+            current={ecran}
+            icone="mises-a-jour"
+            libelle={nomsCourts ? 'MAJ' : 'Mises à jour'}
+            titre={nomsCourts ? 'Mises à jour' : undefined}
+            onSelect={goToScreen}
+          >
+            <ReminderDot due={props.rappelMiseAJour === true} />
+          </ScreenEntry>
+        )}
+        <ScreenEntry ecran="apropos" current={ecran} icone="info" libelle="À propos" onSelect={goToScreen} />
       </ul>
     </nav>
   );

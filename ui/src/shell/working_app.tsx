@@ -3,6 +3,10 @@ import type { ComponentChildren, RefObject } from 'preact';
 import { compterEnregistrements, onRecordsChanged } from '../host/commands';
 import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure, SyncConflict } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
+import { AboutScreen } from '../screens/apropos/about_screen';
+import { HelpScreen } from '../screens/aide/help_screen';
+import { UpdateScreen } from '../screens/mises_a_jour/update_screen';
+import { useUpdateReminder } from '../screens/mises_a_jour/use_update_reminder';
 import { JournalPage } from '../screens/journal/journal_page';
 import { ModuleScreen } from '../screens/module/module_screen';
 import { TeamScreen } from '../screens/equipe/team_screen';
@@ -106,13 +110,17 @@ export function WorkingApp(props: WorkingAppProps) {
   const enLigne = secondaire?.enLigne;
   const etatSecondaire = useMemo(() => (enLigne === undefined ? null : { enLigne }), [enLigne]);
 
+  const principal = secondaire === undefined;
+  const rappel = useUpdateReminder(principal);
   const goToScreen = useCallback(
     (ecran: ScreenKey, reset = false) => {
+      // Updates are the principal's own business.
+      if (ecran === 'mises_a_jour' && !principal) return;
       if (screenAllowed(ecran, session.permissions)) {
         dispatch({ type: 'naviguer', demande: { type: 'ecran', ecran, reset } });
       }
     },
-    [session.permissions],
+    [session.permissions, principal],
   );
   const openModule = useCallback(
     (moduleId: string) => dispatch({ type: 'naviguer', demande: { type: 'module', moduleId } }),
@@ -220,6 +228,8 @@ export function WorkingApp(props: WorkingAppProps) {
             setMessageEquipe,
             invitationEquipe,
             setInvitationEquipe,
+            rappelMiseAJour: rappel.due,
+            clearUpdateReminder: rappel.clear,
           },
     [
       contexte,
@@ -244,6 +254,8 @@ export function WorkingApp(props: WorkingAppProps) {
       messageEquipe,
       invitationEquipe,
       etatSecondaire,
+      rappel.due,
+      rappel.clear,
     ],
   );
   if (shell === null) return null;
@@ -270,6 +282,7 @@ export function WorkingApp(props: WorkingAppProps) {
     toggleTheme: props.onToggleTheme,
     lock: props.onLock,
     secondaire: secondaire !== undefined,
+    rappelMiseAJour: rappel.due,
   };
 
   return (
@@ -302,6 +315,8 @@ export function WorkingApp(props: WorkingAppProps) {
               moduleId={nav.moduleId}
               nomsCourts={viewport.band === 'moyen'}
               permissions={session.permissions}
+              secondaire={!principal}
+              rappelMiseAJour={rappel.due}
               goHome={goHome}
               goToScreen={goToScreen}
               openModule={openModule}
@@ -328,6 +343,9 @@ export function WorkingApp(props: WorkingAppProps) {
             {nav.ecran === 'journal' && <JournalPage key={nav.arrivees} />}
             {nav.ecran === 'equipe' && <TeamScreen key={nav.arrivees} />}
             {nav.ecran === 'formation' && <TrainingScreen key={nav.arrivees} />}
+            {nav.ecran === 'mises_a_jour' && <UpdateScreen />}
+            {nav.ecran === 'aide' && <HelpScreen />}
+            {nav.ecran === 'apropos' && <AboutScreen />}
           </main>
         </div>
         {showBottomBar && (

@@ -12,6 +12,7 @@ export type EntryPlace = (permissions: RolePermissions, go: GoToScreen) => Compo
 export function screenEntryPlaces(
   ecran: DrawerProps['ecran'],
   labels: { sideBar: string; modules: string; plus: string },
+  device: Pick<DrawerProps, 'secondaire' | 'rappelMiseAJour'> = {},
 ): [string, string, EntryPlace][] {
   const drawer = (permissions: RolePermissions, goToScreen: GoToScreen): DrawerProps => ({
     modules: [litigationFiles],
@@ -26,6 +27,7 @@ export function screenEntryPlaces(
     openModule: () => undefined,
     toggleTheme: () => undefined,
     lock: () => undefined,
+    ...device,
   });
   return [
     [
@@ -41,6 +43,7 @@ export function screenEntryPlaces(
           goHome: () => undefined,
           goToScreen: go,
           openModule: () => undefined,
+          ...device,
         }),
     ],
     ['the modules drawer', labels.modules, (permissions, go) => h(ModulesDrawer, drawer(permissions, go))],

@@ -6,6 +6,7 @@ import { chargerExemples } from '../../host/commands';
 import { countryByCode } from '../../lib/countries';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
+import { PostUpdateCard } from '../mises_a_jour/post_update_card';
 import './home_screen.css';
 
 export function HomeScreen() {
@@ -43,6 +44,7 @@ export function HomeScreen() {
 
   return (
     <div class="accueil">
+      {secondaire === null && <PostUpdateCard />}
       <section class="accueil-entete" aria-labelledby="accueil-titre">
         <h1 id="accueil-titre">Tableau de bord — {structure.nomOrganisme}</h1>
         {viewport.phone ? (
@@ -71,6 +73,10 @@ export function HomeScreen() {
             onClick={() => void synthese.preview({ document: 'synthese', orientation: 'portrait' })}
           >
             Rapport PDF / Imprimer la synthèse
+          </button>
+          <button type="button" class="bouton" onClick={() => shell.goToScreen('aide')}>
+            <Icon name="aide" />
+            Guide interactif
           </button>
         </div>
         {erreur !== null && (

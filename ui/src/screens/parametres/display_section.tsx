@@ -3,6 +3,7 @@ import { chargerExemples, effacerExemples } from '../../host/commands';
 import type { HostResult } from '../../host/types';
 import { formDisplayDefaults } from '../../shell/form_display';
 import { useShell } from '../../shell/shell_context';
+import { ReminderDot } from '../mises_a_jour/reminder_dot';
 import { BackupActions } from './backup_actions';
 import { displayUnit, examplesCreatedMessage, examplesDeletedMessage } from './settings_model';
 
@@ -93,6 +94,10 @@ export function DisplaySection({ say, showError }: DisplaySectionProps) {
           onClick={() => setAffichageFormulaires(formDisplayDefaults(viewport.phone))}
         >
           {viewport.phone ? 'Rétablir (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
+        </button>
+        <button type="button" class="bouton" onClick={() => shell.goToScreen('mises_a_jour')}>
+          Mises à jour & Nouveautés
+          <ReminderDot due={shell.rappelMiseAJour} />
         </button>
         {shell.permissions.peutGererParametres && <BackupActions say={say} showError={showError} />}
         <button
