@@ -13,6 +13,7 @@
 #include "store_fixtures.h"
 #include "support/temp_dir.h"
 
+#include "core/json_members.h"
 #include "host/wifi_sharing.h"
 #include "security/hashing.h"
 #include "security/random.h"
@@ -300,10 +301,12 @@ struct Run {
   std::string marker = markerField();
   Clock::time_point start;
   Clock::time_point end;
-  std::vector<double> snapshotMs;
+  std::vector<double> snapshotMs;      // whole tables
+  std::vector<double> changesSinceMs;  // only what changed since the device's revision
   std::vector<double> mutateMs;
   std::vector<double> loginMs;
   std::size_t snapshotBytes = 0;
+  std::size_t changesSinceBytes = 0;
   int snapshotFailures = 0;
   int accepted = 0;
   int created = 0;
@@ -328,6 +331,10 @@ struct Collaborator {
   std::mt19937 random;
   std::vector<Json> records;  // those it edits: a share of the base, then its own
   int changes = 0;
+  // The revision and server instance of the last snapshot received, sent
+  // back as a page does to be answered only what changed since.
+  std::string revision;
+  std::string instance;
 };
 
 void noteFailure(Run& run, std::string_view what, const Reply& reply) {
@@ -355,8 +362,10 @@ asio::awaitable<void> signIn(Collaborator& collaborator, Run& run) {
 }
 
 asio::awaitable<Reply> snapshotOf(const Collaborator& collaborator, const Run& run) {
-  co_return co_await exchange(run.server, collaborator.source,
-                              requestText("GET", "/api/wifi/snapshot", collaborator.token, ""));
+  const std::string target = collaborator.revision.empty() ? "/api/wifi/snapshot"
+                                                           : "/api/wifi/snapshot?depuis=" + collaborator.revision +
+                                                                 "&instance=" + collaborator.instance;
+  co_return co_await exchange(run.server, collaborator.source, requestText("GET", target, collaborator.token, ""));
 }
 
 // Waits until `at`; false once the run is over.
@@ -368,16 +377,27 @@ asio::awaitable<bool> waitUntil(Clock::time_point at, const Run& run) {
   co_return Clock::now() < run.end;
 }
 
-// Every 4 s, the whole snapshot received; a page would parse it, which is
-// the browser's work on another device, not the principal's.
+// Every 4 s, a snapshot received: the whole tables first, then what changed
+// since the revision last received, as a page asks. Only the revision and
+// the instance are read from it; a page would merge the rows, which is the
+// browser's work on another device, not the principal's.
 asio::awaitable<void> refreshLoop(Collaborator& collaborator, Run& run) {
   std::uniform_int_distribution<int> offset(0, 3999);
   auto next = run.start + std::chrono::milliseconds(offset(collaborator.random));
   while (co_await waitUntil(next, run)) {
     const Reply reply = co_await snapshotOf(collaborator, run);
-    if (reply.status == 200 && reply.body.ends_with("}")) {
-      run.snapshotMs.push_back(reply.ms);
-      run.snapshotBytes = reply.body.size();
+    static constexpr std::string_view kKeys[] = {"depuis", "instance", "revision"};
+    std::string values[std::size(kKeys)];
+    if (reply.status == 200 && core::readJsonMembers(reply.body, kKeys, values) && !values[2].empty()) {
+      if (values[0].empty()) {
+        run.snapshotMs.push_back(reply.ms);
+        run.snapshotBytes = reply.body.size();
+      } else {
+        run.changesSinceMs.push_back(reply.ms);
+        run.changesSinceBytes += reply.body.size();
+      }
+      collaborator.instance = values[1];
+      collaborator.revision = values[2];
     } else {
       ++run.snapshotFailures;
       noteFailure(run, "snapshot", reply);
@@ -620,6 +640,11 @@ int runBench(const Options& options) {
 
   printLatencies("mutate", run.mutateMs);
   printLatencies("snapshot", run.snapshotMs);
+  printLatencies("changes", run.changesSinceMs);
+  std::printf("changes since a revision: %.1f kB on average\n",
+              run.changesSinceMs.empty() ? 0.0
+                                         : static_cast<double>(run.changesSinceBytes) / 1e3 /
+                                               static_cast<double>(run.changesSinceMs.size()));
   std::printf("snapshot body %.2f MB; %d accepted changes (%d new records), %d conflicts, %d failures%s%s\n",
               static_cast<double>(run.snapshotBytes) / 1e6, run.accepted, run.created, run.conflicts, run.failures,
               run.firstFailure.empty() ? "" : ", first: ", run.firstFailure.c_str());

@@ -108,13 +108,32 @@ class LanServer {
   // released.
   HttpResponse compute(const HttpRequest& request);
   std::int64_t nowMs() const;
-  void saveState();
+  // The texts of the snapshot's tables, kept as the principal's last ones;
+  // under refresh_.
+  TableRowTexts principalTextsOf(const Json& snapshot);
+  // The state file's next text, numbered, made under the state lock; nothing
+  // when no file is kept.
+  struct StateText {
+    std::uint64_t number = 0;
+    std::string text;
+  };
+  std::optional<StateText> stateText();
+  // Writes it once the lock is released, unless a later text is written
+  // already: devices never wait behind the disk for each other's state.
+  void writeState(std::optional<StateText> text);
   Result<HttpServer> listen(std::uint16_t port);
 
   ResourceTable interface_;
   LanServerOptions options_;
   WifiRuntime runtime_;
   SignInThrottle throttle_;  // under runtime_.mutex
+  // Snapshots from the principal, one at a time, and the texts of the last
+  // one's tables, against which the next is compared.
+  std::mutex refresh_;
+  std::optional<TableRowTexts> principalTexts_;
+  std::uint64_t stateTextsMade_ = 0;  // under runtime_.mutex
+  std::mutex stateFile_;
+  std::uint64_t stateTextWritten_ = 0;  // under stateFile_
   std::mutex lifecycle_;     // start and stop, one at a time
   std::optional<HttpServer> http_;
   // Routes under way, waited for before a stopped server is let go.
