@@ -57,6 +57,11 @@ using asio::ip::tcp;
 
 constexpr std::string_view kPin = "482913";
 constexpr auto kRefreshEvery = 4s;
+// Every this many refreshes, a device asks for the whole tables, as a page
+// loaded again does.
+constexpr int kWholeEvery = 10;
+// Requests started this long after the start meet no first snapshot.
+constexpr auto kSettled = 15s;
 constexpr auto kRequestTimeout = 30s;
 // Far above a snapshot of 10 000 records (about 9 MB).
 constexpr std::size_t kMaxReplyBytes = 256 * 1024 * 1024;
@@ -301,9 +306,13 @@ struct Run {
   std::string marker = markerField();
   Clock::time_point start;
   Clock::time_point end;
-  std::vector<double> snapshotMs;      // whole tables
-  std::vector<double> changesSinceMs;  // only what changed since the device's revision
+  std::vector<double> firstSnapshotMs;  // each device's first: whole tables, all in the first 4 s
+  std::vector<double> snapshotMs;       // whole tables later, a page loaded again
+  std::vector<double> changesSinceMs;   // only what changed since the device's revision
   std::vector<double> mutateMs;
+  // The same once the first snapshots are received (from kSettled on).
+  std::vector<double> settledChangesSinceMs;
+  std::vector<double> settledMutateMs;
   std::vector<double> loginMs;
   std::size_t snapshotBytes = 0;
   std::size_t changesSinceBytes = 0;
@@ -335,6 +344,7 @@ struct Collaborator {
   // back as a page does to be answered only what changed since.
   std::string revision;
   std::string instance;
+  int refreshes = 0;
 };
 
 void noteFailure(Run& run, std::string_view what, const Reply& reply) {
@@ -362,7 +372,8 @@ asio::awaitable<void> signIn(Collaborator& collaborator, Run& run) {
 }
 
 asio::awaitable<Reply> snapshotOf(const Collaborator& collaborator, const Run& run) {
-  const std::string target = collaborator.revision.empty() ? "/api/wifi/snapshot"
+  const bool whole = collaborator.revision.empty() || collaborator.refreshes % kWholeEvery == kWholeEvery - 1;
+  const std::string target = whole ? "/api/wifi/snapshot"
                                                            : "/api/wifi/snapshot?depuis=" + collaborator.revision +
                                                                  "&instance=" + collaborator.instance;
   co_return co_await exchange(run.server, collaborator.source, requestText("GET", target, collaborator.token, ""));
@@ -385,15 +396,18 @@ asio::awaitable<void> refreshLoop(Collaborator& collaborator, Run& run) {
   std::uniform_int_distribution<int> offset(0, 3999);
   auto next = run.start + std::chrono::milliseconds(offset(collaborator.random));
   while (co_await waitUntil(next, run)) {
+    const bool settled = Clock::now() >= run.start + kSettled;
     const Reply reply = co_await snapshotOf(collaborator, run);
+    ++collaborator.refreshes;
     static constexpr std::string_view kKeys[] = {"depuis", "instance", "revision"};
     std::string values[std::size(kKeys)];
     if (reply.status == 200 && core::readJsonMembers(reply.body, kKeys, values) && !values[2].empty()) {
       if (values[0].empty()) {
-        run.snapshotMs.push_back(reply.ms);
+        (collaborator.revision.empty() ? run.firstSnapshotMs : run.snapshotMs).push_back(reply.ms);
         run.snapshotBytes = reply.body.size();
       } else {
         run.changesSinceMs.push_back(reply.ms);
+        if (settled) run.settledChangesSinceMs.push_back(reply.ms);
         run.changesSinceBytes += reply.body.size();
       }
       collaborator.instance = values[1];
@@ -433,11 +447,13 @@ asio::awaitable<void> changeLoop(Collaborator& collaborator, Run& run) {
                        {"op_uuid", security::randomUuid()},
                        {"base_version", record.value("version_enregistrement", 0)},
                        {"record", record}};
+    const bool settled = Clock::now() >= run.start + kSettled;
     const Reply reply = co_await exchange(run.server, collaborator.source,
                                           requestText("POST", "/api/wifi/mutate", collaborator.token, body.dump()));
     const Json answer = Json::parse(reply.body, nullptr, false);
     if (reply.status == 200 && answer.is_object() && answer.contains("record")) {
       run.mutateMs.push_back(reply.ms);
+      if (settled) run.settledMutateMs.push_back(reply.ms);
       const Json& saved = answer["record"];
       const std::string id = saved["id"].get<std::string>();
       run.expected[id] = {saved["version_enregistrement"].get<std::uint64_t>(), marker, {}};
@@ -451,6 +467,7 @@ asio::awaitable<void> changeLoop(Collaborator& collaborator, Run& run) {
       }
     } else if (reply.status == 409 && answer.is_object() && edited < collaborator.records.size()) {
       run.mutateMs.push_back(reply.ms);
+      if (settled) run.settledMutateMs.push_back(reply.ms);
       ++run.conflicts;
       collaborator.records[edited] = answer["current"];
     } else {
@@ -639,8 +656,12 @@ int runBench(const Options& options) {
   }
 
   printLatencies("mutate", run.mutateMs);
+  printLatencies("first", run.firstSnapshotMs);
   printLatencies("snapshot", run.snapshotMs);
   printLatencies("changes", run.changesSinceMs);
+  std::printf("from %lld s on:\n", static_cast<long long>(std::chrono::seconds(kSettled).count()));
+  printLatencies("mutate", run.settledMutateMs);
+  printLatencies("changes", run.settledChangesSinceMs);
   std::printf("changes since a revision: %.1f kB on average\n",
               run.changesSinceMs.empty() ? 0.0
                                          : static_cast<double>(run.changesSinceBytes) / 1e3 /
