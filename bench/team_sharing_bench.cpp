@@ -5,9 +5,11 @@
 // collaborators are Asio coroutines on one thread of this process, each
 // signed in with its own account and session over real HTTP, each from its
 // own loopback address (127.0.0.2, .3, ...) as each device has its own on an
-// office network. Each refreshes its snapshot every 4 s and sends a change
-// every 2 to 5 s. At the end the server is stopped (its last pull written)
-// and the store is read back: every accepted change must be there.
+// office network. Each refreshes its snapshot every 4 s (the whole tables
+// first and every tenth time, otherwise only what changed since the revision
+// it holds, as a page does) and sends a change every 2 to 5 s. At the end
+// the server is stopped (its last pull written) and the store is read back:
+// every accepted change must be there.
 //
 // Usage: team_sharing_bench [--seconds 60] [--collaborators 50] [--records 10000]
 #include "store_fixtures.h"

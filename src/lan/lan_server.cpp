@@ -11,6 +11,7 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace lexora::lan {
 
@@ -135,6 +136,7 @@ LanServer::~LanServer() {
   stop();
   workers_.join();
   computations_.join();
+  stateWriter_.join();
 }
 
 std::int64_t LanServer::nowMs() const { return options_.clock().time_since_epoch().count(); }
@@ -146,11 +148,24 @@ std::optional<LanServer::StateText> LanServer::stateText() {
 
 void LanServer::writeState(std::optional<StateText> text) {
   if (!text) return;
+  {
+    std::lock_guard pending(statePending_);
+    if (text->number <= stateTextsHanded_) return;
+    stateTextsHanded_ = text->number;
+    pendingState_ = std::move(text);
+  }
+  asio::post(stateWriter_, [this] { writePendingState(); });
+}
+
+void LanServer::writePendingState() {
   std::lock_guard file(stateFile_);
-  if (text->number <= stateTextWritten_) return;
+  std::optional<StateText> text;
+  {
+    std::lock_guard pending(statePending_);
+    text = std::exchange(pendingState_, std::nullopt);
+  }
   // A file that cannot be written costs only the restart's memory of it.
-  (void)writeWifiStateText(options_.stateFolder, text->text);
-  stateTextWritten_ = text->number;
+  if (text) (void)writeWifiStateText(options_.stateFolder, text->text);
 }
 
 Result<Json> LanServer::start(std::uint16_t port, std::string_view snapshotJson) {
@@ -230,7 +245,10 @@ void LanServer::stop() {
   http_->stop();
   std::unique_lock lock(inFlightMutex_);
   inFlightDone_.wait(lock, [this] { return inFlight_ == 0; });
+  lock.unlock();
   http_.reset();
+  // What the devices were told is on disk before the door is said closed.
+  writePendingState();
 }
 
 Json LanServer::status() {
@@ -286,7 +304,9 @@ std::optional<TeamSession> LanServer::revokeSession(std::string_view token) {
     revokeSessions(runtime_.state, token);
     toSave = stateText();
   }
+  // The principal's own action: on disk before it is told done.
   writeState(std::move(toSave));
+  writePendingState();
   return first;
 }
 
@@ -330,13 +350,13 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
       replaced = keepSharedTail(runtime_.state, reply);
     }
     lock.unlock();
-    writeState(std::move(toSave));
     response = jsonResponse(std::move(reply));
   } catch (const std::exception& error) {
     response = jsonResponse(teamRefusal(500, std::string("Erreur interne : ") + error.what()));
   }
   // Written after the lock is released: a slow device holds nobody back.
   respond(std::move(response));
+  writeState(std::move(toSave));
   if (pending && options_.onPending) options_.onPending();
 }
 

@@ -118,9 +118,12 @@ class LanServer {
     std::string text;
   };
   std::optional<StateText> stateText();
-  // Writes it once the lock is released, unless a later text is written
-  // already: devices never wait behind the disk for each other's state.
+  // Hands it to the state file's own thread, unless a later text was handed
+  // over already: neither the lock nor an answer waits for the disk, and
+  // texts handed over meanwhile are written once, the newest.
   void writeState(std::optional<StateText> text);
+  // Writes the newest text handed over, if any.
+  void writePendingState();
   Result<HttpServer> listen(std::uint16_t port);
 
   ResourceTable interface_;
@@ -132,8 +135,10 @@ class LanServer {
   std::mutex refresh_;
   std::optional<TableRowTexts> principalTexts_;
   std::uint64_t stateTextsMade_ = 0;  // under runtime_.mutex
-  std::mutex stateFile_;
-  std::uint64_t stateTextWritten_ = 0;  // under stateFile_
+  std::mutex statePending_;
+  std::optional<StateText> pendingState_;  // under statePending_
+  std::uint64_t stateTextsHanded_ = 0;     // under statePending_
+  std::mutex stateFile_;                   // one writer of the file at a time
   std::mutex lifecycle_;     // start and stop, one at a time
   std::optional<HttpServer> http_;
   // Routes under way, waited for before a stopped server is let go.
@@ -143,6 +148,7 @@ class LanServer {
   // Declared after http_: they end first, while their replies have a server.
   asio::thread_pool workers_;
   asio::thread_pool computations_;
+  asio::thread_pool stateWriter_{1};
 };
 
 }  // namespace lexora::lan
