@@ -5,14 +5,17 @@
 // collaborators are Asio coroutines on one thread of this process, each
 // signed in with its own account and session over real HTTP, each from its
 // own loopback address (127.0.0.2, .3, ...) as each device has its own on an
-// office network. Each refreshes its snapshot every 4 s and sends a change
-// every 2 to 5 s. At the end the server is stopped (its last pull written)
-// and the store is read back: every accepted change must be there.
+// office network. Each refreshes its snapshot every 4 s (the whole tables
+// first and every tenth time, otherwise only what changed since the revision
+// it holds, as a page does) and sends a change every 2 to 5 s. At the end
+// the server is stopped (its last pull written) and the store is read back:
+// every accepted change must be there.
 //
 // Usage: team_sharing_bench [--seconds 60] [--collaborators 50] [--records 10000]
 #include "store_fixtures.h"
 #include "support/temp_dir.h"
 
+#include "core/json_members.h"
 #include "host/wifi_sharing.h"
 #include "security/hashing.h"
 #include "security/random.h"
@@ -56,6 +59,11 @@ using asio::ip::tcp;
 
 constexpr std::string_view kPin = "482913";
 constexpr auto kRefreshEvery = 4s;
+// Every this many refreshes, a device asks for the whole tables, as a page
+// loaded again does.
+constexpr int kWholeEvery = 10;
+// Requests started this long after the start meet no first snapshot.
+constexpr auto kSettled = 15s;
 constexpr auto kRequestTimeout = 30s;
 // Far above a snapshot of 10 000 records (about 9 MB).
 constexpr std::size_t kMaxReplyBytes = 256 * 1024 * 1024;
@@ -300,10 +308,16 @@ struct Run {
   std::string marker = markerField();
   Clock::time_point start;
   Clock::time_point end;
-  std::vector<double> snapshotMs;
+  std::vector<double> firstSnapshotMs;  // each device's first: whole tables, all in the first 4 s
+  std::vector<double> snapshotMs;       // whole tables later, a page loaded again
+  std::vector<double> changesSinceMs;   // only what changed since the device's revision
   std::vector<double> mutateMs;
+  // The same once the first snapshots are received (from kSettled on).
+  std::vector<double> settledChangesSinceMs;
+  std::vector<double> settledMutateMs;
   std::vector<double> loginMs;
   std::size_t snapshotBytes = 0;
+  std::size_t changesSinceBytes = 0;
   int snapshotFailures = 0;
   int accepted = 0;
   int created = 0;
@@ -328,6 +342,11 @@ struct Collaborator {
   std::mt19937 random;
   std::vector<Json> records;  // those it edits: a share of the base, then its own
   int changes = 0;
+  // The revision and server instance of the last snapshot received, sent
+  // back as a page does to be answered only what changed since.
+  std::string revision;
+  std::string instance;
+  int refreshes = 0;
 };
 
 void noteFailure(Run& run, std::string_view what, const Reply& reply) {
@@ -355,8 +374,11 @@ asio::awaitable<void> signIn(Collaborator& collaborator, Run& run) {
 }
 
 asio::awaitable<Reply> snapshotOf(const Collaborator& collaborator, const Run& run) {
-  co_return co_await exchange(run.server, collaborator.source,
-                              requestText("GET", "/api/wifi/snapshot", collaborator.token, ""));
+  const bool whole = collaborator.revision.empty() || collaborator.refreshes % kWholeEvery == kWholeEvery - 1;
+  const std::string target = whole ? "/api/wifi/snapshot"
+                                                           : "/api/wifi/snapshot?depuis=" + collaborator.revision +
+                                                                 "&instance=" + collaborator.instance;
+  co_return co_await exchange(run.server, collaborator.source, requestText("GET", target, collaborator.token, ""));
 }
 
 // Waits until `at`; false once the run is over.
@@ -368,16 +390,30 @@ asio::awaitable<bool> waitUntil(Clock::time_point at, const Run& run) {
   co_return Clock::now() < run.end;
 }
 
-// Every 4 s, the whole snapshot received; a page would parse it, which is
-// the browser's work on another device, not the principal's.
+// Every 4 s, a snapshot received: the whole tables first, then what changed
+// since the revision last received, as a page asks. Only the revision and
+// the instance are read from it; a page would merge the rows, which is the
+// browser's work on another device, not the principal's.
 asio::awaitable<void> refreshLoop(Collaborator& collaborator, Run& run) {
   std::uniform_int_distribution<int> offset(0, 3999);
   auto next = run.start + std::chrono::milliseconds(offset(collaborator.random));
   while (co_await waitUntil(next, run)) {
+    const bool settled = Clock::now() >= run.start + kSettled;
     const Reply reply = co_await snapshotOf(collaborator, run);
-    if (reply.status == 200 && reply.body.ends_with("}")) {
-      run.snapshotMs.push_back(reply.ms);
-      run.snapshotBytes = reply.body.size();
+    ++collaborator.refreshes;
+    static constexpr std::string_view kKeys[] = {"depuis", "instance", "revision"};
+    std::string values[std::size(kKeys)];
+    if (reply.status == 200 && core::readJsonMembers(reply.body, kKeys, values) && !values[2].empty()) {
+      if (values[0].empty()) {
+        (collaborator.revision.empty() ? run.firstSnapshotMs : run.snapshotMs).push_back(reply.ms);
+        run.snapshotBytes = reply.body.size();
+      } else {
+        run.changesSinceMs.push_back(reply.ms);
+        if (settled) run.settledChangesSinceMs.push_back(reply.ms);
+        run.changesSinceBytes += reply.body.size();
+      }
+      collaborator.instance = values[1];
+      collaborator.revision = values[2];
     } else {
       ++run.snapshotFailures;
       noteFailure(run, "snapshot", reply);
@@ -413,11 +449,13 @@ asio::awaitable<void> changeLoop(Collaborator& collaborator, Run& run) {
                        {"op_uuid", security::randomUuid()},
                        {"base_version", record.value("version_enregistrement", 0)},
                        {"record", record}};
+    const bool settled = Clock::now() >= run.start + kSettled;
     const Reply reply = co_await exchange(run.server, collaborator.source,
                                           requestText("POST", "/api/wifi/mutate", collaborator.token, body.dump()));
     const Json answer = Json::parse(reply.body, nullptr, false);
     if (reply.status == 200 && answer.is_object() && answer.contains("record")) {
       run.mutateMs.push_back(reply.ms);
+      if (settled) run.settledMutateMs.push_back(reply.ms);
       const Json& saved = answer["record"];
       const std::string id = saved["id"].get<std::string>();
       run.expected[id] = {saved["version_enregistrement"].get<std::uint64_t>(), marker, {}};
@@ -431,6 +469,7 @@ asio::awaitable<void> changeLoop(Collaborator& collaborator, Run& run) {
       }
     } else if (reply.status == 409 && answer.is_object() && edited < collaborator.records.size()) {
       run.mutateMs.push_back(reply.ms);
+      if (settled) run.settledMutateMs.push_back(reply.ms);
       ++run.conflicts;
       collaborator.records[edited] = answer["current"];
     } else {
@@ -619,7 +658,16 @@ int runBench(const Options& options) {
   }
 
   printLatencies("mutate", run.mutateMs);
+  printLatencies("first", run.firstSnapshotMs);
   printLatencies("snapshot", run.snapshotMs);
+  printLatencies("changes", run.changesSinceMs);
+  std::printf("from %lld s on:\n", static_cast<long long>(std::chrono::seconds(kSettled).count()));
+  printLatencies("mutate", run.settledMutateMs);
+  printLatencies("changes", run.settledChangesSinceMs);
+  std::printf("changes since a revision: %.1f kB on average\n",
+              run.changesSinceMs.empty() ? 0.0
+                                         : static_cast<double>(run.changesSinceBytes) / 1e3 /
+                                               static_cast<double>(run.changesSinceMs.size()));
   std::printf("snapshot body %.2f MB; %d accepted changes (%d new records), %d conflicts, %d failures%s%s\n",
               static_cast<double>(run.snapshotBytes) / 1e6, run.accepted, run.created, run.conflicts, run.failures,
               run.firstFailure.empty() ? "" : ", first: ", run.firstFailure.c_str());

@@ -21,11 +21,15 @@ std::string_view reasonPhrase(int status) {
   }
 }
 
+std::size_t bodyLength(const HttpResponse& response) {
+  return response.body.size() + (response.sharedTail ? response.sharedTail->size() : 0);
+}
+
 std::string serializeHead(const HttpResponse& response) {
   std::string text = "HTTP/1.1 " + std::to_string(response.status) + " ";
   text.append(reasonPhrase(response.status));
   text += "\r\nContent-Type: " + response.contentType;
-  text += "\r\nContent-Length: " + std::to_string(response.body.size());
+  text += "\r\nContent-Length: " + std::to_string(bodyLength(response));
   text += "\r\nCache-Control: " + response.cacheControl;
   for (const auto& header : response.extraHeaders) {
     text += "\r\n" + header.name + ": " + header.value;
@@ -36,7 +40,10 @@ std::string serializeHead(const HttpResponse& response) {
 
 std::string serializeResponse(const HttpResponse& response) {
   std::string text = serializeHead(response);
-  if (!response.omitBody) text += response.body;
+  if (!response.omitBody) {
+    text += response.body;
+    if (response.sharedTail) text += *response.sharedTail;
+  }
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "lan/http_request.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,18 @@ struct HttpResponse {
   int status = 200;
   std::string contentType = std::string(kTextType);
   std::string body;
+  // Written after `body`: bytes many answers share (a snapshot's bulk), held
+  // by each answer without a copy.
+  std::shared_ptr<const std::string> sharedTail;
   std::string cacheControl = "no-store";
   std::vector<HttpHeader> extraHeaders;  // names as they are to be written
   // The answer to a HEAD request: the head as for GET, Content-Length
   // included, and no body.
   bool omitBody = false;
 };
+
+// The body's length, the shared tail included.
+std::size_t bodyLength(const HttpResponse& response);
 
 // "OK", "Not Found", ...; "Internal Server Error" for a code not listed.
 std::string_view reasonPhrase(int status);
@@ -30,7 +37,7 @@ std::string_view reasonPhrase(int status);
 // headers, "Connection: close" and an empty line, lines ending with CR LF.
 std::string serializeHead(const HttpResponse& response);
 
-// The head, then the body unless it is omitted.
+// The head, then the body and its tail unless they are omitted.
 std::string serializeResponse(const HttpResponse& response);
 
 // A plain-text answer whose body is the reason phrase ("Not Found").

@@ -269,18 +269,26 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // The answer goes out in chunks, each given the idle time to leave, so a
   // slow reader that keeps reading gets all of it.
   void writeNext() {
-    const std::size_t bodySize = response_.omitBody ? 0 : response_.body.size();
-    if (written_ >= head_.size() + bodySize) return afterAnswer();
-    const auto next = written_ < head_.size()
-                          ? asio::buffer(head_.data() + written_, head_.size() - written_)
-                          : asio::buffer(response_.body.data() + (written_ - head_.size()),
-                                         std::min(kWriteChunk, head_.size() + bodySize - written_));
+    const std::string_view parts[] = {head_, response_.omitBody ? std::string_view() : response_.body,
+                                      response_.omitBody || !response_.sharedTail ? std::string_view()
+                                                                                  : *response_.sharedTail};
+    std::size_t offset = written_;
+    std::string_view part;
+    for (const std::string_view candidate : parts) {
+      if (offset < candidate.size()) {
+        part = candidate.substr(offset, kWriteChunk);
+        break;
+      }
+      offset -= candidate.size();
+    }
+    if (part.empty()) return afterAnswer();
     armDeadline(options().idleTimeout);
-    socket_.async_write_some(next, [self = shared_from_this()](const std::error_code& error, std::size_t size) {
-      if (error) return self->close();
-      self->written_ += size;
-      self->writeNext();
-    });
+    socket_.async_write_some(asio::buffer(part.data(), part.size()),
+                             [self = shared_from_this()](const std::error_code& error, std::size_t size) {
+                               if (error) return self->close();
+                               self->written_ += size;
+                               self->writeNext();
+                             });
   }
 
   // A peer answered before it finished sending would lose the answer to a

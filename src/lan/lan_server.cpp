@@ -11,12 +11,16 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace lexora::lan {
 
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
+// Names this run of the server, so that a revision of another never passes
+// for one of its own.
+constexpr std::size_t kInstanceBytes = 8;
 
 using RouteHandler = TeamReply (*)(WifiState&, const HttpRequest&, const Json&, const TeamContext&);
 
@@ -28,7 +32,10 @@ Json requestObject(const HttpRequest& request) {
 }
 
 HttpResponse jsonResponse(TeamReply reply) {
-  return {.status = reply.status, .contentType = std::string(kJsonType), .body = std::move(reply.body)};
+  return {.status = reply.status,
+          .contentType = std::string(kJsonType),
+          .body = std::move(reply.body),
+          .sharedTail = std::move(reply.sharedTail)};
 }
 
 Result<Json> parseSnapshot(std::string_view text) {
@@ -67,8 +74,8 @@ const std::array<TeamRoute, 7>& routes() {
          return teamLogout(state, context);
        }},
       {"GET", "/api/wifi/snapshot",
-       [](WifiState& state, const HttpRequest&, const Json&, const TeamContext& context) {
-         return teamSnapshot(state, context);
+       [](WifiState& state, const HttpRequest& request, const Json&, const TeamContext& context) {
+         return teamSnapshot(state, context, request.query);
        }},
       {"POST", "/api/wifi/mutate",
        [](WifiState& state, const HttpRequest&, const Json& body, const TeamContext& context) {
@@ -122,29 +129,53 @@ LanServer::LanServer(ResourceTable interface, LanServerOptions options)
       workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))),
       computations_(static_cast<std::size_t>(std::max(1, options_.computationThreads))) {
   if (!options_.newToken) options_.newToken = [] { return security::newSaltHex(kTokenBytes); };
+  runtime_.state.instance = security::newSaltHex(kInstanceBytes);
 }
 
 LanServer::~LanServer() {
   stop();
   workers_.join();
   computations_.join();
+  stateWriter_.join();
 }
 
 std::int64_t LanServer::nowMs() const { return options_.clock().time_since_epoch().count(); }
 
-void LanServer::saveState() {
+std::optional<LanServer::StateText> LanServer::stateText() {
+  if (options_.stateFolder.empty()) return std::nullopt;
+  return StateText{.number = ++stateTextsMade_, .text = wifiStateText(runtime_.state)};
+}
+
+void LanServer::writeState(std::optional<StateText> text) {
+  if (!text) return;
+  {
+    std::lock_guard pending(statePending_);
+    if (text->number <= stateTextsHanded_) return;
+    stateTextsHanded_ = text->number;
+    pendingState_ = std::move(text);
+  }
+  asio::post(stateWriter_, [this] { writePendingState(); });
+}
+
+void LanServer::writePendingState() {
+  std::lock_guard file(stateFile_);
+  std::optional<StateText> text;
+  {
+    std::lock_guard pending(statePending_);
+    text = std::exchange(pendingState_, std::nullopt);
+  }
   // A file that cannot be written costs only the restart's memory of it.
-  if (!options_.stateFolder.empty()) (void)saveWifiState(options_.stateFolder, runtime_.state);
+  if (text) (void)writeWifiStateText(options_.stateFolder, text->text);
 }
 
 Result<Json> LanServer::start(std::uint16_t port, std::string_view snapshotJson) {
   std::lock_guard lifecycle(lifecycle_);
-  {
+  if (auto snapshot = parseSnapshot(snapshotJson)) {
+    std::lock_guard refresh(refresh_);
+    TableRowTexts rowTexts = principalTextsOf(*snapshot);
     std::lock_guard lock(runtime_.mutex);
-    if (auto snapshot = parseSnapshot(snapshotJson)) {
-      applySnapshot(runtime_.state, std::move(snapshot.value()));
-      if (!options_.stateFolder.empty()) loadWifiState(options_.stateFolder, runtime_.state, nowMs());
-    }
+    applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts));
+    if (!options_.stateFolder.empty()) loadWifiState(options_.stateFolder, runtime_.state, nowMs());
   }
   if (runtime_.running) return status();
 
@@ -214,7 +245,10 @@ void LanServer::stop() {
   http_->stop();
   std::unique_lock lock(inFlightMutex_);
   inFlightDone_.wait(lock, [this] { return inFlight_ == 0; });
+  lock.unlock();
   http_.reset();
+  // What the devices were told is on disk before the door is said closed.
+  writePendingState();
 }
 
 Json LanServer::status() {
@@ -222,14 +256,32 @@ Json LanServer::status() {
   return serverStatusJson(runtime_.state, runtime_.running, nowMs());
 }
 
+TableRowTexts LanServer::principalTextsOf(const Json& snapshot) {
+  const auto tables = snapshot.find("tables");
+  if (tables == snapshot.end() || !tables->is_object()) return {};
+  TableRowTexts rowTexts = rowTextsOf(*tables);
+  principalTexts_ = rowTexts;
+  return rowTexts;
+}
+
 Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
   auto snapshot = parseSnapshot(snapshotJson);
   if (!snapshot) return snapshot.failure();
-  // The rows' texts are written before the lock, not under it.
-  TableRowTexts rowTexts;
-  if (const auto tables = snapshot->find("tables"); tables != snapshot->end()) rowTexts = rowTextsOf(*tables);
+  // The rows' texts are written, and compared with the principal's previous
+  // ones, before the lock, not under it.
+  std::lock_guard refresh(refresh_);
+  const bool hasTables = snapshot->is_object() && snapshot->contains("tables");
+  std::optional<TableRowTexts> previous;
+  if (hasTables && principalTexts_) previous = std::move(principalTexts_);
+  TableRowTexts rowTexts = principalTextsOf(*snapshot);
+  std::vector<std::pair<std::string, std::string>> changed;
+  if (previous) changed = changedRowsBetween(*previous, rowTexts);
   std::lock_guard lock(runtime_.mutex);
-  applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts));
+  if (hasTables && !previous) {
+    applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts));
+  } else {
+    applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts), changed);
+  }
   return Json{{"ok", true}, {"revision", runtime_.state.revision}};
 }
 
@@ -239,16 +291,22 @@ Json LanServer::pullMutations() {
 }
 
 std::optional<TeamSession> LanServer::revokeSession(std::string_view token) {
-  std::lock_guard lock(runtime_.mutex);
   std::optional<TeamSession> first;
-  for (const auto& session : runtime_.state.sessions) {
-    if (!token.empty() && session.token == token) {
-      first = session;
-      break;
+  std::optional<StateText> toSave;
+  {
+    std::lock_guard lock(runtime_.mutex);
+    for (const auto& session : runtime_.state.sessions) {
+      if (!token.empty() && session.token == token) {
+        first = session;
+        break;
+      }
     }
+    revokeSessions(runtime_.state, token);
+    toSave = stateText();
   }
-  revokeSessions(runtime_.state, token);
-  saveState();
+  // The principal's own action: on disk before it is told done.
+  writeState(std::move(toSave));
+  writePendingState();
   return first;
 }
 
@@ -268,6 +326,7 @@ HeadDecision LanServer::decide(const HttpRequest& request) const {
 void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const Responder& respond) {
   HttpResponse response;
   bool pending = false;
+  std::optional<StateText> toSave;
   try {
     const Json body = requestObject(request);
     const std::string* authorization = request.header("authorization");
@@ -275,18 +334,29 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
                         .bearerToken = authorization == nullptr ? std::string() : bearerToken(*authorization),
                         .newToken = options_.newToken,
                         .throttle = &throttle_};
-    std::lock_guard lock(runtime_.mutex);
+    std::unique_lock lock(runtime_.mutex);
     context.nowMs = nowMs();
     TeamReply reply = route.handle(runtime_.state, request, body, context);
-    if (reply.saveState) saveState();
+    if (reply.saveState) toSave = stateText();
     const WifiState& state = runtime_.state;
     pending = !state.mutations.empty() || state.accountsChanged || state.invitationsChanged;
+    std::shared_ptr<const std::string> replaced;
+    if (reply.tailSource) {
+      // A snapshot at a new revision: joined without the lock, then kept for
+      // the next devices.
+      lock.unlock();
+      joinSharedTail(reply);
+      lock.lock();
+      replaced = keepSharedTail(runtime_.state, reply);
+    }
+    lock.unlock();
     response = jsonResponse(std::move(reply));
   } catch (const std::exception& error) {
     response = jsonResponse(teamRefusal(500, std::string("Erreur interne : ") + error.what()));
   }
   // Written after the lock is released: a slow device holds nobody back.
   respond(std::move(response));
+  writeState(std::move(toSave));
   if (pending && options_.onPending) options_.onPending();
 }
 

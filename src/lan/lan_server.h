@@ -108,13 +108,37 @@ class LanServer {
   // released.
   HttpResponse compute(const HttpRequest& request);
   std::int64_t nowMs() const;
-  void saveState();
+  // The texts of the snapshot's tables, kept as the principal's last ones;
+  // under refresh_.
+  TableRowTexts principalTextsOf(const Json& snapshot);
+  // The state file's next text, numbered, made under the state lock; nothing
+  // when no file is kept.
+  struct StateText {
+    std::uint64_t number = 0;
+    std::string text;
+  };
+  std::optional<StateText> stateText();
+  // Hands it to the state file's own thread, unless a later text was handed
+  // over already: neither the lock nor an answer waits for the disk, and
+  // texts handed over meanwhile are written once, the newest.
+  void writeState(std::optional<StateText> text);
+  // Writes the newest text handed over, if any.
+  void writePendingState();
   Result<HttpServer> listen(std::uint16_t port);
 
   ResourceTable interface_;
   LanServerOptions options_;
   WifiRuntime runtime_;
   SignInThrottle throttle_;  // under runtime_.mutex
+  // Snapshots from the principal, one at a time, and the texts of the last
+  // one's tables, against which the next is compared.
+  std::mutex refresh_;
+  std::optional<TableRowTexts> principalTexts_;
+  std::uint64_t stateTextsMade_ = 0;  // under runtime_.mutex
+  std::mutex statePending_;
+  std::optional<StateText> pendingState_;  // under statePending_
+  std::uint64_t stateTextsHanded_ = 0;     // under statePending_
+  std::mutex stateFile_;                   // one writer of the file at a time
   std::mutex lifecycle_;     // start and stop, one at a time
   std::optional<HttpServer> http_;
   // Routes under way, waited for before a stopped server is let go.
@@ -124,6 +148,7 @@ class LanServer {
   // Declared after http_: they end first, while their replies have a server.
   asio::thread_pool workers_;
   asio::thread_pool computations_;
+  asio::thread_pool stateWriter_{1};
 };
 
 }  // namespace lexora::lan

@@ -1,51 +1,81 @@
 #include "lan/table_texts.h"
 
+#include "core/json_members.h"
+
 namespace lexora::lan {
 
 std::string compactJson(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void indexRows(const nlohmann::json& rows, TableTexts& texts) {
+  texts.positions.clear();
+  texts.positions.reserve(rows.size());
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    texts.positions.try_emplace(core::textMember(rows[index], "id"), index);
+  }
+}
+
+TableTexts tableTextsOf(const nlohmann::json& rows) {
+  TableTexts texts;
+  if (!rows.is_array()) return texts;
+  texts.rows.reserve(rows.size());
+  for (const auto& row : rows) texts.rows.push_back(std::make_shared<const std::string>(compactJson(row)));
+  indexRows(rows, texts);
+  return texts;
+}
+
 TableRowTexts rowTextsOf(const nlohmann::json& tables) {
   TableRowTexts texts;
   if (!tables.is_object()) return texts;
   for (const auto& [name, rows] : tables.items()) {
-    if (!rows.is_array()) continue;
-    auto& rowTexts = texts[name];
-    rowTexts.reserve(rows.size());
-    for (const auto& row : rows) rowTexts.push_back(compactJson(row));
+    if (rows.is_array()) texts[name] = tableTextsOf(rows);
   }
   return texts;
 }
 
-std::string tablesText(const nlohmann::json& tables, const TableRowTexts& texts) {
-  if (!tables.is_object()) return compactJson(tables);
+TablesSource tablesSource(const nlohmann::json& tables, const TableRowTexts& texts) {
+  TablesSource source;
+  if (!tables.is_object()) return source;
+  for (const auto& [name, rows] : tables.items()) {
+    TableSource& table = source.emplace_back();
+    table.name = name;
+    const auto cached = texts.find(name);
+    if (!rows.is_array() || cached == texts.end() || cached->second.rows.size() != rows.size()) {
+      table.whole = compactJson(rows);
+      table.isWhole = true;
+    } else {
+      table.rows = cached->second.rows;
+    }
+  }
+  return source;
+}
+
+std::string joinTables(const TablesSource& source) {
   std::size_t size = 2;
-  for (const auto& [name, rowTexts] : texts) {
-    size += name.size() + 8 + rowTexts.size();
-    for (const auto& text : rowTexts) size += text.size();
+  for (const auto& table : source) {
+    size += table.name.size() + 8 + table.whole.size() + table.rows.size();
+    for (const auto& row : table.rows) size += row->size();
   }
   std::string text;
   text.reserve(size);
   text += '{';
   bool firstTable = true;
-  // The object's members come in its keys' order, as a dump writes them.
-  for (const auto& [name, rows] : tables.items()) {
+  for (const auto& table : source) {
     if (!firstTable) text += ',';
     firstTable = false;
-    text += compactJson(nlohmann::json(name));
+    text += compactJson(nlohmann::json(table.name));
     text += ':';
-    const auto cached = texts.find(name);
-    if (!rows.is_array() || cached == texts.end() || cached->second.size() != rows.size()) {
-      text += compactJson(rows);
+    if (table.isWhole) {
+      text += table.whole;
       continue;
     }
     text += '[';
     bool firstRow = true;
-    for (const auto& rowText : cached->second) {
+    for (const auto& row : table.rows) {
       if (!firstRow) text += ',';
       firstRow = false;
-      text += rowText;
+      text += *row;
     }
     text += ']';
   }

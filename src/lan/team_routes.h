@@ -5,10 +5,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lexora::lan {
+
+// What a snapshot's shared part (structure, tables, tombstones) is joined
+// from at one revision, taken under the state lock: the rows' texts are
+// shared, not copied.
+struct SnapshotSource {
+  std::uint64_t revision = 0;
+  std::string structure;
+  TablesSource tables;
+  std::string tombstones;
+};
 
 // What a team route answers: a status and its JSON text, keys in ascending
 // byte order. Each route runs under the state lock and touches nothing but
@@ -16,9 +28,23 @@ namespace lexora::lan {
 struct TeamReply {
   int status = 200;
   std::string body;
+  // Written after `body`: a snapshot's shared part.
+  std::shared_ptr<const std::string> sharedTail;
+  // A shared part still to be joined, by joinSharedTail once the lock is
+  // released.
+  std::optional<SnapshotSource> tailSource;
   // The sessions or the applied identifiers changed: the state file is due.
   bool saveState = false;
 };
+
+// Joins the reply's shared part from its source, if it has one; needs no lock.
+void joinSharedTail(TeamReply& reply);
+// Keeps a shared part just joined for the next snapshots of its revision,
+// unless a later one is kept already; under the state lock. Answers the part
+// it replaced, for the caller to let go once the lock is released.
+std::shared_ptr<const std::string> keepSharedTail(WifiState& state, const TeamReply& reply);
+// The whole body: `body`, then the shared part, joined if it is still to be.
+std::string replyText(TeamReply reply);
 
 // Everything a route needs besides the state and the request.
 struct TeamContext {
@@ -33,6 +59,10 @@ TeamReply teamAnswer(int status, const Json& body);
 // {erreur, ok: false} with that status.
 TeamReply teamRefusal(int status, std::string_view message);
 
+// The form-decoded value of the first query parameter of that exact name;
+// empty when there is none.
+std::string queryParameter(std::string_view query, std::string_view name);
+
 // The session token of an `authorization` value: what follows "Bearer " or
 // "bearer ", trimmed; empty otherwise.
 std::string bearerToken(std::string_view authorization);
@@ -46,8 +76,17 @@ TeamReply teamJoin(WifiState& state, const Json& request, const TeamContext& con
 TeamReply teamLogin(WifiState& state, const Json& request, const TeamContext& context);
 TeamReply teamLogout(WifiState& state, const TeamContext& context);
 
-// GET /api/wifi/snapshot and POST /api/wifi/mutate.
-TeamReply teamSnapshot(WifiState& state, const TeamContext& context);
+// A snapshot of only what changed names at most this many rows; past it,
+// the whole tables are sent.
+inline constexpr std::size_t kMaxChangedRowsSent = 2000;
+
+// GET /api/wifi/snapshot and POST /api/wifi/mutate. A snapshot carries the
+// server's `instance`; asked with `depuis` (a revision the device holds) and
+// that `instance`, while the rows changed since are known, it answers only
+// those rows (`tables`) and the ids of those removed (`supprimes`), with
+// `depuis` echoed. Otherwise it answers the whole tables; at a revision whose
+// shared part is not joined yet, with its source (tailSource).
+TeamReply teamSnapshot(WifiState& state, const TeamContext& context, std::string_view query = {});
 TeamReply teamMutate(WifiState& state, const Json& request, const TeamContext& context);
 
 }  // namespace lexora::lan

@@ -1,4 +1,5 @@
 #include "core/text.h"
+#include "lan/http_request.h"
 #include "lan/team_routes.h"
 
 namespace lexora::lan {
@@ -9,6 +10,19 @@ TeamReply teamAnswer(int status, const Json& body) {
 
 TeamReply teamRefusal(int status, std::string_view message) {
   return teamAnswer(status, {{"ok", false}, {"erreur", message}});
+}
+
+std::string queryParameter(std::string_view query, std::string_view name) {
+  while (true) {
+    const auto end = query.find('&');
+    const std::string_view part = query.substr(0, end);
+    const auto equals = part.find('=');
+    if (part.substr(0, equals) == name) {
+      return equals == std::string_view::npos ? std::string() : formDecodePath(part.substr(equals + 1));
+    }
+    if (end == std::string_view::npos) return {};
+    query.remove_prefix(end + 1);
+  }
 }
 
 std::string bearerToken(std::string_view authorization) {

@@ -4,6 +4,10 @@
 #include "lan/team_routes.h"
 
 #include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace lexora::lan {
 
@@ -25,11 +29,13 @@ std::optional<std::uint64_t> versionMember(const Json& object, const char* key) 
 
 TeamReply refusalOf(const Error& error) { return teamRefusal(401, error.message); }
 
-TeamReply applied(WifiState& state, Json mutation, std::string opUuid, Json answer) {
+TeamReply applied(WifiState& state, Json mutation, std::string opUuid, Json answer, const std::string& table,
+                  const std::string& id) {
   applyChange(state.tables, state.tableRowTexts, mutation);
   rememberOpUuid(state, std::move(opUuid));
   state.mutations.push_back(std::move(mutation));
   ++state.revision;
+  noteChangedRow(state, table, id);
   answer["ok"] = true;
   answer["revision"] = state.revision;
   TeamReply reply = teamAnswer(200, answer);
@@ -54,7 +60,7 @@ TeamReply deleteRecord(WifiState& state, const Json& request, const std::string&
   dropTombstones(state, table, id);
   state.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", now}, {"deleted_by", user}});
   Json mutation = {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", user}};
-  return applied(state, std::move(mutation), std::move(opUuid), Json::object());
+  return applied(state, std::move(mutation), std::move(opUuid), Json::object(), table, id);
 }
 
 TeamReply upsertRecord(WifiState& state, const Json& request, const std::string& table, std::string opUuid,
@@ -68,23 +74,18 @@ TeamReply upsertRecord(WifiState& state, const Json& request, const std::string&
   const std::optional<std::uint64_t> base = versionMember(request, "base_version");
   std::uint64_t version = 1;
   std::string created = now;
-  const auto rows = state.tables.find(table);
-  if (rows != state.tables.end() && rows->is_array()) {
-    const auto found = std::find_if(rows->begin(), rows->end(),
-                                    [&](const Json& row) { return core::textMember(row, "id") == id; });
-    if (found != rows->end()) {
-      const std::uint64_t current = versionMember(*found, "version_enregistrement").value_or(1);
-      if (base && !core::flagMember(request, "force") && *base < current) {
-        return teamAnswer(409, {{"ok", false},
-                                {"conflit", true},
-                                {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
-                                {"current", *found},
-                                {"revision", state.revision}});
-      }
-      version = std::max(current, base.value_or(0)) + 1;
-      if (const auto stored = found->find("cree_le"); stored != found->end() && stored->is_string()) {
-        created = stored->get<std::string>();
-      }
+  if (const Json* found = findRow(state, table, id)) {
+    const std::uint64_t current = versionMember(*found, "version_enregistrement").value_or(1);
+    if (base && !core::flagMember(request, "force") && *base < current) {
+      return teamAnswer(409, {{"ok", false},
+                              {"conflit", true},
+                              {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                              {"current", *found},
+                              {"revision", state.revision}});
+    }
+    version = std::max(current, base.value_or(0)) + 1;
+    if (const auto stored = found->find("cree_le"); stored != found->end() && stored->is_string()) {
+      created = stored->get<std::string>();
     }
   }
   record["version_enregistrement"] = version;
@@ -95,29 +96,133 @@ TeamReply upsertRecord(WifiState& state, const Json& request, const std::string&
   dropTombstones(state, table, id);
   Json mutation = {
       {"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}};
-  return applied(state, std::move(mutation), std::move(opUuid), {{"record", std::move(record)}});
+  return applied(state, std::move(mutation), std::move(opUuid), {{"record", std::move(record)}}, table, id);
 }
 
 }  // namespace
 
-TeamReply teamSnapshot(WifiState& state, const TeamContext& context) {
+void joinSharedTail(TeamReply& reply) {
+  if (!reply.tailSource || reply.sharedTail) return;
+  const SnapshotSource& source = *reply.tailSource;
+  std::string tables = joinTables(source.tables);
+  std::string text;
+  text.reserve(source.structure.size() + tables.size() + source.tombstones.size() + 40);
+  text += R"("structure":)";
+  text += source.structure;
+  text += R"(,"tables":)";
+  text += tables;
+  text += R"(,"tombstones":)";
+  text += source.tombstones;
+  text += '}';
+  reply.sharedTail = std::make_shared<const std::string>(std::move(text));
+}
+
+std::shared_ptr<const std::string> keepSharedTail(WifiState& state, const TeamReply& reply) {
+  if (!reply.tailSource || !reply.sharedTail) return nullptr;
+  if (state.sharedSnapshotText && state.sharedSnapshotRevision >= reply.tailSource->revision) return nullptr;
+  state.sharedSnapshotRevision = reply.tailSource->revision;
+  return std::exchange(state.sharedSnapshotText, reply.sharedTail);
+}
+
+std::string replyText(TeamReply reply) {
+  joinSharedTail(reply);
+  if (reply.sharedTail) reply.body += *reply.sharedTail;
+  return std::move(reply.body);
+}
+
+namespace {
+
+// The revision a device says it holds (`depuis`, with the server's
+// `instance`), when the rows changed since are all known; nullopt for
+// anything else, which is sent everything.
+std::optional<std::uint64_t> heldRevision(const WifiState& state, std::string_view query) {
+  const std::string since = queryParameter(query, "depuis");
+  if (since.empty() || since.size() > 19 || queryParameter(query, "instance") != state.instance) return std::nullopt;
+  std::uint64_t revision = 0;
+  const auto [end, error] = std::from_chars(since.data(), since.data() + since.size(), revision);
+  if (error != std::errc{} || end != since.data() + since.size()) return std::nullopt;
+  if (revision < state.changesKnownFrom || revision > state.revision) return std::nullopt;
+  return revision;
+}
+
+// The rows changed after `held`, each once, newest change first; nullopt
+// when they are more than a full snapshot is worth avoiding for.
+std::optional<std::vector<std::pair<std::string, std::string>>> rowsChangedAfter(const WifiState& state,
+                                                                                 std::uint64_t held) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::set<std::pair<std::string_view, std::string_view>> seen;
+  for (auto it = state.changedRows.rbegin(); it != state.changedRows.rend() && it->revision > held; ++it) {
+    if (!seen.emplace(it->table, it->id).second) continue;
+    if (rows.size() == kMaxChangedRowsSent) return std::nullopt;
+    rows.emplace_back(it->table, it->id);
+  }
+  return rows;
+}
+
+std::string quotedName(const std::string& name) { return compactJson(Json(name)); }
+
+// `{"table":[...],...}` from each table's texts, in the tables' order.
+template <typename Items, typename Write>
+std::string tableMembers(const std::map<std::string, Items>& tables, Write write) {
+  std::string text = "{";
+  for (const auto& [table, items] : tables) {
+    if (text.size() > 1) text += ',';
+    text += quotedName(table) + ":[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) text += ',';
+      write(text, items[i]);
+    }
+    text += ']';
+  }
+  return text + "}";
+}
+
+}  // namespace
+
+TeamReply teamSnapshot(WifiState& state, const TeamContext& context, std::string_view query) {
   auto grant = validateSession(state, context.bearerToken, context.nowMs);
   if (!grant) return refusalOf(grant.failure());
-  // Written by hand around the shared part, so that the tables, the bulk of
-  // it, are neither copied nor written again for each device, and joined
-  // from the rows' kept texts at a new revision; the keys stay in ascending
-  // order.
-  if (state.sharedSnapshotRevision != state.revision) {
-    state.sharedSnapshotText = R"("structure":)" + compactJson(state.structure) + R"(,"tables":)" +
-                               tablesText(state.tables, state.tableRowTexts) + R"(,"tombstones":)" +
-                               compactJson(state.tombstones);
-    state.sharedSnapshotRevision = state.revision;
+  // Written by hand, keys in ascending order: the tables, the bulk of it, are
+  // never dumped again for each device.
+  TeamReply reply{.status = 200};
+  reply.body = R"({"compte":)" + compactJson(accountPublicForm(grant->account));
+  const std::string instance = R"("instance":)" + quotedName(state.instance);
+  const std::string revision = R"("ok":true,"revision":)" + std::to_string(state.revision);
+  const auto held = heldRevision(state, query);
+  const auto changed = held ? rowsChangedAfter(state, *held) : std::nullopt;
+  if (changed) {
+    // Only the rows changed since the device's revision: those still there,
+    // and the ids of those removed.
+    std::map<std::string, std::vector<RowText>> rows;
+    std::map<std::string, std::vector<std::string>> removed;
+    for (const auto& [table, id] : *changed) {
+      if (RowText text = findRowText(state, table, id)) {
+        rows[table].push_back(std::move(text));
+      } else {
+        removed[table].push_back(id);
+      }
+    }
+    reply.body += R"(,"depuis":)" + std::to_string(*held) + "," + instance + "," + revision;
+    reply.body += R"(,"structure":)" + compactJson(state.structure);
+    reply.body += R"(,"supprimes":)" +
+                  tableMembers(removed, [](std::string& text, const std::string& id) { text += quotedName(id); });
+    reply.body += R"(,"tables":)" +
+                  tableMembers(rows, [](std::string& text, const RowText& row) { text += *row; });
+    reply.body += R"(,"tombstones":)" + compactJson(state.tombstones) + "}";
+    return reply;
   }
-  std::string body = R"({"compte":)" + compactJson(accountPublicForm(grant->account));
-  body += R"(,"ok":true,"revision":)" + std::to_string(state.revision) + ",";
-  body += state.sharedSnapshotText;
-  body += "}";
-  return {.status = 200, .body = std::move(body)};
+  // The whole tables: a shared part made once per revision and written after
+  // this head without a copy.
+  reply.body += "," + instance + "," + revision + ",";
+  if (state.sharedSnapshotText && state.sharedSnapshotRevision == state.revision) {
+    reply.sharedTail = state.sharedSnapshotText;
+  } else {
+    reply.tailSource = SnapshotSource{.revision = state.revision,
+                                      .structure = compactJson(state.structure),
+                                      .tables = tablesSource(state.tables, state.tableRowTexts),
+                                      .tombstones = compactJson(state.tombstones)};
+  }
+  return reply;
 }
 
 TeamReply teamMutate(WifiState& state, const Json& request, const TeamContext& context) {

@@ -9,21 +9,6 @@ namespace lexora::lan {
 
 namespace {
 
-// The form-decoded value of the first query parameter of that exact name;
-// empty when there is none.
-std::string queryParameter(std::string_view query, std::string_view name) {
-  while (true) {
-    const auto end = query.find('&');
-    const std::string_view part = query.substr(0, end);
-    const auto equals = part.find('=');
-    if (part.substr(0, equals) == name) {
-      return equals == std::string_view::npos ? std::string() : formDecodePath(part.substr(equals + 1));
-    }
-    if (end == std::string_view::npos) return {};
-    query.remove_prefix(end + 1);
-  }
-}
-
 bool hasPassword(const Json& account) { return !core::textMember(account, "mot_de_passe_hash_hex").empty(); }
 
 }  // namespace

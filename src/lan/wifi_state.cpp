@@ -119,41 +119,119 @@ const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed
   return findAccountByIdentifiant(const_cast<Json&>(comptes), typed);
 }
 
+namespace {
+
+// The texts of a table, made again from its rows when they do not match them
+// (tables set without their texts).
+TableTexts& textsOf(Json& rows, TableRowTexts& texts, const std::string& table) {
+  TableTexts& tableTexts = texts[table];
+  if (tableTexts.rows.size() != rows.size()) tableTexts = tableTextsOf(rows);
+  return tableTexts;
+}
+
+std::optional<std::size_t> rowPosition(const Json& rows, TableTexts& texts, const std::string& id) {
+  // A position that no longer names its row (rows changed beside their
+  // texts) has the index made again once.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto found = texts.positions.find(id);
+    if (found == texts.positions.end()) return std::nullopt;
+    if (found->second < rows.size() && core::textMember(rows[found->second], "id") == id) return found->second;
+    indexRows(rows, texts);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Json* findRow(WifiState& state, const std::string& table, const std::string& id) {
+  const auto rows = state.tables.find(table);
+  if (rows == state.tables.end() || !rows->is_array()) return nullptr;
+  const auto position = rowPosition(*rows, textsOf(*rows, state.tableRowTexts, table), id);
+  return position ? &(*rows)[*position] : nullptr;
+}
+
+RowText findRowText(WifiState& state, const std::string& table, const std::string& id) {
+  const auto rows = state.tables.find(table);
+  if (rows == state.tables.end() || !rows->is_array()) return nullptr;
+  TableTexts& texts = textsOf(*rows, state.tableRowTexts, table);
+  const auto position = rowPosition(*rows, texts, id);
+  return position ? texts.rows[*position] : nullptr;
+}
+
+void noteChangedRow(WifiState& state, const std::string& table, const std::string& id) {
+  if (id.empty()) return;
+  state.changedRows.push_back({.revision = state.revision, .table = table, .id = id});
+  while (state.changedRows.size() > kChangedRowsKept) {
+    state.changesKnownFrom = std::max(state.changesKnownFrom, state.changedRows.front().revision);
+    state.changedRows.pop_front();
+  }
+}
+
+void forgetChangedRows(WifiState& state) {
+  state.changedRows.clear();
+  state.changesKnownFrom = state.revision;
+}
+
+std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableRowTexts& before,
+                                                                    const TableRowTexts& after) {
+  std::vector<std::pair<std::string, std::string>> changed;
+  static const TableTexts kNone;
+  for (const auto& [table, texts] : after) {
+    const auto previous = before.find(table);
+    const TableTexts& old = previous == before.end() ? kNone : previous->second;
+    for (const auto& [id, position] : texts.positions) {
+      // A row without a text id (hand-edited) cannot be named to a device.
+      if (id.empty()) continue;
+      const auto was = old.positions.find(id);
+      if (was == old.positions.end() || *old.rows[was->second] != *texts.rows[position]) {
+        changed.emplace_back(table, id);
+      }
+    }
+  }
+  for (const auto& [table, texts] : before) {
+    const auto next = after.find(table);
+    for (const auto& [id, position] : texts.positions) {
+      if (id.empty()) continue;
+      if (next == after.end() || !next->second.positions.contains(id)) changed.emplace_back(table, id);
+    }
+  }
+  return changed;
+}
+
 void applyChange(Json& tables, TableRowTexts& texts, const Json& mutation) {
   const std::string table = core::textMember(mutation, "table");
   Json& rows = tables[table];
   if (!rows.is_array()) rows = Json::array();
-  auto& rowTexts = texts[table];
-  // Tables set without their texts get them here.
-  if (rowTexts.size() != rows.size()) {
-    rowTexts.clear();
-    for (const auto& row : rows) rowTexts.push_back(compactJson(row));
-  }
+  TableTexts& tableTexts = textsOf(rows, texts, table);
   if (core::textMember(mutation, "type") == "delete") {
     const std::string id = core::textMember(mutation, "id");
+    if (!rowPosition(rows, tableTexts, id)) return;
+    // Rare (a manager's deletion): every row of that id goes, and the
+    // positions after it move.
     std::size_t kept = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
       if (core::textMember(rows[index], "id") == id) continue;
       if (kept != index) {
         rows[kept] = std::move(rows[index]);
-        rowTexts[kept] = std::move(rowTexts[index]);
+        tableTexts.rows[kept] = std::move(tableTexts.rows[index]);
       }
       ++kept;
     }
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
-    rowTexts.resize(kept);
+    tableTexts.rows.resize(kept);
+    indexRows(rows, tableTexts);
     return;
   }
   const Json& record = mutation.at("record");
   const std::string id = core::textMember(record, "id");
-  const auto found =
-      std::find_if(rows.begin(), rows.end(), [&](const Json& row) { return core::textMember(row, "id") == id; });
-  if (found != rows.end()) {
-    *found = record;
-    rowTexts[static_cast<std::size_t>(found - rows.begin())] = compactJson(record);
+  auto text = std::make_shared<const std::string>(compactJson(record));
+  if (const auto position = rowPosition(rows, tableTexts, id)) {
+    rows[*position] = record;
+    tableTexts.rows[*position] = std::move(text);
   } else {
     rows.push_back(record);
-    rowTexts.push_back(compactJson(record));
+    tableTexts.rows.push_back(std::move(text));
+    tableTexts.positions.emplace(id, rows.size() - 1);
   }
 }
 
@@ -166,6 +244,13 @@ void applySnapshot(WifiState& state, Json&& snapshot) {
 }
 
 void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts) {
+  if (!snapshot.is_object()) return;
+  applySnapshot(state, std::move(snapshot), std::move(rowTexts), {});
+  forgetChangedRows(state);
+}
+
+void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts,
+                   const std::vector<std::pair<std::string, std::string>>& changed) {
   if (!snapshot.is_object()) return;
   const std::pair<const char*, std::string*> texts[] = {{"app_nom", &state.appNom},
                                                         {"app_version", &state.appVersion},
@@ -194,7 +279,23 @@ void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts) 
   if (const auto found = snapshot.find("tombstones"); found != snapshot.end() && found->is_array()) {
     state.tombstones.swap(*found);
   }
+  const std::uint64_t previous = state.snapshotRevision;
   ++state.revision;
+  state.snapshotRevision = state.revision;
+  for (const auto& [table, id] : changed) noteChangedRow(state, table, id);
+  // A change the devices saw since the last snapshot may be undone by this
+  // one (the principal refused it) while its row reads as before: each is
+  // named again, as is each change still queued.
+  std::vector<std::pair<std::string, std::string>> again;
+  for (auto it = state.changedRows.rbegin(); it != state.changedRows.rend() && it->revision > previous; ++it) {
+    if (it->revision < state.revision) again.emplace_back(it->table, it->id);
+  }
+  for (const auto& mutation : state.mutations) {
+    const std::string table = core::textMember(mutation, "table");
+    const auto record = mutation.find("record");
+    again.emplace_back(table, core::textMember(record == mutation.end() ? mutation : *record, "id"));
+  }
+  for (const auto& [table, id] : again) noteChangedRow(state, table, id);
 }
 
 Result<SessionGrant> validateSession(WifiState& state, std::string_view token, std::int64_t nowMs) {

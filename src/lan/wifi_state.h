@@ -8,10 +8,12 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lexora::lan {
@@ -28,6 +30,18 @@ inline constexpr std::size_t kSessionsKept = 1000;
 // The host pulls every 2 seconds; a queue this long means its store is not
 // taking changes, and devices must wait rather than fill the memory.
 inline constexpr std::size_t kQueuedMutationsKept = 2000;
+
+// Changed rows remembered for snapshots of only what changed since a
+// device's revision; past this, the oldest go, and a device holding an
+// older revision is sent everything.
+inline constexpr std::size_t kChangedRowsKept = 20000;
+
+// A row of the tables that a revision wrote, added or removed.
+struct ChangedRow {
+  std::uint64_t revision = 0;
+  std::string table;
+  std::string id;
+};
 
 // A collaborator's sign-in on this server; never deleted while the server
 // lives, only marked revoked.
@@ -73,9 +87,19 @@ struct WifiState {
   bool accountsChanged = false;
   bool invitationsChanged = false;
   // What every device's snapshot shares (structure, tables, tombstones) as
-  // JSON members, made once per revision: each change moves the revision.
-  std::string sharedSnapshotText;
-  std::optional<std::uint64_t> sharedSnapshotRevision;
+  // JSON members, made once per revision outside the lock and handed to each
+  // answer without a copy: each change moves the revision.
+  std::shared_ptr<const std::string> sharedSnapshotText;
+  std::uint64_t sharedSnapshotRevision = 0;
+  // This run of the server: a revision names the same tables only within it.
+  std::string instance;
+  // The rows each revision changed, oldest first, complete after
+  // `changesKnownFrom`: a device holding a revision from there on can be sent
+  // only the rows changed since.
+  std::deque<ChangedRow> changedRows;
+  std::uint64_t changesKnownFrom = 0;
+  // The revision the last snapshot from the principal made.
+  std::uint64_t snapshotRevision = 0;
 };
 
 // One per process: the running flag and the state behind its lock.
@@ -113,10 +137,33 @@ void applySnapshot(WifiState& state, Json&& snapshot);
 // (rowTextsOf) before taking the state lock; the texts replaced are swapped
 // out into `rowTexts` in the same way.
 void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts);
+// The same, told which rows of the tables differ from the principal's
+// previous snapshot (`changed`, a table and an id each), so that devices are
+// still sent only what changed; without it, every device is sent everything
+// at its next snapshot.
+void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts,
+                   const std::vector<std::pair<std::string, std::string>>& changed);
+
+// Remembers a row the current revision changed.
+void noteChangedRow(WifiState& state, const std::string& table, const std::string& id);
+// Everything may have changed at the current revision: no device is sent
+// only what changed since an earlier one.
+void forgetChangedRows(WifiState& state);
+
+// The rows of each table that differ between two sets of texts (written,
+// added or removed), as {table, id}.
+std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableRowTexts& before,
+                                                                    const TableRowTexts& after);
 
 // Applies one accepted change (upsert or delete) to the tables and their
-// texts.
+// texts; an upsert finds its row by the texts' positions.
 void applyChange(Json& tables, TableRowTexts& texts, const Json& mutation);
+
+// The first row of `table` whose id is `id`, found by the texts' positions;
+// nullptr when there is none.
+Json* findRow(WifiState& state, const std::string& table, const std::string& id);
+// The text of that row, or nullptr.
+RowText findRowText(WifiState& state, const std::string& table, const std::string& id);
 
 // The session of a bearer token checked at `nowMs`, with a copy of its
 // account; the failure (401) carries the message to answer. Marks a session

@@ -44,25 +44,31 @@ Status writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
 
 }  // namespace
 
-Status saveWifiState(const std::filesystem::path& folder, const WifiState& state) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return Error{"Dossier de l'état Wi-Fi impossible à créer : " + error.message(), ErrorKind::Failure};
-
+std::string wifiStateText(const WifiState& state) {
   Json sessions = Json::array();
   for (const auto& session : state.sessions) sessions.push_back(sessionJson(session));
   const Json content = {{"sessions", std::move(sessions)},
                         {"applied_op_uuids", Json(state.appliedOpUuids)},
                         {"revision", state.revision}};
+  return content.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Status writeWifiStateText(const std::filesystem::path& folder, std::string_view text) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Error{"Dossier de l'état Wi-Fi impossible à créer : " + error.message(), ErrorKind::Failure};
   const std::filesystem::path target = folder / kWifiStateFileName;
   std::filesystem::path temporary = target;
   temporary += "." + security::newSaltHex(8) + ".tmp";
-  const Status written =
-      writeNewFile(temporary, content.dump(-1, ' ', false, Json::error_handler_t::replace));
+  const Status written = writeNewFile(temporary, text);
   if (written.ok() && ::rename(temporary.c_str(), target.c_str()) == 0) return Done{};
   const Error failure = written.ok() ? systemError("Remplacement de l'état Wi-Fi impossible") : written.failure();
   std::filesystem::remove(temporary, error);
   return failure;
+}
+
+Status saveWifiState(const std::filesystem::path& folder, const WifiState& state) {
+  return writeWifiStateText(folder, wifiStateText(state));
 }
 
 void loadWifiState(const std::filesystem::path& folder, WifiState& state, std::int64_t nowMs) {

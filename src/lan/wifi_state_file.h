@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace lexora::lan {
 
@@ -17,6 +19,10 @@ inline constexpr std::uintmax_t kMaxWifiStateFileBytes = 16 * 1024 * 1024;
 // beside it, flushed, then renamed over the old one, so a reader never sees
 // half a file. The folder is created when missing.
 Status saveWifiState(const std::filesystem::path& folder, const WifiState& state);
+// The same in two steps: the file's text, made under the state lock, then
+// written once the lock is released.
+std::string wifiStateText(const WifiState& state);
+Status writeWifiStateText(const std::filesystem::path& folder, std::string_view text);
 
 // Reads the file back as untrusted input: the sessions neither revoked nor
 // past their limit replace the state's, the identifiers (texts only, the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -154,6 +156,51 @@ TEST_F(LanProtocol, SessionsSurviveARestartThroughTheStateFile) {
                       {"record", {{"id", "n2"}}}};
   EXPECT_EQ(send(port, post("/api/wifi/mutate", again, token)).second["idempotent"], true);
   EXPECT_GE(restarted.status()["revision"].get<int>(), 2);
+}
+
+TEST_F(LanProtocol, DevicesAreSentWhatChangedSinceTheirRevisionUntilTheServerRestarts) {
+  const auto since = [](const Json& snapshot) {
+    return "/api/wifi/snapshot?depuis=" + std::to_string(snapshot["revision"].get<std::uint64_t>()) +
+           "&instance=" + snapshot["instance"].get<std::string>();
+  };
+  Json held;
+  std::string token;
+  {
+    LanServer server(kInterface, options());
+    const std::uint16_t port = startOn(server, snapshotText(3));
+    token = signIn(port, "marie");
+    held = send(port, get("/api/wifi/snapshot", token)).second;
+    ASSERT_EQ(held["instance"].get<std::string>().size(), 16u);
+    const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "op-1"},
+                         {"record", {{"id", "n1"}}}};
+    ASSERT_EQ(send(port, post("/api/wifi/mutate", change, token)).first, 200);
+    // The principal took the change and changed r1 itself; r2 is gone.
+    (void)server.pullMutations();
+    Json principal = Json::parse(snapshotText(3));
+    auto& rows = principal["tables"]["dossiers_cabinet"];
+    rows[1]["note"] = "changée";
+    rows.erase(2);
+    rows.push_back({{"id", "n1"}, {"version_enregistrement", 1}});
+    ASSERT_TRUE(server.updateSnapshot(principal.dump()).ok());
+    const auto [status, changes] = send(port, get(since(held), token));
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(changes["depuis"], held["revision"]);
+    EXPECT_EQ(changes["supprimes"], (Json{{"dossiers_cabinet", {"r2"}}}));
+    std::set<std::string> sent;
+    for (const auto& row : changes["tables"]["dossiers_cabinet"]) sent.insert(row["id"].get<std::string>());
+    EXPECT_EQ(sent, (std::set<std::string>{"n1", "r1"}));
+    EXPECT_EQ(send(port, get(since(changes), token)).second["tables"], Json::object());
+    held = changes;
+  }
+  // Another run of the server (stopped, or killed and started again) may
+  // reuse revision numbers: its devices are sent everything once.
+  LanServer restarted(kInterface, options());
+  const std::uint16_t port = startOn(restarted);
+  const auto [status, again] = send(port, get(since(held), token));
+  EXPECT_EQ(status, 200);
+  EXPECT_FALSE(again.contains("depuis"));
+  EXPECT_NE(again["instance"], held["instance"]);
+  EXPECT_EQ(again["tables"]["dossiers_cabinet"].size(), 1u);
 }
 
 TEST_F(LanProtocol, FailedSignInsWaitPerPeerAddress) {

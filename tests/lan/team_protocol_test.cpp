@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <optional>
+
 namespace lexora::lan {
 namespace {
 
@@ -14,7 +18,7 @@ Json account(std::string id, std::string identifiant, std::string role, bool act
           {"pin_hash_hex", "a1b2"}, {"mot_de_passe_hash_hex", ""}, {"premier_acces", false}};
 }
 
-Json parsed(const TeamReply& reply) { return Json::parse(reply.body); }
+Json parsed(const TeamReply& reply) { return Json::parse(replyText(reply)); }
 
 WifiState initialState() {
   WifiState state;
@@ -161,7 +165,7 @@ TEST_F(TeamProtocol, SnapshotCarriesAccountsInPublicFormOnly) {
   EXPECT_EQ(snapshot["compte"]["mot_de_passe_hash_hex"], "");
   EXPECT_EQ(snapshot["tables"], state_.tables);
   EXPECT_EQ(snapshot["revision"], 0);
-  EXPECT_EQ(teamSnapshot(state_, at(kNow, token)).body.find("a1b2"), std::string::npos);
+  EXPECT_EQ(replyText(teamSnapshot(state_, at(kNow, token))).find("a1b2"), std::string::npos);
 }
 
 TEST_F(TeamProtocol, ASnapshotFollowsEachChange) {
@@ -180,6 +184,7 @@ TEST_F(TeamProtocol, ASnapshotFollowsEachChange) {
 }
 
 TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
+  state_.instance = "0f\"e";
   const std::string token = signIn("gest");
   const auto remove = [&](const std::string& opUuid, const std::string& table, const std::string& id) {
     return teamMutate(state_, {{"type", "delete"}, {"table", table}, {"op_uuid", opUuid}, {"id", id}},
@@ -209,18 +214,256 @@ TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
   };
   for (std::size_t step = 0; step < std::size(steps); ++step) {
     steps[step]();
-    const std::string body = teamSnapshot(state_, at(kNow, token)).body;
+    // As the server does: the first snapshot of a revision joins the shared
+    // part and keeps it, the next one is written from what was kept.
+    TeamReply first = teamSnapshot(state_, at(kNow, token));
+    joinSharedTail(first);
+    (void)keepSharedTail(state_, first);
+    const TeamReply second = teamSnapshot(state_, at(kNow, token));
+    EXPECT_FALSE(second.tailSource.has_value()) << "step " << step;
+    EXPECT_EQ(second.sharedTail, first.sharedTail) << "step " << step;
+    const std::string body = replyText(first);
     const Json full = {{"compte", Json::parse(body)["compte"]},
+                       {"instance", state_.instance},
                        {"ok", true},
                        {"revision", state_.revision},
                        {"structure", state_.structure},
                        {"tables", state_.tables},
                        {"tombstones", state_.tombstones}};
     EXPECT_EQ(body, compactJson(full)) << "step " << step;
+    EXPECT_EQ(replyText(second), body) << "step " << step;
   }
   std::vector<std::string> ids;
   for (const auto& row : state_.tables[std::string(kTable)]) ids.push_back(row["id"]);
   EXPECT_EQ(ids, (std::vector<std::string>{"s2", "s3", "s4"}));
+}
+
+TEST_F(TeamProtocol, AnOlderSharedPartNeverReplacesALaterOne) {
+  const std::string token = signIn("gest");
+  TeamReply older = teamSnapshot(state_, at(kNow, token));
+  ASSERT_EQ(upsert(token, {{"op_uuid", "a"}, {"record", {{"id", "n1"}}}}).status, 200);
+  TeamReply later = teamSnapshot(state_, at(kNow, token));
+  joinSharedTail(later);
+  (void)keepSharedTail(state_, later);
+  joinSharedTail(older);
+  EXPECT_EQ(keepSharedTail(state_, older), nullptr);
+  EXPECT_EQ(teamSnapshot(state_, at(kNow, token)).sharedTail, later.sharedTail);
+  EXPECT_EQ(parsed(teamSnapshot(state_, at(kNow, token)))["tables"][std::string(kTable)].size(), 2u);
+}
+
+TEST_F(TeamProtocol, ChangesFindTheirRowsAfterDeletionsAndRefreshes) {
+  const std::string token = signIn("gest");
+  const auto remove = [&](const std::string& opUuid, const std::string& id) {
+    return teamMutate(state_, {{"type", "delete"}, {"table", kTable}, {"op_uuid", opUuid}, {"id", id}},
+                      at(kNow, token));
+  };
+  const auto version = [&](const std::string& id) -> Json {
+    for (const auto& row : state_.tables[std::string(kTable)]) {
+      if (row["id"] == id) return row["version_enregistrement"];
+    }
+    return nullptr;
+  };
+  for (const std::string id : {"a", "b", "c"}) {
+    ASSERT_EQ(upsert(token, {{"op_uuid", "new-" + id}, {"record", {{"id", id}}}}).status, 200);
+  }
+  ASSERT_EQ(remove("del-a", "a").status, 200);
+  ASSERT_EQ(remove("del-r1", "r1").status, 200);
+  EXPECT_EQ(upsert(token, {{"op_uuid", "c2"}, {"record", {{"id", "c"}}}, {"base_version", 2}}).status, 200);
+  EXPECT_EQ(upsert(token, {{"op_uuid", "c3"}, {"record", {{"id", "c"}}}, {"base_version", 1}}).status, 409);
+  EXPECT_EQ(version("c"), 3);
+  // A refresh from the principal, once it pulled, puts the rows in another
+  // order.
+  (void)pullMutations(state_, kNow);
+  applySnapshot(state_, {{"tables", {{std::string(kTable), Json::array({{{"id", "c"}, {"version_enregistrement", 5}},
+                                                                        {{"id", "z"}},
+                                                                        {{"id", "b"}, {"version_enregistrement", 4}}})}}}});
+  EXPECT_EQ(upsert(token, {{"op_uuid", "b2"}, {"record", {{"id", "b"}}}, {"base_version", 3}}).status, 409);
+  EXPECT_EQ(upsert(token, {{"op_uuid", "b3"}, {"record", {{"id", "b"}}}, {"base_version", 4}}).status, 200);
+  EXPECT_EQ(version("b"), 5);
+  std::vector<std::string> ids;
+  for (const auto& row : state_.tables[std::string(kTable)]) ids.push_back(row["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"c", "z", "b"}));
+}
+
+// Each table's rows by id, as a device holds them.
+std::map<std::string, std::map<std::string, Json>> rowsById(const Json& tables) {
+  std::map<std::string, std::map<std::string, Json>> rows;
+  for (const auto& [table, items] : tables.items()) {
+    auto& byId = rows[table];
+    for (const auto& row : items) byId.emplace(row["id"].get<std::string>(), row);
+  }
+  return rows;
+}
+
+// What a device holding `held` has once it lays `changes` over it.
+std::map<std::string, std::map<std::string, Json>> merged(const Json& held, const Json& changes) {
+  auto rows = rowsById(held["tables"]);
+  for (const auto& [table, items] : changes["tables"].items()) {
+    for (const auto& row : items) rows[table][row["id"].get<std::string>()] = row;
+  }
+  for (const auto& [table, ids] : changes["supprimes"].items()) {
+    for (const auto& id : ids) rows[table].erase(id.get<std::string>());
+  }
+  return rows;
+}
+
+std::string since(const Json& snapshot) {
+  return "depuis=" + std::to_string(snapshot["revision"].get<std::uint64_t>()) +
+         "&instance=" + snapshot["instance"].get<std::string>();
+}
+
+TEST_F(TeamProtocol, ADeviceIsSentOnlyWhatChangedSinceItsRevision) {
+  state_.instance = "a1b2c3";
+  const std::string token = signIn("gest");
+  const auto remove = [&](const std::string& opUuid, const std::string& id) {
+    ASSERT_EQ(teamMutate(state_, {{"type", "delete"}, {"table", kTable}, {"op_uuid", opUuid}, {"id", id}},
+                         at(kNow, token))
+                  .status,
+              200);
+  };
+  // The principal's tables as it sends them, and what its last snapshot held.
+  Json principal = {{std::string(kTable), Json::array({{{"id", "p1"}, {"v", 1}}, {{"id", "p2"}}, {{"id", "p3"}}})},
+                    {"audiences_avocat", Json::array({{{"id", "h1"}}})}};
+  std::optional<TableRowTexts> sent;
+  const auto refresh = [&] {
+    TableRowTexts texts = rowTextsOf(principal);
+    if (sent) {
+      const auto changed = changedRowsBetween(*sent, texts);
+      sent = texts;
+      applySnapshot(state_, {{"tables", principal}}, std::move(texts), changed);
+    } else {
+      sent = texts;
+      applySnapshot(state_, {{"tables", principal}}, std::move(texts));
+    }
+  };
+  const std::function<void()> steps[] = {
+      refresh,
+      [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "a"}, {"record", {{"id", "n1"}}}}).status, 200); },
+      [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "b"}, {"record", {{"id", "p2"}, {"x", "é"}}}}).status, 200); },
+      [&] { remove("c", "p3"); },
+      [&] {
+        // The principal took a and b, refused c, and changed p1 and h1 itself.
+        (void)pullMutations(state_, kNow);
+        principal[std::string(kTable)] = Json::array({{{"id", "n1"}, {"version_enregistrement", 1}},
+                                                      {{"id", "p1"}, {"v", 2}},
+                                                      {{"id", "p2"}, {"x", "é"}, {"version_enregistrement", 1}},
+                                                      {{"id", "p3"}}});
+        principal["audiences_avocat"] = Json::array();
+        refresh();
+      },
+      [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "d"}, {"table", "audiences_avocat"}, {"record", {{"id", "h2"}}}}).status, 200); },
+      [&] { refresh(); },
+      [&] { remove("e", "n1"); },
+  };
+  std::vector<Json> held;
+  for (std::size_t step = 0; step < std::size(steps); ++step) {
+    steps[step]();
+    const Json full = parsed(teamSnapshot(state_, at(kNow, token)));
+    EXPECT_FALSE(full.contains("depuis"));
+    EXPECT_EQ(full["instance"], "a1b2c3");
+    for (const Json& before : held) {
+      const Json changes = parsed(teamSnapshot(state_, at(kNow, token), since(before)));
+      ASSERT_EQ(changes["depuis"], before["revision"]) << "step " << step;
+      EXPECT_EQ(changes["revision"], full["revision"]);
+      EXPECT_EQ(changes["structure"], full["structure"]);
+      EXPECT_EQ(changes["tombstones"], full["tombstones"]);
+      EXPECT_EQ(changes["compte"], full["compte"]);
+      EXPECT_EQ(merged(before, changes), rowsById(full["tables"]))
+          << "step " << step << " from revision " << before["revision"];
+    }
+    held.push_back(full);
+  }
+  const Json last = parsed(teamSnapshot(state_, at(kNow, token), since(held.back())));
+  EXPECT_EQ(last["tables"], Json::object());
+  EXPECT_EQ(last["supprimes"], Json::object());
+  const Json one = parsed(teamSnapshot(state_, at(kNow, token), since(held[held.size() - 2])));
+  EXPECT_EQ(one["tables"], Json::object());
+  EXPECT_EQ(one["supprimes"], (Json{{std::string(kTable), {"n1"}}}));
+  // A snapshot applied without its changed rows: everything may have changed.
+  applySnapshot(state_, {{"tables", principal}});
+  EXPECT_FALSE(parsed(teamSnapshot(state_, at(kNow, token), since(held.back()))).contains("depuis"));
+}
+
+TEST_F(TeamProtocol, AnythingButAKnownRevisionOfThisServerIsSentEverything) {
+  state_.instance = "a1b2c3";
+  const std::string token = signIn("gest");
+  applySnapshot(state_, {{"tables", initialState().tables}});  // revision 1, from which changes are known
+  for (const std::string op : {"a", "b", "c"}) {
+    ASSERT_EQ(upsert(token, {{"op_uuid", op}, {"record", {{"id", "n" + op}}}}).status, 200);
+  }
+  const std::string queries[] = {
+      "depuis=0&instance=a1b2c3",  // before the changes known
+      "depuis=5&instance=a1b2c3",  // not yet made
+      "depuis=2&instance=d4e5f6",  // another run of the server
+      "depuis=2",
+      "depuis=2&instance=",
+      "depuis=&instance=a1b2c3",
+      "depuis=-1&instance=a1b2c3",
+      "depuis=+2&instance=a1b2c3",
+      "depuis=2.0&instance=a1b2c3",
+      "depuis=2%20&instance=a1b2c3",
+      "depuis=0x2&instance=a1b2c3",
+      "depuis=18446744073709551617&instance=a1b2c3",
+      "depuis=00000000000000000002&instance=a1b2c3",
+      "depuis=2%00&instance=a1b2c3",
+      "instance=a1b2c3",
+      "depuis=%FF&instance=a1b2c3",
+  };
+  const Json full = parsed(teamSnapshot(state_, at(kNow, token)));
+  for (const auto& query : queries) {
+    const TeamReply reply = teamSnapshot(state_, at(kNow, token), query);
+    EXPECT_EQ(reply.status, 200) << query;
+    EXPECT_EQ(parsed(reply), full) << query;
+  }
+  const Json known = parsed(teamSnapshot(state_, at(kNow, token), "depuis=2&instance=a1b2c3"));
+  EXPECT_EQ(known["tables"][std::string(kTable)].size(), 2u);
+  // The same query from a revoked session is refused as any snapshot.
+  EXPECT_EQ(teamSnapshot(state_, at(kNow, "f00d"), "depuis=2&instance=a1b2c3").status, 401);
+}
+
+TEST_F(TeamProtocol, TooManyChangesOrForgottenOnesAreSentAsEverything) {
+  state_.instance = "a1b2c3";
+  const std::string token = signIn("gest");
+  applySnapshot(state_, {{"tables", initialState().tables}});
+  const std::uint64_t start = state_.revision++;
+  for (std::size_t i = 0; i <= kMaxChangedRowsSent; ++i) noteChangedRow(state_, std::string(kTable), std::to_string(i));
+  const std::string query = "depuis=" + std::to_string(start) + "&instance=a1b2c3";
+  EXPECT_FALSE(parsed(teamSnapshot(state_, at(kNow, token), query)).contains("depuis"));
+  // The same row named many times counts once.
+  state_.changedRows.clear();
+  for (std::size_t i = 0; i <= kMaxChangedRowsSent; ++i) noteChangedRow(state_, std::string(kTable), "r1");
+  EXPECT_EQ(parsed(teamSnapshot(state_, at(kNow, token), query))["tables"][std::string(kTable)].size(), 1u);
+  // Past the changes kept, the oldest revisions are no longer known.
+  for (std::size_t i = 0; i < kChangedRowsKept; ++i) noteChangedRow(state_, std::string(kTable), "r1");
+  EXPECT_EQ(state_.changedRows.size(), kChangedRowsKept);
+  EXPECT_FALSE(parsed(teamSnapshot(state_, at(kNow, token), query)).contains("depuis"));
+}
+
+TEST_F(TeamProtocol, HandEditedRowsNeitherBreakNorRepeatInSnapshots) {
+  state_.instance = "a1b2c3";
+  const std::string token = signIn("gest");
+  Json principal = {{std::string(kTable), Json::array({{{"id", 5}}, Json::object(), "texte", 12, nullptr,
+                                                        {{"id", "d"}, {"n", 1}}, {{"id", "d"}, {"n", 2}},
+                                                        {{"id", ""}}, {{"id", "ok"}}})},
+                    {"audiences_avocat", "pas une liste"}};
+  TableRowTexts sent = rowTextsOf(principal);
+  applySnapshot(state_, {{"tables", principal}}, TableRowTexts(sent));
+  const Json before = parsed(teamSnapshot(state_, at(kNow, token)));
+  EXPECT_EQ(before["tables"], principal);
+  principal[std::string(kTable)][0] = {{"id", 6}};
+  principal[std::string(kTable)][2] = "autre texte";
+  principal[std::string(kTable)][6] = {{"id", "d"}, {"n", 3}};
+  principal[std::string(kTable)][8] = {{"id", "ok"}, {"n", 1}};
+  TableRowTexts next = rowTextsOf(principal);
+  const auto changed = changedRowsBetween(sent, next);
+  EXPECT_EQ(changed, (std::vector<std::pair<std::string, std::string>>{{std::string(kTable), "ok"}}));
+  applySnapshot(state_, {{"tables", principal}}, std::move(next), changed);
+  const std::string body = replyText(teamSnapshot(state_, at(kNow, token)));
+  EXPECT_EQ(Json::parse(body)["tables"], principal);
+  const Json changes = parsed(teamSnapshot(state_, at(kNow, token), since(before)));
+  EXPECT_EQ(changes["tables"], (Json{{std::string(kTable), Json::array({{{"id", "ok"}, {"n", 1}}})}}));
+  // A change sent for a row whose id the server cannot read is refused.
+  EXPECT_EQ(upsert(token, {{"op_uuid", "a"}, {"record", {{"id", 6}}}}).status, 400);
 }
 
 TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {

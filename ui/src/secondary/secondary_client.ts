@@ -18,7 +18,7 @@ import {
   type Tables,
   writeQueue,
 } from './offline_queue';
-import { type Body, fetchSnapshot, type Fetcher, postChange, postLogout } from './team_http';
+import { type Body, fetchSnapshot, type Fetcher, type HeldRevision, postChange, postLogout } from './team_http';
 
 export const NO_SESSION = 'Session Wi-Fi non active.';
 export const QUEUED_OFFLINE = 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.';
@@ -81,6 +81,49 @@ function readTables(value: unknown): Tables {
   return tables;
 }
 
+function revisionOf(value: unknown): number | null {
+  return typeof value === 'number' && Number.isSafeInteger(value) && value >= 0 ? value : null;
+}
+
+// The revision and server run an answer was made at, when it names both.
+function heldBy(body: Body): HeldRevision | null {
+  const revision = revisionOf(body['revision']);
+  const instance = body['instance'];
+  if (revision === null || typeof instance !== 'string' || instance === '' || instance.length > 64) return null;
+  return { revision, instance };
+}
+
+// The rows changed since a revision laid over the tables held: each row
+// replaces the one of its id or is added, each removed id goes.
+function mergeChanges(held: Tables, changed: Tables, removed: unknown): Tables {
+  const tables: Tables = { ...held };
+  for (const [name, rows] of Object.entries(changed)) {
+    const next = [...(tables[name] ?? [])];
+    const positions = new Map<string, number>();
+    next.forEach((row, index) => {
+      if (typeof row['id'] === 'string' && !positions.has(row['id'])) positions.set(row['id'], index);
+    });
+    for (const row of rows) {
+      const id = row['id'];
+      const position = typeof id === 'string' ? positions.get(id) : undefined;
+      if (position !== undefined) next[position] = row;
+      else {
+        if (typeof id === 'string') positions.set(id, next.length);
+        next.push(row);
+      }
+    }
+    tables[name] = next;
+  }
+  if (isObject(removed)) {
+    for (const [name, ids] of Object.entries(removed)) {
+      if (!Array.isArray(ids) || tables[name] === undefined) continue;
+      const gone = new Set(ids.filter((id): id is string => typeof id === 'string'));
+      tables[name] = tables[name].filter((row) => !(typeof row['id'] === 'string' && gone.has(row['id'])));
+    }
+  }
+  return tables;
+}
+
 function versionOf(record: Fiche): number {
   const version = record['version_enregistrement'];
   return typeof version === 'number' && Number.isSafeInteger(version) && version > 0 ? version : 1;
@@ -92,6 +135,8 @@ export class SecondaryClient {
   structure: Partial<Structure> = {};
   // The principal's tables as last received, then with the queue laid over.
   private received: Tables = {};
+  // The revision `received` is at, for a refresh of only what changed since.
+  private held: HeldRevision | null = null;
   tables: Tables = {};
   queueLength = 0;
   private shownKey = '';
@@ -151,7 +196,7 @@ export class SecondaryClient {
   async refresh(): Promise<RefreshResult> {
     const token = this.tokens.read();
     if (token === null) return { ok: false, revoque: true, message: NO_SESSION };
-    const reading = await fetchSnapshot(this.options.fetcher, token);
+    const reading = await fetchSnapshot(this.options.fetcher, token, this.held);
     if (reading.kind === 'revoked') {
       this.signOut(reading.message);
       return { ok: false, revoque: true, message: reading.message };
@@ -167,9 +212,33 @@ export class SecondaryClient {
     this.structure = isObject(body['structure']) ? (body['structure'] as Partial<Structure>) : {};
     // The same account keeps its identity, so that what follows it is not redrawn.
     if (JSON.stringify(account) !== JSON.stringify(this.account)) this.account = account;
-    this.received = readTables(body['tables']);
+    this.takeTables(body);
     this.showTables();
     return { ok: true };
+  }
+
+  // A whole snapshot replaces the tables held. Rows changed since a revision
+  // are laid over them only when they follow on from what is held: the same
+  // server run, asked from at most the revision held. Anything else is left,
+  // and the next refresh asks for everything; an answer made before the
+  // revision held (two refreshes crossed) is left too.
+  private takeTables(body: Body): void {
+    const since = body['depuis'];
+    if (since === undefined) {
+      this.received = readTables(body['tables']);
+      this.held = heldBy(body);
+      return;
+    }
+    const held = this.held;
+    const made = heldBy(body);
+    const from = revisionOf(since);
+    if (held === null || made === null || from === null || made.instance !== held.instance || from > held.revision) {
+      this.held = null;
+      return;
+    }
+    if (made.revision < held.revision) return;
+    this.received = mergeChanges(this.received, readTables(body['tables']), body['supprimes']);
+    this.held = made;
   }
 
   private buildRequest(change: ChangeInput): ChangeRequest {
@@ -332,6 +401,7 @@ export class SecondaryClient {
     this.tokens.forget();
     this.account = null;
     this.received = {};
+    this.held = null;
     this.tables = {};
     this.shownKey = '';
     this.notify();

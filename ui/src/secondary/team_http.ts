@@ -45,10 +45,22 @@ export type SnapshotReading =
   | { kind: 'offline'; message: string }
   | { kind: 'answer'; body: Body | null };
 
-export async function fetchSnapshot(fetcher: Fetcher, token: string): Promise<SnapshotReading> {
+// The revision of the tables last received and the server run that made it:
+// sent back, the server answers only the rows changed since.
+export interface HeldRevision {
+  revision: number;
+  instance: string;
+}
+
+export function snapshotPath(held: HeldRevision | null): string {
+  if (held === null) return '/api/wifi/snapshot';
+  return `/api/wifi/snapshot?depuis=${held.revision}&instance=${encodeURIComponent(held.instance)}`;
+}
+
+export async function fetchSnapshot(fetcher: Fetcher, token: string, held: HeldRevision | null = null): Promise<SnapshotReading> {
   let response: Response;
   try {
-    response = await fetcher('/api/wifi/snapshot', {
+    response = await fetcher(snapshotPath(held), {
       method: 'GET',
       headers: { Authorization: bearer(token), Accept: 'application/json' },
       cache: 'no-store',

@@ -352,3 +352,82 @@ describe('random identifiers', () => {
     expect(new Set(ids).size).toBe(20);
   });
 });
+
+describe('refreshes of only what changed', () => {
+  // Snapshot answers taken in order; the paths asked are kept.
+  function changesServer(answers: unknown[]) {
+    const asked: string[] = [];
+    const fetcher = async (url: string): Promise<Response> => {
+      asked.push(url);
+      return new Response(JSON.stringify(answers.shift() ?? { ok: false }), { status: 200 });
+    };
+    let token: string | null = 'jeton';
+    const client = new SecondaryClient({
+      fetcher,
+      store: memoryStore(),
+      tokens: { read: () => token, forget: () => (token = null) },
+      onSignedOut: () => undefined,
+      onConflicts: () => undefined,
+    });
+    return { asked, client, signIn: () => (token = 'jeton') };
+  }
+  const whole = (revision: number, rows: Fiche[], instance: unknown = 'i-1') => ({
+    ok: true, compte: ACCOUNT, instance, revision, structure: {}, tables: { [TABLE]: rows }, tombstones: [],
+  });
+  const changes = (depuis: unknown, revision: unknown, rows: unknown, supprimes: unknown, instance: unknown = 'i-1') => ({
+    ok: true, compte: ACCOUNT, depuis, instance, revision, structure: {}, supprimes, tables: { [TABLE]: rows }, tombstones: [],
+  });
+  const WHOLE = '/api/wifi/snapshot';
+
+  it('lays the rows changed since the revision held over the tables, removals included', async () => {
+    const { asked, client } = changesServer([
+      whole(5, [record('a'), record('b'), record('c')], 'i&1'),
+      changes(5, 7, [record('b', { client_nom: 'B2' }), record('d')], { [TABLE]: ['a'] }, 'i&1'),
+      changes(7, 7, [], {}, 'i&1'),
+    ]);
+    await client.refresh();
+    await client.refresh();
+    expect(client.tables[TABLE]).toEqual([record('b', { client_nom: 'B2' }), record('c'), record('d')]);
+    await client.refresh();
+    expect(asked).toEqual([WHOLE, `${WHOLE}?depuis=5&instance=i%261`, `${WHOLE}?depuis=7&instance=i%261`]);
+    expect(client.tables[TABLE]).toHaveLength(3);
+  });
+
+  it.each([
+    ['another run of the server', changes(5, 7, [record('x')], {}, 'i-2'), true],
+    ['a revision never held', changes(6, 7, [record('x')], {}, 'i-1'), true],
+    ['no revision', changes(5, 'sept', [record('x')], {}, 'i-1'), true],
+    ['a revision that is no number', changes('5', 7, [record('x')], {}, 'i-1'), true],
+    ['an answer made before the revision held', changes(1, 4, [record('x')], {}, 'i-1'), false],
+  ])('leaves %s unapplied', async (_name, answer, asksEverything) => {
+    const { asked, client } = changesServer([whole(5, [record('a')]), answer, whole(9, [record('z')])]);
+    await client.refresh();
+    await client.refresh();
+    expect(client.tables[TABLE]).toEqual([record('a')]);
+    await client.refresh();
+    expect(asked[2]).toBe(asksEverything ? WHOLE : `${WHOLE}?depuis=5&instance=i-1`);
+  });
+
+  it.each([
+    ['removals that are no object', 'a'],
+    ['removals that are no list', { [TABLE]: 'a' }],
+    ['removals that are no ids', { [TABLE]: [1, null, { id: 'a' }] }],
+    ['removals of a table not held', { autre: ['a'] }],
+  ])('reads %s as none', async (_name, supprimes) => {
+    const { client } = changesServer([whole(5, [record('a')]), changes(5, 6, [{ sans: 'id' }, 3], supprimes)]);
+    await client.refresh();
+    await client.refresh();
+    expect(client.tables[TABLE]).toEqual([record('a'), { sans: 'id' }]);
+  });
+
+  it('asks for everything again after a sign-out and when the server names no run', async () => {
+    const { asked, client, signIn } = changesServer([whole(5, [record('a')], ''), whole(6, [record('a')]), whole(7, [])]);
+    await client.refresh();
+    await client.refresh();
+    client.signOut('Au revoir.');
+    signIn();
+    await client.refresh();
+    expect(asked).toEqual([WHOLE, WHOLE, WHOLE]);
+    expect(client.tables[TABLE]).toEqual([]);
+  });
+});
