@@ -6,6 +6,7 @@
 #include "host/document_requests.h"
 #include "host/external_links.h"
 #include "host/file_saving.h"
+#include "host/host_commands_agenda.h"
 #include "host/host_commands_backup.h"
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
@@ -89,7 +90,7 @@ Result<Json> openLink(const CommandCall& call) {
 }
 
 std::vector<CommandSpec> withSubsystemCommands(std::vector<CommandSpec> rows) {
-  for (auto more : {teamCommands(), trainingCommands(), updateCommands()}) {
+  for (auto more : {teamCommands(), trainingCommands(), updateCommands(), agendaCommands()}) {
     rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return rows;
