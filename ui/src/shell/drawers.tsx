@@ -100,6 +100,12 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
   );
 }
 
+function CalendarEntry({ ecran, goToScreen }: DrawerProps) {
+  return (
+    <Entry icone="calendrier" libelle="Calendrier" actif={ecran === 'calendrier'} onSelect={() => goToScreen('calendrier')} />
+  );
+}
+
 // The administration entries both drawers share, each only with its right;
 // the modules drawer hides their section when the role has none of them.
 function AdministrationEntries({ ecran, permissions, goToScreen, libelleJournal }: DrawerProps & { libelleJournal: string }) {
@@ -133,6 +139,7 @@ export function ModulesDrawer(props: DrawerProps) {
     <DrawerFrame titre="Modules" cote="gauche" onBack={props.onBack} onClose={props.onClose}>
       <Section titre="Navigation">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
+        <CalendarEntry {...props} />
       </Section>
       <Section titre="Modules métier">
         <ModuleEntries {...props} />
@@ -164,6 +171,7 @@ export function PlusDrawer(props: DrawerProps) {
       </Section>
       <Section titre="Compte, Outils & Administration">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
+        <CalendarEntry {...props} />
         <AdministrationEntries {...props} libelleJournal="Audit SHA-256" />
       </Section>
       <Section titre="Affichage & Session">

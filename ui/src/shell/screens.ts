@@ -1,6 +1,6 @@
 // The screens the shell can show and what it reads from each entry.
 
-export type ScreenKey = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal';
+export type ScreenKey = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'calendrier';
 
 export interface ScreenEntry {
   titreDefaut: string;
@@ -36,6 +36,12 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
   },
   journal: {
     titreDefaut: "Journal d'audit SHA-256",
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  calendrier: {
+    titreDefaut: 'Calendrier des échéances',
     afficherBarreContextuelle: true,
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,

@@ -3,6 +3,7 @@ import type { ComponentChildren, RefObject } from 'preact';
 import { compterEnregistrements, onRecordsChanged } from '../host/commands';
 import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure, SyncConflict } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
+import { CalendarScreen } from '../screens/calendrier/calendar_screen';
 import { JournalPage } from '../screens/journal/journal_page';
 import { ModuleScreen } from '../screens/module/module_screen';
 import { TeamScreen } from '../screens/equipe/team_screen';
@@ -117,6 +118,10 @@ export function WorkingApp(props: WorkingAppProps) {
     (moduleId: string) => dispatch({ type: 'naviguer', demande: { type: 'module', moduleId } }),
     [],
   );
+  const openRecord = useCallback(
+    (moduleId: string, id: string) => dispatch({ type: 'naviguer', demande: { type: 'fiche', moduleId, id } }),
+    [],
+  );
   // The workspace's title names the content region while a module is shown.
   const [titreModule, setTitreModule] = useState('');
   const reportModuleView = useCallback((vue: ModuleView, titre: string) => {
@@ -203,6 +208,8 @@ export function WorkingApp(props: WorkingAppProps) {
             formation: props.formation,
             goToScreen,
             openModule,
+            openRecord,
+            ficheDemandee: nav.ficheDemandee,
             refreshCounts,
             startTraining,
             reportModuleView,
@@ -229,6 +236,8 @@ export function WorkingApp(props: WorkingAppProps) {
       props.formation,
       goToScreen,
       openModule,
+      openRecord,
+      nav.ficheDemandee,
       refreshCounts,
       startTraining,
       reportModuleView,
@@ -326,6 +335,7 @@ export function WorkingApp(props: WorkingAppProps) {
             {/* Each arrival reads the newest entries again. */}
             {nav.ecran === 'journal' && <JournalPage key={nav.arrivees} />}
             {nav.ecran === 'equipe' && <TeamScreen key={nav.arrivees} />}
+            {nav.ecran === 'calendrier' && <CalendarScreen />}
           </main>
         </div>
         {showBottomBar && (
