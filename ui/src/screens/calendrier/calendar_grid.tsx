@@ -54,7 +54,7 @@ export function CalendarGrid(props: CalendarGridProps) {
   return (
     <div
       ref={grid}
-      class={`calendrier-grille calendrier-${view}`}
+      class={`planning-grille planning-${view}`}
       role="grid"
       aria-label={`Échéances par jour — ${props.pageName}`}
       onKeyDown={(event) => {
@@ -67,21 +67,21 @@ export function CalendarGrid(props: CalendarGridProps) {
         }
       }}
     >
-      <div role="row" class="calendrier-entetes">
+      <div role="row" class="planning-entetes">
         {WEEKDAY_SHORT_NAMES.map((name, index) => (
-          <div key={name} role="columnheader" class="calendrier-entete" title={WEEKDAY_LONG_NAMES[index]}>
+          <div key={name} role="columnheader" class="planning-entete" title={WEEKDAY_LONG_NAMES[index]}>
             {name}
           </div>
         ))}
       </div>
       {weeksOf(props.days).map((week) => (
-        <div key={week[0]} role="row" class="calendrier-semaine">
+        <div key={week[0]} role="row" class="planning-semaine">
           {week.map((day) => {
             const dayItems = parJour.get(day) ?? [];
             const shown = view === 'mois' ? dayItems.slice(0, MONTH_CELL_ITEMS) : dayItems;
             const rest = dayItems.length - shown.length;
             const classes = [
-              'calendrier-jour-case',
+              'planning-jour-case',
               view === 'mois' && !sameMonth(day, focus) ? 'hors-mois' : '',
               day === today ? 'aujourdhui' : '',
               day === chosen ? 'choisi' : '',
@@ -98,31 +98,31 @@ export function CalendarGrid(props: CalendarGridProps) {
                 aria-label={`${dayTitle(day)}${day === today ? " (aujourd'hui)" : ''} — ${itemCount(dayItems.length)}`}
                 onClick={() => props.onChoose(day)}
               >
-                <span class="calendrier-numero" aria-hidden="true">
+                <span class="planning-numero" aria-hidden="true">
                   {dayParts(day).day}
                 </span>
                 {shown.length > 0 && (
-                  <ul class="calendrier-items">
+                  <ul class="planning-items">
                     {shown.map((item) => (
                       <li key={`${item.table}/${item.id}/${item.champ}/${item.preEcheance}`}>
                         <button
                           type="button"
                           tabIndex={-1}
-                          class={`calendrier-item ${moduleColourClass(modules, item.moduleId)}`}
+                          class={`planning-item ${moduleColourClass(modules, item.moduleId)}`}
                           title={`${item.libelle} — ${item.libelleChamp}`}
                           onClick={(event) => {
                             event.stopPropagation();
                             props.onOpen(item);
                           }}
                         >
-                          {item.heure !== null && <span class="calendrier-heure">{item.heure}</span>}
+                          {item.heure !== null && <span class="planning-heure">{item.heure}</span>}
                           {item.libelle}
                         </button>
                       </li>
                     ))}
                   </ul>
                 )}
-                {rest > 0 && <span class="calendrier-plus">+ {rest}</span>}
+                {rest > 0 && <span class="planning-plus">+ {rest}</span>}
               </div>
             );
           })}

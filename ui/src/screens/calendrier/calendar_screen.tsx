@@ -96,9 +96,9 @@ export function CalendarScreen() {
   const chosenItems = chosen === null ? [] : (parJour.get(chosen) ?? []);
 
   return (
-    <div class="calendrier">
-      <div class="calendrier-barre">
-        <div class="calendrier-navigation">
+    <div class="planning">
+      <div class="planning-barre">
+        <div class="planning-navigation">
           <button
             type="button"
             class="bouton bouton-icone"
@@ -107,12 +107,12 @@ export function CalendarScreen() {
           >
             <Icon name="retour" />
           </button>
-          <h2 class="calendrier-titre" aria-live="polite">
+          <h2 class="planning-titre" aria-live="polite">
             {title}
           </h2>
           <button
             type="button"
-            class="bouton bouton-icone calendrier-suivant"
+            class="bouton bouton-icone planning-suivant"
             aria-label={shownView === 'mois' ? 'Mois suivant' : 'Semaine suivante'}
             onClick={() => setFocus(shiftedPage(shownView, focus, 1))}
           >
@@ -122,9 +122,9 @@ export function CalendarScreen() {
             Aujourd'hui
           </button>
         </div>
-        <div class="calendrier-actions">
+        <div class="planning-actions">
           {!phone && (
-            <div class="calendrier-vues" role="group" aria-label="Vue du calendrier">
+            <div class="planning-vues" role="group" aria-label="Vue du calendrier">
               <button type="button" class="bouton" aria-pressed={view === 'mois'} onClick={() => setView('mois')}>
                 Mois
               </button>
@@ -142,7 +142,7 @@ export function CalendarScreen() {
 
       <MessageArea message={message} onDismiss={() => setMessage(null)} />
 
-      {items.etat === 'chargement' && <p class="calendrier-etat">Lecture des échéances…</p>}
+      {items.etat === 'chargement' && <p class="planning-etat">Lecture des échéances…</p>}
 
       {phone ? (
         <AgendaList
@@ -169,8 +169,8 @@ export function CalendarScreen() {
       )}
 
       {!phone && chosen !== null && (
-        <section class="calendrier-jour" aria-labelledby="calendrier-jour-titre">
-          <h3 id="calendrier-jour-titre">
+        <section class="planning-jour" aria-labelledby="planning-jour-titre">
+          <h3 id="planning-jour-titre">
             {dayTitle(chosen)} — {itemCount(chosenItems.length)}
           </h3>
           {chosenItems.length > 0 && (
@@ -202,7 +202,7 @@ function AgendaList({ month, today, parJour, ready, onOpen }: AgendaListProps) {
   const daysWithItems = [...parJour.keys()].filter((day) => sameMonth(day, month)).sort();
   if (!ready) return null;
   if (daysWithItems.length === 0) {
-    return <p class="calendrier-etat">Aucune échéance en {monthTitle(month).toLowerCase()}.</p>;
+    return <p class="planning-etat">Aucune échéance en {monthTitle(month).toLowerCase()}.</p>;
   }
   return (
     <ol class="agenda" aria-label={`Échéances de ${monthTitle(month).toLowerCase()}`}>
