@@ -75,7 +75,7 @@ export function CalendarGrid(props: CalendarGridProps) {
         ))}
       </div>
       {weeksOf(props.days).map((week) => (
-        <div key={week[0]} role="row" class="planning-semaine">
+        <div key={week[0]} role="row" class="planning-rangee">
           {week.map((day) => {
             const dayItems = parJour.get(day) ?? [];
             const shown = view === 'mois' ? dayItems.slice(0, MONTH_CELL_ITEMS) : dayItems;

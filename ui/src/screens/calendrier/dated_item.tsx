@@ -43,13 +43,15 @@ export function DatedItemEntry({ item, modules, court = false, sansDate = false,
         <Icon name={item.icone} />
       </span>
       <span class="echeance-texte">
-        <span class="echeance-libelle">{item.libelle}</span>
+        <span class="echeance-ligne">
+          <span class="echeance-libelle">{item.libelle}</span>
+          <StatusBadge status={item.statut} court={court} />
+        </span>
         <span class="echeance-nature">
           {when !== null && <span class="echeance-quand">{when}</span>}
           {itemNature(item)}
         </span>
       </span>
-      <StatusBadge status={item.statut} court={court} />
     </button>
   );
 }
