@@ -165,15 +165,15 @@ export function DateInput(props: DateInputProps) {
         >
           <Icon name="calendrier" />
         </button>
-        {props.calculStart !== undefined && (
-          <DelayCalculator
-            id={props.id}
-            label={props.label}
-            start={props.calculStart}
-            onApply={(text) => write(text, checkDateOnLeave(text, props.required))}
-          />
-        )}
       </div>
+      {props.calculStart !== undefined && (
+        <DelayCalculator
+          id={props.id}
+          label={props.label}
+          start={props.calculStart}
+          onApply={(text) => write(text, checkDateOnLeave(text, props.required))}
+        />
+      )}
       <input
         ref={nativePicker}
         type="date"

@@ -12,6 +12,9 @@ export const DELAY_UNITS: readonly { unite: DelayUnit; libelle: string }[] = [
   { unite: 'mois', libelle: 'mois' },
 ];
 
+// The panel's width in the style sheet, to keep it inside the window.
+const PANEL_WIDTH_PX = 340;
+
 // Procedural delays are counted in whole units; a few years at most.
 export const MAX_QUANTITY = 999;
 export const QUANTITY_MESSAGE = `Indiquez un délai en nombre entier, de 1 à ${MAX_QUANTITY}.`;
@@ -66,6 +69,7 @@ interface DelayCalculatorProps {
 // date the host computes with its holidays and its rule for weekends.
 export function DelayCalculator({ id, label, start, onApply }: DelayCalculatorProps) {
   const [open, setOpen] = useState(false);
+  const [alignRight, setAlignRight] = useState(false);
   const wrapper = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
   const panelId = `${id}-calcul`;
@@ -103,13 +107,20 @@ export function DelayCalculator({ id, label, start, onApply }: DelayCalculatorPr
         aria-expanded={open}
         aria-controls={open ? panelId : undefined}
         title={`Calculer ${label} à partir d'une date et d'un délai`}
-        onClick={() => setOpen(!open)}
+        onClick={() => {
+          if (!open) {
+            const left = wrapper.current?.getBoundingClientRect().left ?? 0;
+            setAlignRight(left + PANEL_WIDTH_PX > window.innerWidth - 8);
+          }
+          setOpen(!open);
+        }}
       >
         Calculer…
       </button>
       {open && (
         <DelayPanel
           id={panelId}
+          alignRight={alignRight}
           label={label}
           start={start()}
           onApply={(text) => {
@@ -125,13 +136,14 @@ export function DelayCalculator({ id, label, start, onApply }: DelayCalculatorPr
 
 interface DelayPanelProps {
   id: string;
+  alignRight: boolean;
   label: string;
   start: string;
   onApply(text: string): void;
   onClose(): void;
 }
 
-function DelayPanel({ id, label, start, onApply, onClose }: DelayPanelProps) {
+function DelayPanel({ id, alignRight, label, start, onApply, onClose }: DelayPanelProps) {
   const [depart, setDepart] = useState(start);
   const [quantite, setQuantite] = useState('1');
   const [unite, setUnite] = useState<DelayUnit>('mois');
@@ -175,7 +187,7 @@ function DelayPanel({ id, label, start, onApply, onClose }: DelayPanelProps) {
   return (
     <div
       id={id}
-      class="calcul-panneau"
+      class={alignRight ? 'calcul-panneau calcul-panneau-droite' : 'calcul-panneau'}
       role="dialog"
       aria-label={`Calcul de délai : ${label}`}
       onKeyDown={(event) => {
