@@ -655,4 +655,11 @@ Result<RecordStore::ChangeMark> RecordStore::changeMark() {
   return guarded([&]() -> Result<ChangeMark> { return ChangeMark{database_->totalChanges(), database_->dataVersion()}; });
 }
 
+Status RecordStore::readWith(const std::function<void(Database&)>& work) {
+  return guarded([&]() -> Status {
+    work(*database_);
+    return Done{};
+  });
+}
+
 }  // namespace lexora::store

@@ -141,6 +141,10 @@ class RecordStore {
   };
   Result<ChangeMark> changeMark();
 
+  // Runs `work`, a subsystem's own read queries, under the store's lock; a
+  // database failure or an unreadable value comes back as a message.
+  Status readWith(const std::function<void(Database&)>& work);
+
  private:
   // Runs `work` under the mutex and turns a database failure into a message.
   template <class Work>

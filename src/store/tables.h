@@ -22,6 +22,23 @@ bool isStoreTable(std::string_view name);
 // each named once at its first place.
 std::vector<std::string> moduleIndexFields(const core::ModuleDefinition& module);
 
+// A member of a row as an SQL expression: json_extract(donnees, '$.<field>').
+std::string memberExpression(std::string_view field);
+
+// The JSON type of a flag member as an SQL expression: 'true' exactly when
+// the flag is the boolean true.
+std::string flagExpression(std::string_view flag);
+
+// The calendar day of a date field as an SQL expression giving AAAA-MM-JJ:
+// the JJ/MM/AAAA texts the records keep (and ISO texts, which hand-edited
+// rows may hold) when they name a real day, else NULL.
+std::string dayExpression(std::string_view field);
+
+// The columns of the index each module date field gets: its day, then the
+// status and the two flags, so that counting a range of days reads the
+// index alone.
+std::vector<std::string> dateIndexColumns(const core::ModuleDefinition& module, std::string_view field);
+
 // The statements that create the tables and their expression indexes.
 std::vector<std::string> schemaStatements();
 
