@@ -26,13 +26,6 @@ describe('deadline settings as typed', () => {
     expect(parseHolidays(text)).toEqual(parsed);
   });
 
-  it('refuses more than 200 holidays', () => {
-    expect(parseHolidays(Array.from({ length: 201 }, () => '01/01/2027').join('\n'))).toEqual({
-      ok: false,
-      erreur: 'Jours fériés : 200 dates au plus.',
-    });
-  });
-
   it.each([
     [15, '15 minutes'],
     [60, '1 heure'],
@@ -136,7 +129,7 @@ describe('deadline settings section', () => {
 
   it.each([
     ['a holiday that does not exist', '31/04/2026', '', "Jour férié « 31/04/2026 » : La date 31/04/2026 n'existe pas dans le calendrier."],
-    ['a pre-deadline that is no whole number of days', '', '0', PRE_DAYS_MESSAGE],
+    ['a pre-deadline that is no whole number of days', '', '2,5', PRE_DAYS_MESSAGE],
   ])('refuses %s without saving', async (_case, feries, preJours, message) => {
     await show();
     type(root.querySelector('#parametres-feries') as HTMLTextAreaElement, feries);

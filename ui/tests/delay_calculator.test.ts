@@ -22,9 +22,9 @@ describe('where the delay runs from', () => {
   it.each([
     ['1', 1],
     [' 15 ', 15],
-    ['999', 999],
-    ['0', null],
-    ['1000', null],
+    ['0', 0],
+    ['3660', 3660],
+    ['36600', null],
     ['-2', null],
     ['2,5', null],
     ['', null],
@@ -138,7 +138,7 @@ describe('delay calculator panel', () => {
     act(() => button('Calculer').click());
     expect(root.querySelector('.calcul-resultat')?.textContent).toBe("La date 31/02/2026 n'existe pas dans le calendrier.");
     type(start, '28022026');
-    type(quantity, '0');
+    type(quantity, 'deux');
     act(() => button('Calculer').click());
     expect(root.querySelector('.calcul-resultat')?.textContent).toBe(QUANTITY_MESSAGE);
     expect(calls).toEqual([]);

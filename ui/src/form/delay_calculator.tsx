@@ -15,9 +15,8 @@ export const DELAY_UNITS: readonly { unite: DelayUnit; libelle: string }[] = [
 // The panel's width in the style sheet, to keep it inside the window.
 const PANEL_WIDTH_PX = 340;
 
-// Procedural delays are counted in whole units; a few years at most.
-export const MAX_QUANTITY = 999;
-export const QUANTITY_MESSAGE = `Indiquez un délai en nombre entier, de 1 à ${MAX_QUANTITY}.`;
+// A whole number of units; which delays are allowed is the host's rule.
+export const QUANTITY_MESSAGE = 'Indiquez le délai en nombre entier.';
 
 // Where the delay runs from: the record's other date when it holds a valid
 // one (the hearing for its deadline), else today.
@@ -36,9 +35,8 @@ export function calculatorStart(
 }
 
 export function readQuantity(text: string): number | null {
-  if (!/^\d{1,3}$/.test(text.trim())) return null;
-  const quantity = Number(text.trim());
-  return quantity >= 1 && quantity <= MAX_QUANTITY ? quantity : null;
+  const digits = text.trim();
+  return /^\d{1,4}$/.test(digits) ? Number(digits) : null;
 }
 
 // The module's followed date fields, which get the calculator; none where the
@@ -226,7 +224,7 @@ function DelayPanel({ id, alignRight, label, start, onApply, onClose }: DelayPan
             class="champ-saisie"
             type="text"
             inputMode="numeric"
-            maxLength={3}
+            maxLength={4}
             autoComplete="off"
             value={quantite}
             onInput={(event) => {

@@ -4,8 +4,7 @@ import { isoToBusinessDate, validateDate } from '../../lib/dates';
 import { trimText } from '../../lib/text';
 
 export const DEADLINES_SAVED_MESSAGE = 'Réglages des échéances et rappels enregistrés.';
-export const PRE_DAYS_MESSAGE = 'Le rappel avant échéance se compte en jours entiers, de 1 à 365.';
-export const HOLIDAYS_LIMIT = 200;
+export const PRE_DAYS_MESSAGE = 'Le rappel avant échéance se compte en jours entiers.';
 
 const HOUR = 60;
 const DAY = 24 * HOUR;
@@ -39,14 +38,12 @@ export type ParsedHolidays = { ok: true; jours: string[] } | { ok: false; erreur
 
 // One date a line (commas and semicolons also separate), blank lines left
 // out, each checked as the forms check a date; duplicates kept once, in order.
+// How many the settings hold is the host's rule.
 export function parseHolidays(text: string): ParsedHolidays {
   const entries = text
     .split(/[\n,;]/)
     .map(trimText)
     .filter((entry) => entry !== '');
-  if (entries.length > HOLIDAYS_LIMIT) {
-    return { ok: false, erreur: `Jours fériés : ${HOLIDAYS_LIMIT} dates au plus.` };
-  }
   const jours: string[] = [];
   for (const entry of entries) {
     const check = validateDate(entry);
@@ -56,8 +53,8 @@ export function parseHolidays(text: string): ParsedHolidays {
   return { ok: true, jours: jours.sort() };
 }
 
+// A whole number of days; the range allowed is the host's rule.
 export function readPreDays(text: string): number | null {
-  if (!/^\d{1,3}$/.test(text.trim())) return null;
-  const days = Number(text.trim());
-  return days >= 1 && days <= 365 ? days : null;
+  const digits = text.trim();
+  return /^\d{1,3}$/.test(digits) ? Number(digits) : null;
 }
