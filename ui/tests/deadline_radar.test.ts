@@ -110,6 +110,14 @@ describe('deadline radar', () => {
     expect(root.querySelector('.radar-etat')?.textContent).toBe(PRINCIPAL_ONLY);
   });
 
+  it('reads the radar again when the records are recounted', async () => {
+    const calls = await show(() => ({ status: 200, body: { ok: true, resultat: radar() } }));
+    const recounted = { ...shell, comptages: { module2: 3 } };
+    act(() => render(h(ShellContext.Provider, { value: recounted }, h(DeadlineRadar, {})), root));
+    await settle();
+    expect(calls.map((call) => call.commande)).toEqual(['radar_echeances', 'radar_echeances']);
+  });
+
   it('hands a lost session to the shell', async () => {
     await show(() => ({ status: 401, body: { ok: false, erreur: 'Session expirée.' } }));
     expect(shell.sessionLost).toHaveBeenCalled();

@@ -30,9 +30,10 @@ type RadarState = { etat: 'chargement' } | { etat: 'pret'; radar: Radar } | { et
 // device's day; each item opens its record.
 export function DeadlineRadar() {
   const shell = useShell();
-  const { contexte, viewport, sessionLost } = shell;
+  const { contexte, viewport, sessionLost, comptages } = shell;
   const [state, setState] = useState<RadarState>({ etat: 'chargement' });
 
+  // Read again whenever the records are recounted (examples loaded, changes settled).
   useEffect(() => {
     let current = true;
     void radarEcheances(localDay(new Date()), RADAR_ITEMS_SHOWN).then((answer) => {
@@ -44,7 +45,7 @@ export function DeadlineRadar() {
     return () => {
       current = false;
     };
-  }, [sessionLost]);
+  }, [sessionLost, comptages]);
 
   const open = (item: DatedItem) => shell.openRecord(item.moduleId, item.id);
 
