@@ -13,6 +13,7 @@ import {
 import { CalendarScreen } from '../src/screens/calendrier/calendar_screen';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { datedItem } from './support/dated_items';
+import { screenEntryPlaces } from './support/screen_entries';
 import { type HostCall, stubHost } from './support/fake_host';
 import { served } from './support/served_definitions';
 
@@ -234,4 +235,24 @@ describe('calendar screen', () => {
       '1 échéance exportée. Fichier enregistré dans : /d/x.ics',
     );
   });
+});
+
+describe('calendar entries', () => {
+  const noRights = {
+    peutEcrire: false,
+    peutSupprimer: false,
+    peutGererEquipe: false,
+    peutGererParametres: false,
+    peutVoirAudit: false,
+  };
+
+  it.each(screenEntryPlaces('accueil', { sideBar: 'Calendrier', modules: 'Calendrier', plus: 'Calendrier' }))(
+    '%s names it %j and opens it, whatever the role',
+    (_where, label, make) => {
+      const go = vi.fn();
+      act(() => render(make(noRights, go), root));
+      act(() => button(label).click());
+      expect(go).toHaveBeenCalledWith('calendrier');
+    },
+  );
 });
