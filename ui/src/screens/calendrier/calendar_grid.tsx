@@ -24,7 +24,8 @@ interface CalendarGridProps {
   chosen: string | null;
   parJour: Map<string, DatedItem[]>;
   modules: readonly ModuleDefinition[];
-  pageName: string;
+  // The month or week shown, naming the grid.
+  title: string;
   onChoose(day: string): void;
   // A key pressed on a day; true when it was used.
   onKey(key: string): boolean;
@@ -56,7 +57,7 @@ export function CalendarGrid(props: CalendarGridProps) {
       ref={grid}
       class={`planning-grille planning-${view}`}
       role="grid"
-      aria-label={`Échéances par jour — ${props.pageName}`}
+      aria-label={`Échéances — ${props.title}`}
       onKeyDown={(event) => {
         const target = event.target;
         if (!(target instanceof HTMLElement) || target.getAttribute('role') !== 'gridcell') return;

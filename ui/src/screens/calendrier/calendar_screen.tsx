@@ -91,7 +91,6 @@ export function CalendarScreen() {
     else setMessage({ texte: answer.erreur, erreur: true });
   };
 
-  const pageName = shownView === 'mois' ? 'mois' : 'semaine';
   const title = shownView === 'mois' ? monthTitle(focus) : weekTitle(focus);
   const chosenItems = chosen === null ? [] : (parJour.get(chosen) ?? []);
 
@@ -161,7 +160,7 @@ export function CalendarScreen() {
           chosen={chosen}
           parJour={parJour}
           modules={contexte.modules}
-          pageName={pageName}
+          title={title}
           onChoose={choose}
           onKey={onGridKey}
           onOpen={open}
