@@ -3,6 +3,8 @@
 #include "accounts/pin_reset.h"
 #include "core/json_members.h"
 #include "core/profile.h"
+#include "host/deadline_listing.h"
+#include "host/desktop_notifications.h"
 #include "host/serve_mode.h"
 #include "host/window.h"
 #include "store/journal.h"
@@ -28,14 +30,22 @@ void printUsage(std::ostream& out) {
       << "  charger-exemples    charge les fiches d'exemple des cinq modules\n"
       << "  verifier-journal    vérifie la chaîne SHA-256 du journal d'audit (lecture seule)\n"
       << "  reinitialiser-pin   choisit un nouveau code PIN pour le compte Propriétaire\n"
+      << "  echeances [--jours N]\n"
+      << "                      liste les échéances suivies des N prochains jours (7 par défaut)\n"
       << "  --version           affiche la version\n";
 }
 
-// The window when the display takes it, else the printed address.
+// The window when the display takes it, with the deadline reminders as
+// desktop notifications; else the printed address, without them.
 InterfaceFront windowOrAddress(std::ostream& out) {
-  return [&out](const std::string& address) -> Status {
-    if (runWindow(address)) return Done{};
-    return printAddressAndWait(out)(address);
+  return [&out](const std::string& address, store::RecordStore& records) -> Status {
+    DesktopNotifications notifications;
+    agenda::ReminderScheduler reminders(
+        records, [] { return std::chrono::system_clock::now(); },
+        [&notifications](const agenda::ReminderNotice& notice) { notifications.show(notice); });
+    // A store that cannot be read now is read again at the next minute.
+    if (runWindow(address, [&reminders] { (void)reminders.tick(); })) return Done{};
+    return printAddressAndWait(out)(address, records);
   };
 }
 
@@ -143,6 +153,19 @@ int resetPin(const std::filesystem::path& dataDir, const LineReader& input, std:
   return 0;
 }
 
+int listDueItems(const std::filesystem::path& dataDir, int days, std::ostream& out, std::ostream& err) {
+  if (const auto file = existingStore(dataDir); !file) {
+    err << file.error() << "\n";
+    return 1;
+  }
+  auto records = store::RecordStore::open(dataDir);
+  if (!records) {
+    err << records.error() << "\n";
+    return 1;
+  }
+  return listDeadlines(**records, days, std::chrono::system_clock::now(), out, err);
+}
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
@@ -150,6 +173,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    const LineReader& input, lan::ResourceTable interface) {
   std::optional<std::string> dataArgument;
   std::optional<std::string> command;
+  std::optional<int> days;
   bool serve = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -166,6 +190,12 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     } else if (argument == "--aide" || argument == "--help") {
       printUsage(out);
       return 0;
+    } else if (argument == "--jours") {
+      days = i + 1 < arguments.size() ? parseListingDays(arguments[++i]) : std::nullopt;
+      if (!days) {
+        err << "L'option --jours attend un nombre de jours entre 0 et " << kMaxListingDays << ".\n";
+        return kExitUsage;
+      }
     } else if (argument == "--serve") {
       serve = true;
     } else if (!command) {
@@ -179,6 +209,10 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     err << "Argument inattendu : " << *command << "\n";
     return kExitUsage;
   }
+  if (days && command != "echeances") {
+    err << "L'option --jours ne va qu'avec la commande echeances.\n";
+    return kExitUsage;
+  }
   const auto dataDir = dataDirectory(dataArgument, environment);
   if (!command) {
     const bool window = !serve && displayAvailable(environment);
@@ -188,6 +222,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   if (*command == "charger-exemples") return loadExamples(dataDir, out, err);
   if (*command == "verifier-journal") return verifyJournal(dataDir, out, err);
   if (*command == "reinitialiser-pin") return resetPin(dataDir, input, out, err);
+  if (*command == "echeances") return listDueItems(dataDir, days.value_or(kDefaultListingDays), out, err);
   err << "Commande inconnue : " << *command << "\n";
   printUsage(err);
   return kExitUsage;

@@ -30,6 +30,8 @@ bool hasType(const Json& value, ArgumentType type) {
     case ArgumentType::TextList:
       return value.is_array() &&
              std::all_of(value.begin(), value.end(), [](const Json& item) { return item.is_string(); });
+    case ArgumentType::Integer:
+      return value.is_number_integer();
   }
   return false;
 }
@@ -44,6 +46,8 @@ std::string_view expectedType(ArgumentType type) {
       return "objet attendu";
     case ArgumentType::TextList:
       return "liste de textes attendue";
+    case ArgumentType::Integer:
+      return "nombre entier attendu";
   }
   return "";
 }

@@ -6,6 +6,7 @@
 #include "host/document_requests.h"
 #include "host/external_links.h"
 #include "host/file_saving.h"
+#include "host/host_commands_agenda.h"
 #include "host/host_commands_backup.h"
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
@@ -86,9 +87,10 @@ Result<Json> openLink(const CommandCall& call) {
   return Json();
 }
 
-std::vector<CommandSpec> withTeamCommands(std::vector<CommandSpec> rows) {
-  auto team = teamCommands();
-  rows.insert(rows.end(), std::make_move_iterator(team.begin()), std::make_move_iterator(team.end()));
+std::vector<CommandSpec> withSubsystemCommands(std::vector<CommandSpec> rows) {
+  for (auto more : {teamCommands(), agendaCommands()}) {
+    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
   return rows;
 }
 
@@ -100,7 +102,7 @@ const std::string& textArgument(const CommandCall& call, const char* name) {
 
 const std::vector<CommandSpec>& commandTable() {
   using enum ArgumentType;
-  static const std::vector<CommandSpec> table = withTeamCommands({
+  static const std::vector<CommandSpec> table = withSubsystemCommands({
       {.name = "lire_contexte", .run = readContext},
       {.name = "creer_proprietaire",
        .arguments = {{"identifiant", Text}, {"pin", Text}, {"structure", Object}},

@@ -10,7 +10,7 @@
 
 namespace lexora::host {
 
-enum class ArgumentType { Text, Boolean, Object, TextList };
+enum class ArgumentType { Text, Boolean, Object, TextList, Integer };
 
 struct ArgumentSpec {
   std::string_view name;

@@ -14,7 +14,7 @@
 namespace lexora::host {
 
 InterfaceFront printAddressAndWait(std::ostream& out) {
-  return [&out](const std::string& launchAddress) -> Status {
+  return [&out](const std::string& launchAddress, store::RecordStore&) -> Status {
     // Caught from before the address is printed: whoever reads it may stop
     // the program at once, and still get a clean exit.
     asio::io_context waiting;
@@ -55,7 +55,7 @@ int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interf
     err << "Impossible de démarrer le serveur de l'application : " << started.error() << "\n";
     return 1;
   }
-  const auto shown = front(server.launchAddress());
+  const auto shown = front(server.launchAddress(), **records);
   server.stop();
   if (!shown) {
     err << shown.error() << "\n";

@@ -4,6 +4,7 @@
 #include "host/platform_paths.h"
 #include "lan/lan_server.h"
 #include "lan/resource_table.h"
+#include "store/record_store.h"
 
 #include <filesystem>
 #include <functional>
@@ -12,9 +13,9 @@
 
 namespace lexora::host {
 
-// Shows the interface at its launch address and returns when the user is
-// done with it.
-using InterfaceFront = std::function<Status(const std::string& launchAddress)>;
+// Shows the interface at its launch address, beside the opened store, and
+// returns when the user is done with it.
+using InterfaceFront = std::function<Status(const std::string& launchAddress, store::RecordStore& store)>;
 
 // The front of --serve: prints the launch address as the first line of
 // `out`, then waits for SIGINT or SIGTERM.

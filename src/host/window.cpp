@@ -27,6 +27,16 @@ gboolean quitLoop(gpointer state) {
   return G_SOURCE_CONTINUE;
 }
 
+gboolean runPeriodic(gpointer work) {
+  (*static_cast<const std::function<void()>*>(work))();
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean runOnce(gpointer work) {
+  runPeriodic(work);
+  return G_SOURCE_REMOVE;
+}
+
 void windowDestroyed(GtkWidget*, gpointer state) {
   auto* window = static_cast<WindowState*>(state);
   window->destroyed = true;
@@ -70,7 +80,7 @@ bool displayAvailable(const EnvironmentLookup& environment) {
   return nonEmpty("DISPLAY") || nonEmpty("WAYLAND_DISPLAY");
 }
 
-Status runWindow(const std::string& url) {
+Status runWindow(const std::string& url, const std::function<void()>& everyMinute) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return Error{"Affichage graphique indisponible.", ErrorKind::Failure};
   }
@@ -101,8 +111,20 @@ Status runWindow(const std::string& url) {
 
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
   gtk_widget_show_all(window);
+  constexpr guint kMinute = 60;
+  auto* work = const_cast<std::function<void()>*>(&everyMinute);
+  guint periodic = 0;
+  if (everyMinute) {
+    g_idle_add(runOnce, work);
+    periodic = g_timeout_add_seconds(kMinute, runPeriodic, work);
+  }
   g_main_loop_run(loop.get());
 
+  if (periodic != 0) {
+    g_source_remove(periodic);
+    // The first run is still waiting when the loop stopped before it.
+    g_idle_remove_by_data(work);
+  }
   g_source_remove(interrupt);
   g_source_remove(terminate);
   // Closing the window already destroyed it; a signal leaves it to destroy.

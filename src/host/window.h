@@ -3,6 +3,7 @@
 #include "core/result.h"
 #include "host/platform_paths.h"
 
+#include <functional>
 #include <string>
 
 namespace lexora::host {
@@ -12,7 +13,8 @@ bool displayAvailable(const EnvironmentLookup& environment);
 
 // Shows the application window on `url` and returns once the user closed it,
 // or once `stop` was called from a signal (SIGINT, SIGTERM). Fails when GTK
-// cannot reach the display.
-Status runWindow(const std::string& url);
+// cannot reach the display. `everyMinute`, when given, runs on the window's
+// main loop as it opens, then every minute while it is open.
+Status runWindow(const std::string& url, const std::function<void()>& everyMinute = {});
 
 }  // namespace lexora::host
