@@ -54,6 +54,71 @@ async function readBody(req: IncomingMessage): Promise<Record<string, unknown>> 
   return text === '' ? {} : (JSON.parse(text) as Record<string, unknown>);
 }
 
+function isoDay(offset: number): string {
+  const day = new Date();
+  day.setDate(day.getDate() + offset);
+  return `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-${String(day.getDate()).padStart(2, '0')}`;
+}
+
+// A few hearings and deadlines around today, so that the radar and the
+// calendar have something to draw; the real rules live in the host.
+function mockItems() {
+  const item = (offset: number, moduleIndex: number, libelle: string, libelleChamp: string, statut: string, heure: string | null) => {
+    const module = MODULES[moduleIndex];
+    return {
+      moduleId: module?.id ?? '',
+      table: module?.table ?? '',
+      id: `${libelle}-${offset}`,
+      libelle,
+      icone: module?.icone ?? '',
+      statut,
+      champ: 'date',
+      libelleChamp,
+      date: isoDay(offset),
+      heure,
+      cloture: false,
+      preEcheance: false,
+    };
+  };
+  return [
+    item(-3, 1, 'AUD-2026-0102', 'Échéance / Renvoi', 'Renvoyée', null),
+    item(0, 1, 'AUD-2026-0107', "Date d'audience", 'Inscrite au rôle', '09:30'),
+    item(0, 2, 'CON-2026-0045', 'Date de consultation', 'Planifiée', '15:00'),
+    item(2, 1, 'AUD-2026-0111', "Date d'audience", 'Inscrite au rôle', '10:00'),
+    item(5, 0, 'DOS-2026-0018', "Date d'ouverture", 'En cours', null),
+    item(12, 4, 'ACT-2026-0033', "Date de l'acte", 'Brouillon', null),
+    item(21, 3, 'HON-2026-0009', 'Date de la convention', 'Signée', null),
+  ];
+}
+
+function mockDeadlines(command: string, args: Record<string, unknown>): unknown {
+  const items = mockItems();
+  const bucket = (from: number, to: number) => {
+    const found = items.filter((entry) => entry.date >= isoDay(from) && entry.date <= isoDay(to));
+    return { nombre: found.length, premiers: found.slice(0, Number(args['premiers'] ?? 4)) };
+  };
+  switch (command) {
+    case 'radar_echeances':
+      return { enRetard: bucket(-400, -1), aujourdhui: bucket(0, 0), septJours: bucket(1, 7), trenteJours: bucket(8, 30) };
+    case 'lire_echeances':
+      return items.filter((entry) => entry.date >= String(args['du']) && entry.date <= String(args['au']));
+    case 'calculer_delai':
+      return { date: String(args['depart']), explication: `${String(args['depart'])} + ${String(args['quantite'])} ${String(args['unite'])}` };
+    case 'exporter_calendrier_ics':
+      return { chemin: '/home/avocat/Documents/Lexora/echeances.ics', nomFichier: 'echeances.ics', evenements: items.length };
+    default:
+      return {
+        champsSuivis: { module2: ['date_audience', 'date_echeance_delai'] },
+        champsDate: MODULES.flatMap((module) =>
+          module.champs.filter((field) => field.type === 'date').map((field) => ({ moduleId: module.id, champ: field.cle, libelle: field.libelle })),
+        ),
+        rappelsMinutes: [60, 1440],
+        preEcheanceJours: null,
+        feriesUtilisateur: [],
+      };
+  }
+}
+
 export function mockHost(): Plugin {
   const state: MockState = {
     comptes: process.env['MAQUETTE_VIDE'] === '1'
@@ -128,6 +193,14 @@ export function mockHost(): Plugin {
               }
               return answer(res, 200, { ok: true, resultat: { crees } });
             }
+            case 'radar_echeances':
+            case 'lire_echeances':
+            case 'lire_reglages_echeances':
+            case 'enregistrer_reglages_echeances':
+            case 'calculer_delai':
+            case 'exporter_calendrier_ics':
+              if (account === undefined) return answer(res, 401, { ok: false, erreur: 'Session verrouillée.' });
+              return answer(res, 200, { ok: true, resultat: mockDeadlines(command, args) });
             default:
               return answer(res, 404, { ok: false, erreur: `Commande inconnue : ${command}` });
           }

@@ -59,7 +59,8 @@ describe('home synthesis report', () => {
     home();
     await act(async () => button('Rapport PDF / Imprimer la synthèse').click());
     await settle();
-    expect(calls[0]).toEqual({ commande: 'composer_document', body: { document: 'synthese', orientation: 'portrait' } });
+    // The deadline radar reads its counts when the screen opens.
+    expect(calls.filter((call) => call.commande !== 'radar_echeances')[0]).toEqual({ commande: 'composer_document', body: { document: 'synthese', orientation: 'portrait' } });
     expect(root.querySelector('.a4-titre')?.textContent).toBe('Rapport de synthèse — Cabinet');
     await act(async () => button('Enregistrer PDF').click());
     await settle();

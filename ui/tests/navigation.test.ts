@@ -142,3 +142,32 @@ describe('settings screen', () => {
     expect(state.ecran).toBe('accueil');
   });
 });
+
+describe('opening a record from the deadlines', () => {
+  const calendar: NavAction = { type: 'naviguer', demande: { type: 'ecran', ecran: 'calendrier', reset: false } };
+  const openRecord: NavAction = { type: 'naviguer', demande: { type: 'fiche', moduleId: 'module2', id: 'aud-1' } };
+
+  it('opens the module asking for the sheet, and back returns to the calendar', () => {
+    const state = run([calendar, openRecord]);
+    expect(state.ecran).toBe('module');
+    expect(state.moduleId).toBe('module2');
+    expect(state.ficheDemandee).toBe('aud-1');
+    expect(state.pile).toEqual([{ ecran: 'accueil' }, { ecran: 'calendrier' }]);
+    const after = run([back], state);
+    expect(after.ecran).toBe('calendrier');
+    expect(after.ficheDemandee).toBeNull();
+  });
+
+  it('asks for the sheet once: the next arrival on the module shows its list', () => {
+    expect(run([openRecord, home, openModule('module2')]).ficheDemandee).toBeNull();
+  });
+
+  it('waits for the leave guard like any navigation', () => {
+    const editing = run([openModule('module1'), { type: 'modifications', nonEnregistrees: true }, openRecord]);
+    expect(editing.ecran).toBe('module');
+    expect(editing.moduleId).toBe('module1');
+    expect(editing.ficheDemandee).toBeNull();
+    const left = run([{ type: 'quitterSansEnregistrer' }], editing);
+    expect([left.moduleId, left.ficheDemandee]).toEqual(['module2', 'aud-1']);
+  });
+});

@@ -4,6 +4,7 @@ import { useCalendarBack } from '../shell/calendar_back';
 import { Icon } from '../shell/icon';
 import { businessDateOf, type CalendarDay, dateSegment, maskAtCaret, todayText } from './calendar';
 import { CalendarPanel } from './calendar_panel';
+import { DelayCalculator } from './delay_calculator';
 
 interface DateInputProps {
   id: string;
@@ -17,6 +18,8 @@ interface DateInputProps {
   class: string;
   // The hint's id, for assistive technologies.
   describedBy: string;
+  // A followed date: the delay calculator beside it, starting from this date.
+  calculStart?: () => string;
   onChange(text: string): void;
 }
 
@@ -163,6 +166,14 @@ export function DateInput(props: DateInputProps) {
           <Icon name="calendrier" />
         </button>
       </div>
+      {props.calculStart !== undefined && (
+        <DelayCalculator
+          id={props.id}
+          label={props.label}
+          start={props.calculStart}
+          onApply={(text) => write(text, checkDateOnLeave(text, props.required))}
+        />
+      )}
       <input
         ref={nativePicker}
         type="date"

@@ -8,6 +8,7 @@ import { useElementWidth } from '../shell/element_width';
 import { Icon } from '../shell/icon';
 import { ShellContext } from '../shell/shell_context';
 import { DateInput } from './date_input';
+import { calculatorStart, useFollowedDates } from './delay_calculator';
 import { controlKind, formBand, type FormEntry, formEntries, labelParts, wideRows } from './form_fields';
 import {
   editValues,
@@ -80,6 +81,7 @@ export function RecordForm(props: RecordFormProps) {
   const [openHints, setOpenHints] = useState<ReadonlySet<string>>(new Set());
   const { element: fieldsArea, width: fieldsWidth } = useElementWidth<HTMLDivElement>();
   const band = formBand(fieldsWidth);
+  const followedDates = useFollowedDates(module.id);
 
   const reportDirty = useRef(props.onDirtyChange);
   reportDirty.current = props.onDirtyChange;
@@ -198,6 +200,11 @@ export function RecordForm(props: RecordFormProps) {
             title={model.hint}
             class={inputClass}
             describedBy={describedBy}
+            calculStart={
+              followedDates.includes(field.cle)
+                ? () => calculatorStart(module.champs, values, field.cle, new Date())
+                : undefined
+            }
             onChange={(next) => change(field.cle, next)}
           />
         );

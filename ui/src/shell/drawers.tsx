@@ -105,6 +105,12 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
   );
 }
 
+function CalendarEntry({ ecran, goToScreen }: DrawerProps) {
+  return (
+    <Entry icone="calendrier" libelle="Calendrier" actif={ecran === 'calendrier'} onSelect={() => goToScreen('calendrier')} />
+  );
+}
+
 interface AdministrationLabels {
   libelleJournal: string;
   libelleAide: string;
@@ -157,6 +163,7 @@ export function ModulesDrawer(props: DrawerProps) {
     <DrawerFrame titre="Modules" cote="gauche" onBack={props.onBack} onClose={props.onClose}>
       <Section titre="Navigation">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
+        <CalendarEntry {...props} />
       </Section>
       <Section titre="Modules métier">
         <ModuleEntries {...props} />
@@ -184,6 +191,7 @@ export function PlusDrawer(props: DrawerProps) {
       </Section>
       <Section titre="Compte, Outils & Administration">
         <Entry icone="accueil" libelle="Tableau de bord" actif={props.ecran === 'accueil'} onSelect={props.goHome} />
+        <CalendarEntry {...props} />
         <AdministrationEntries {...props} libelleJournal="Audit SHA-256" libelleAide="Aide" />
       </Section>
       <Section titre="Affichage & Session">

@@ -18,6 +18,8 @@ export interface NavEntry {
 export type NavRequest =
   | { type: 'ecran'; ecran: ScreenKey; reset: boolean }
   | { type: 'module'; moduleId: string }
+  // The module with one of its records' sheet open (from the deadlines).
+  | { type: 'fiche'; moduleId: string; id: string }
   | { type: 'retour' };
 
 export interface NavState {
@@ -26,6 +28,8 @@ export interface NavState {
   pile: NavEntry[];
   tiroir: Drawer;
   vueModule: ModuleView;
+  // The record whose sheet the module screen opens on arrival, once.
+  ficheDemandee: string | null;
   modificationsNonEnregistrees: boolean;
   // The navigation held back by the leave guard while its dialog is open.
   enAttente: NavRequest | null;
@@ -62,6 +66,7 @@ export function initialNavState(firstModuleId: string): NavState {
     pile: [],
     tiroir: 'aucun',
     vueModule: 'liste',
+    ficheDemandee: null,
     modificationsNonEnregistrees: false,
     enAttente: null,
     arrivees: 0,
@@ -85,7 +90,13 @@ export function currentEntry(state: NavState): NavEntry {
 }
 
 // The common part of every carried-out navigation.
-function arrive(state: NavState, ecran: ScreenKey, moduleId: string, pile: NavEntry[]): NavState {
+function arrive(
+  state: NavState,
+  ecran: ScreenKey,
+  moduleId: string,
+  pile: NavEntry[],
+  ficheDemandee: string | null = null,
+): NavState {
   return {
     ...state,
     ecran,
@@ -93,6 +104,7 @@ function arrive(state: NavState, ecran: ScreenKey, moduleId: string, pile: NavEn
     pile,
     tiroir: 'aucun',
     vueModule: 'liste',
+    ficheDemandee,
     modificationsNonEnregistrees: false,
     enAttente: null,
     arrivees: state.arrivees + 1,
@@ -111,6 +123,11 @@ function carryOut(state: NavState, demande: NavRequest): NavState {
     case 'module': {
       const target: NavEntry = { ecran: 'module', moduleId: demande.moduleId };
       return arrive(state, 'module', demande.moduleId, pushEntry(state.pile, currentEntry(state), target));
+    }
+    case 'fiche': {
+      const target: NavEntry = { ecran: 'module', moduleId: demande.moduleId };
+      const pile = pushEntry(state.pile, currentEntry(state), target);
+      return arrive(state, 'module', demande.moduleId, pile, demande.id);
     }
     case 'retour': {
       const last = state.pile[state.pile.length - 1];

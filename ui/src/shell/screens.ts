@@ -9,7 +9,8 @@ export type ScreenKey =
   | 'mises_a_jour'
   | 'formation'
   | 'aide'
-  | 'apropos';
+  | 'apropos'
+  | 'calendrier';
 
 export interface ScreenEntry {
   titreDefaut: string;
@@ -69,6 +70,12 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
   },
   apropos: {
     titreDefaut: 'À propos',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  calendrier: {
+    titreDefaut: 'Calendrier des échéances',
     afficherBarreContextuelle: true,
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,

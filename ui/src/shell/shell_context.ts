@@ -29,6 +29,10 @@ export interface ShellApi {
   formation: boolean;
   goToScreen(ecran: ScreenKey, reset?: boolean): void;
   openModule(moduleId: string): void;
+  // Opens the module on the sheet of its record `id`.
+  openRecord(moduleId: string, id: string): void;
+  // The record whose sheet the module screen opens on arrival; null for its list.
+  ficheDemandee: string | null;
   refreshCounts(): Promise<void>;
   // Opens the module and switches training mode on ("s'entraîner sur ce formulaire").
   startTraining(moduleId: string): void;

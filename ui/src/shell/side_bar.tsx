@@ -83,6 +83,7 @@ export function SideBar(props: SideBarProps) {
             </li>
           );
         })}
+        <ScreenEntry ecran="calendrier" current={ecran} icone="calendrier" libelle="Calendrier" onSelect={goToScreen} />
         {permissions.peutGererEquipe && (
           <ScreenEntry ecran="equipe" current={ecran} icone="equipe" libelle="Équipe" onSelect={goToScreen} />
         )}

@@ -5,6 +5,7 @@ import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure
 import { HomeScreen } from '../screens/accueil/home_screen';
 import { AboutScreen } from '../screens/apropos/about_screen';
 import { HelpScreen } from '../screens/aide/help_screen';
+import { CalendarScreen } from '../screens/calendrier/calendar_screen';
 import { UpdateScreen } from '../screens/mises_a_jour/update_screen';
 import { useUpdateReminder } from '../screens/mises_a_jour/use_update_reminder';
 import { JournalPage } from '../screens/journal/journal_page';
@@ -126,6 +127,10 @@ export function WorkingApp(props: WorkingAppProps) {
     (moduleId: string) => dispatch({ type: 'naviguer', demande: { type: 'module', moduleId } }),
     [],
   );
+  const openRecord = useCallback(
+    (moduleId: string, id: string) => dispatch({ type: 'naviguer', demande: { type: 'fiche', moduleId, id } }),
+    [],
+  );
   // The workspace's title names the content region while a module is shown.
   const [titreModule, setTitreModule] = useState('');
   const reportModuleView = useCallback((vue: ModuleView, titre: string) => {
@@ -212,6 +217,8 @@ export function WorkingApp(props: WorkingAppProps) {
             formation: props.formation,
             goToScreen,
             openModule,
+            openRecord,
+            ficheDemandee: nav.ficheDemandee,
             refreshCounts,
             startTraining,
             reportModuleView,
@@ -240,6 +247,8 @@ export function WorkingApp(props: WorkingAppProps) {
       props.formation,
       goToScreen,
       openModule,
+      openRecord,
+      nav.ficheDemandee,
       refreshCounts,
       startTraining,
       reportModuleView,
@@ -346,6 +355,7 @@ export function WorkingApp(props: WorkingAppProps) {
             {nav.ecran === 'mises_a_jour' && <UpdateScreen />}
             {nav.ecran === 'aide' && <HelpScreen />}
             {nav.ecran === 'apropos' && <AboutScreen />}
+            {nav.ecran === 'calendrier' && <CalendarScreen />}
           </main>
         </div>
         {showBottomBar && (

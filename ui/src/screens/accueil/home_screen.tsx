@@ -6,6 +6,7 @@ import { chargerExemples } from '../../host/commands';
 import { countryByCode } from '../../lib/countries';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
+import { DeadlineRadar } from './deadline_radar';
 import { PostUpdateCard } from '../mises_a_jour/post_update_card';
 import './home_screen.css';
 
@@ -85,6 +86,8 @@ export function HomeScreen() {
           </p>
         )}
       </section>
+
+      <DeadlineRadar />
 
       <section class="accueil-indicateurs" aria-label="Indicateurs">
         <div class="carte-indicateur">

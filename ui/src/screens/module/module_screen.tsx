@@ -25,6 +25,7 @@ import {
   defaultListContext,
   deletedMessage,
   LOADING_TEXT,
+  RECORD_NOT_FOUND,
   recordId,
   REFUSED,
   selectionNaming,
@@ -162,6 +163,18 @@ export function ModuleScreen() {
     void loadList();
     void shell.refreshCounts();
   };
+
+  // Arriving for one record (from the deadlines): its sheet opens once the
+  // list is read.
+  const ficheDemandee = useRef(shell.ficheDemandee);
+  useEffect(() => {
+    const id = ficheDemandee.current;
+    if (loading || id === null) return;
+    ficheDemandee.current = null;
+    const row = rows.find((candidate) => recordId(candidate.record) === id);
+    if (row === undefined) setInfo(RECORD_NOT_FOUND);
+    else openSheet(row.record);
+  }, [loading, rows]);
 
   // Module back: the first open thing closes, then a sub-view returns to the
   // list; in the list with nothing open the shell pops its stack.

@@ -16,6 +16,10 @@ export const REFUSED = {
   suppression: "Votre rôle ne permet pas la suppression d'enregistrements.",
 } as const;
 
+// A record asked for by its id (a deadline) that the list does not hold:
+// deleted meanwhile, or out of sight in training mode.
+export const RECORD_NOT_FOUND = "Cette fiche n'est pas dans la liste affichée (supprimée, ou masquée en mode formation).";
+
 export function emptyModuleText(module: ModuleDefinition): string {
   return `Aucun élément enregistré dans ${module.nom}.`;
 }

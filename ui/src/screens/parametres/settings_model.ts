@@ -21,13 +21,14 @@ export function withCountry(structure: Structure, country: Country): Structure {
   };
 }
 
-export type SettingsSection = 'identite' | 'visuels' | 'orientation' | 'affichage';
+export type SettingsSection = 'identite' | 'visuels' | 'orientation' | 'affichage' | 'echeances';
 
 export const SECTION_TABS: readonly { section: SettingsSection; libelle: string }[] = [
   { section: 'identite', libelle: 'Identité' },
   { section: 'visuels', libelle: 'Visuels A4' },
   { section: 'orientation', libelle: 'Orientation' },
   { section: 'affichage', libelle: 'Affichage' },
+  { section: 'echeances', libelle: 'Échéances & rappels' },
 ];
 
 // null shows every section. Choosing the tab already chosen shows them all again.

@@ -3,6 +3,7 @@ import { enregistrerParametres } from '../../host/commands';
 import type { Structure } from '../../host/types';
 import { MessageArea, type ScreenMessage } from '../../shell/message_area';
 import { useShell } from '../../shell/shell_context';
+import { DeadlineSection } from './deadline_section';
 import { DisplaySection } from './display_section';
 import { IdentitySection } from './identity_section';
 import { OrientationSection } from './orientation_section';
@@ -90,6 +91,7 @@ export function SettingsScreen() {
       )}
       {sectionShown(section, 'orientation') && <OrientationSection say={say} />}
       {sectionShown(section, 'affichage') && <DisplaySection say={say} showError={showError} />}
+      {sectionShown(section, 'echeances') && <DeadlineSection say={say} showError={showError} />}
     </div>
   );
 }
