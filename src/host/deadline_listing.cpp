@@ -33,10 +33,12 @@ std::string deadlineLine(const agenda::DatedItem& item) {
   if (item.cloture) flags = "cloture";
   if (item.preEcheance) flags += flags.empty() ? "pre-echeance" : ",pre-echeance";
   std::string line = agenda::isoDay(item.date);
-  for (const std::string_view field : {std::string_view(item.heure.value_or("-")), std::string_view(item.moduleId),
+  if (flags.empty()) flags = "-";
+  const std::string time = item.heure.value_or("-");
+  for (const std::string_view field : {std::string_view(time), std::string_view(item.moduleId),
                                        std::string_view(item.champ), std::string_view(item.id),
                                        std::string_view(item.libelle), std::string_view(item.statut),
-                                       std::string_view(flags.empty() ? "-" : flags)}) {
+                                       std::string_view(flags)}) {
     line.append("\t").append(oneLine(field));
   }
   return line;

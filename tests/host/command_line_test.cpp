@@ -1,4 +1,5 @@
 #include "accounts/accounts.h"
+#include "agenda/calendar_days.h"
 #include "host/cli.h"
 #include "host/platform_paths.h"
 #include "store/database.h"
@@ -327,6 +328,51 @@ TEST(Version, IsTypedOnlyInTheBuild) {
   const auto manifest =
       nlohmann::json::parse(readFile(std::filesystem::path(LEXORA_VECTORS_DIR) / ".." / ".." / "ui" / "package.json"));
   EXPECT_FALSE(manifest.contains("version"));
+}
+
+}  // namespace
+}  // namespace lexora::host
+
+namespace lexora::host {
+namespace {
+
+TEST_F(CommandLineTest, ListsTheFollowedDeadlinesOfTheComingDays) {
+  const agenda::Day today = agenda::localDay(std::chrono::system_clock::now());
+  {
+    auto records = openStore();
+    const auto save = [&](const std::string& id, agenda::Day hearing, const std::string& status) {
+      const nlohmann::json record = {{"id", id}, {"code_audience", "AUD\t" + id}, {"date_audience", agenda::businessDay(hearing)},
+                           {"date_echeance_delai", "01/01/2001"}, {"statut", status}};
+      ASSERT_TRUE(records->save("audiences_avocat", record, "maitre").ok());
+    };
+    save("a1", today, "Plaidée");
+    save("a2", today + std::chrono::days{10}, "Inscrite au rôle");
+  }
+  const std::string first = agenda::isoDay(today) + "\t-\tmodule2\tdate_audience\ta1\tAUD a1\tPlaidée\tcloture\n";
+  const Outcome week = run({"echeances"});
+  EXPECT_EQ(week.code, 0) << week.err;
+  EXPECT_EQ(week.out, first);
+  const Outcome longer = run({"echeances", "--jours", "10"});
+  EXPECT_EQ(longer.out, first + agenda::isoDay(today + std::chrono::days{10}) +
+                            "\t-\tmodule2\tdate_audience\ta2\tAUD a2\tInscrite au rôle\t-\n");
+  EXPECT_EQ(run({"--jours", "0", "echeances"}).out, first);
+}
+
+TEST_F(CommandLineTest, DeadlineListingRefusesBadDaysAndMissingStores) {
+  for (const auto& days : {"abc", "-1", "367", "7j", ""}) {
+    SCOPED_TRACE(days);
+    const Outcome refused = run({"echeances", "--jours", days});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, "L'option --jours attend un nombre de jours entre 0 et 366.\n");
+  }
+  EXPECT_EQ(run({"echeances", "--jours"}).code, 2);
+  const Outcome misplaced = run({"charger-exemples", "--jours", "3"});
+  EXPECT_EQ(misplaced.code, 2);
+  EXPECT_EQ(misplaced.err, "L'option --jours ne va qu'avec la commande echeances.\n");
+  const Outcome missing = run({"echeances"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "Aucune base Lexora dans ce dossier : " + dataDir().string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dataDir()));
 }
 
 }  // namespace
