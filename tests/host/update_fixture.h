@@ -39,11 +39,12 @@ class LocalUpdateServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> arguments = {"python3", script, folder_.path().string(), host_};
+    // Debian's interpreter, which carries python3-cryptography from the set-up.
+    std::vector<std::string> arguments = {"/usr/bin/python3", script, folder_.path().string(), host_};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&child_, "python3", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child_, "/usr/bin/python3", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
