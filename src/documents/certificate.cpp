@@ -88,7 +88,7 @@ nlohmann::json certificateToJson(const Certificate& certificate) {
           {"marque",
            {{"nom", core::makerBrand},
             {"slogan", core::makerSlogan},
-            {"whatsapp", kSupportWhatsAppNumber},
+            {"whatsapp", supportNumberForDisplay()},
             {"manager", core::managerName},
             {"titreManager", core::managerTitle},
             {"ville", "Brazzaville"}}},

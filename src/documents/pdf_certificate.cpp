@@ -105,7 +105,7 @@ class CertificateLayout {
     const TextStyle slogan{.font = FontStyle::Italic, .size = 8.5, .color = kMuted};
     const TextStyle contact{.size = 8.5, .color = kSlate};
     const TextStyle reference{.font = FontStyle::Bold, .size = 9};
-    const std::string whatsapp = "WhatsApp officiel : " + std::string(kSupportWhatsAppNumber);
+    const std::string whatsapp = "WhatsApp officiel : " + supportNumberForDisplay();
     const std::string referenceLine = "Réf. : " + certificate_.reference;
     const std::string passed = "Réussite : " + certificate_.dateReussite;
     const std::string issued = "Délivré le : " + certificate_.dateDelivrance;
@@ -229,7 +229,7 @@ class CertificateLayout {
     const double top = geometry_.heightPt - 14 - layout_.lineHeight(style);
     const double footerWidth = geometry_.widthPt - 72;
     const std::string leftText = "TALMOR — " + std::string(core::makerSlogan) + " · " +
-                                 std::string(kSupportWhatsAppNumber);
+                                 supportNumberForDisplay();
     const std::string rightText = "Réf. " + certificate_.reference + " · Page " + std::to_string(page_) + " sur " +
                                   std::to_string(std::max(pageCount_, page_));
     text(leftText, style, 36, footerWidth, top, TextAlign::Left, true);

@@ -1,5 +1,6 @@
 #include "host/file_saving.h"
 
+#include "security/base64.h"
 #include "security/random.h"
 
 #include <fcntl.h>
@@ -20,17 +21,6 @@ bool keptInFileName(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
          c == '_' || c == '-' || c == '.';
 }
-
-int base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-bool isBase64Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // The XDG_DOCUMENTS_DIR line of user-dirs.dirs, with $HOME expanded.
 std::optional<std::filesystem::path> userDirsDocuments(const EnvironmentLookup& environment,
@@ -166,31 +156,9 @@ std::string sanitizeFileName(std::string_view name, std::string_view fallback) {
 }
 
 Result<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() * 3 / 4);
-  std::uint32_t group = 0;
-  int count = 0;
-  for (const char c : text) {
-    if (isBase64Space(c)) continue;
-    if (c == '=') break;
-    const int value = base64Value(c);
-    if (value < 0) return Error{"Caractère base64 invalide"};
-    group = (group << 6) | static_cast<std::uint32_t>(value);
-    if (++count == 4) {
-      bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-      bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-      bytes.push_back(static_cast<std::uint8_t>(group));
-      group = 0;
-      count = 0;
-    }
-  }
-  if (count == 2) {
-    bytes.push_back(static_cast<std::uint8_t>(group >> 4));
-  } else if (count == 3) {
-    bytes.push_back(static_cast<std::uint8_t>(group >> 10));
-    bytes.push_back(static_cast<std::uint8_t>(group >> 2));
-  }
-  return bytes;
+  auto bytes = security::decodeBase64Symbols(text, security::Base64Symbols::Standard, true);
+  if (!bytes) return Error{"Caractère base64 invalide"};
+  return std::move(*bytes);
 }
 
 std::filesystem::path documentsDirectory(const EnvironmentLookup& environment) {

@@ -1,5 +1,7 @@
 #include "security/ed25519.h"
 
+#include "security/base64.h"
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -8,15 +10,6 @@
 namespace lexora::security {
 
 namespace {
-
-int base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+' || c == '-') return 62;
-  if (c == '/' || c == '_') return 63;
-  return -1;
-}
 
 struct KeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -41,29 +34,7 @@ std::optional<std::vector<std::uint8_t>> decodeBase64Url(std::string_view text) 
   }
   if (data.size() % 4 == 1) return std::nullopt;
 
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(data.size() * 3 / 4);
-  std::uint32_t group = 0;
-  int count = 0;
-  for (const char c : data) {
-    const int value = base64Value(c);
-    if (value < 0) return std::nullopt;
-    group = (group << 6) | static_cast<std::uint32_t>(value);
-    if (++count == 4) {
-      bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-      bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-      bytes.push_back(static_cast<std::uint8_t>(group));
-      group = 0;
-      count = 0;
-    }
-  }
-  if (count == 2) {
-    bytes.push_back(static_cast<std::uint8_t>(group >> 4));
-  } else if (count == 3) {
-    bytes.push_back(static_cast<std::uint8_t>(group >> 10));
-    bytes.push_back(static_cast<std::uint8_t>(group >> 2));
-  }
-  return bytes;
+  return decodeBase64Symbols(data, Base64Symbols::StandardOrUrl, false);
 }
 
 bool verifyEd25519(std::span<const std::uint8_t> publicKey, std::string_view message,

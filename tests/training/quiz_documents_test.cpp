@@ -123,7 +123,7 @@ TEST(Certificates, PdfCarriesTheTitleTheLearnerTheBodyAndTheBrand) {
     for (const std::string& expected : std::vector<std::string>{"CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE", "Décerné à", "Me Nkounkou", "Réf. : CERT-LEX-MODULE3-4821",
           "Réussite : 02/03/2026", "Délivré le : 02/03/2026", "avec la note vérifiée de 16/20 (seuil requis : 14/20).",
           "Module validé", "Consultations juridiques — Note 16/20", "Fait à Brazzaville, le 02/03/2026",
-          "POUR TALMOR", "Le Manager", std::string(core::managerName), "WhatsApp officiel : 242066000000",
+          "POUR TALMOR", "Le Manager", std::string(core::managerName), "WhatsApp officiel : +242 06 600 00 00",
           "Réf. CERT-LEX-MODULE3-4821 · Page 1 sur 1", "Pages:           1"}) {
       EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
