@@ -60,6 +60,12 @@ Result<std::filesystem::path> existingStore(const std::filesystem::path& dataDir
   return file;
 }
 
+// The store of `dataDir`, opened only when the folder already holds one.
+Result<std::unique_ptr<store::RecordStore>> openExistingStore(const std::filesystem::path& dataDir) {
+  if (const auto file = existingStore(dataDir); !file) return file.failure();
+  return store::RecordStore::open(dataDir);
+}
+
 int loadExamples(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
   auto records = store::RecordStore::open(dataDir);
   if (!records) {
@@ -117,11 +123,7 @@ std::optional<std::string> ask(std::ostream& out, const LineReader& input, std::
 // against an intruder.
 int resetPin(const std::filesystem::path& dataDir, const LineReader& input, std::ostream& out,
              std::ostream& err) {
-  if (const auto file = existingStore(dataDir); !file) {
-    err << file.error() << "\n";
-    return 1;
-  }
-  auto records = store::RecordStore::open(dataDir);
+  auto records = openExistingStore(dataDir);
   if (!records) {
     err << records.error() << "\n";
     return 1;
@@ -154,11 +156,7 @@ int resetPin(const std::filesystem::path& dataDir, const LineReader& input, std:
 }
 
 int listDueItems(const std::filesystem::path& dataDir, int days, std::ostream& out, std::ostream& err) {
-  if (const auto file = existingStore(dataDir); !file) {
-    err << file.error() << "\n";
-    return 1;
-  }
-  auto records = store::RecordStore::open(dataDir);
+  auto records = openExistingStore(dataDir);
   if (!records) {
     err << records.error() << "\n";
     return 1;
