@@ -1,10 +1,11 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { checkDateOnLeave, checkDateWhileTyping, isoToBusinessDate, validateDate } from '../lib/dates';
 import { useCalendarBack } from '../shell/calendar_back';
 import { Icon } from '../shell/icon';
 import { businessDateOf, type CalendarDay, dateSegment, maskAtCaret, todayText } from './calendar';
 import { CalendarPanel } from './calendar_panel';
 import { DelayCalculator } from './delay_calculator';
+import { useCloseOnOutsideClick } from './outside_click';
 
 interface DateInputProps {
   id: string;
@@ -53,15 +54,7 @@ export function DateInput(props: DateInputProps) {
   const close = () => setOpen(false);
   useCalendarBack(open, close);
 
-  // A click anywhere outside the field closes the panel.
-  useEffect(() => {
-    if (!open) return undefined;
-    const onClick = (event: MouseEvent) => {
-      if (!(event.target instanceof Node) || !wrapper.current?.contains(event.target)) setOpen(false);
-    };
-    document.addEventListener('click', onClick);
-    return () => document.removeEventListener('click', onClick);
-  }, [open]);
+  useCloseOnOutsideClick(open, wrapper, close);
 
   const write = (text: string, messageAfter: string | null) => {
     setOwnMessage(messageAfter);

@@ -5,6 +5,7 @@ import { isoToBusinessDate, maskTypedDate, validateDate } from '../lib/dates';
 import { useCalendarBack } from '../shell/calendar_back';
 import { todayText } from './calendar';
 import type { FormValues } from './form_values';
+import { useCloseOnOutsideClick } from './outside_click';
 
 export const DELAY_UNITS: readonly { unite: DelayUnit; libelle: string }[] = [
   { unite: 'jours', libelle: 'jours' },
@@ -78,14 +79,7 @@ export function DelayCalculator({ id, label, start, onApply }: DelayCalculatorPr
   };
   useCalendarBack(open, () => setOpen(false));
 
-  useEffect(() => {
-    if (!open) return undefined;
-    const onClick = (event: MouseEvent) => {
-      if (!(event.target instanceof Node) || !wrapper.current?.contains(event.target)) setOpen(false);
-    };
-    document.addEventListener('click', onClick);
-    return () => document.removeEventListener('click', onClick);
-  }, [open]);
+  useCloseOnOutsideClick(open, wrapper, () => setOpen(false));
 
   return (
     <div
