@@ -62,6 +62,8 @@ test('the help guide, the news journal and the about screen', async (t) => {
 
   await t.test('on a phone the screens open from the "Plus" drawer', async () => {
     await page.setViewportSize(PHONE);
+    // The side bar leaves on the next layout; until then its entries double the screen's own.
+    await sideBar(page).waitFor({ state: 'hidden' });
     await page.getByRole('button', { name: 'Accueil', exact: true }).click();
     await page.getByRole('button', { name: 'Plus', exact: true }).click();
     await page.getByRole('dialog', { name: 'Plus' }).getByRole('button', { name: 'Mises à jour & Nouveautés' }).click();
