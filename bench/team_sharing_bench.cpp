@@ -11,8 +11,9 @@
 // the server is stopped (its last pull written) and the store is read back:
 // every accepted change must be there.
 //
-// Usage: team_sharing_bench [--seconds 60] [--collaborators 50] [--records 10000]
+// Usage: team_sharing_bench [--seconds 60] [--collaborators 50] [--records 10000] [--gzip 1]
 #include "store_fixtures.h"
+#include "support/gunzip.h"
 #include "support/temp_dir.h"
 
 #include "core/json_members.h"
@@ -72,6 +73,8 @@ struct Options {
   int seconds = 60;
   int collaborators = 50;
   std::int64_t records = 10'000;
+  // Whole snapshots asked as browsers ask them, gzip accepted; 0 asks for text.
+  bool gzip = true;
 };
 
 std::optional<Options> readOptions(int argc, char** argv) {
@@ -80,10 +83,14 @@ std::optional<Options> readOptions(int argc, char** argv) {
     const std::string_view name = argv[i];
     const std::string_view text = argv[i + 1];
     std::int64_t value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{} || value < 1) {
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{} || value < 0) {
       return std::nullopt;
     }
-    if (name == "--seconds") {
+    if (name == "--gzip") {
+      options.gzip = value != 0;
+    } else if (value < 1) {
+      return std::nullopt;
+    } else if (name == "--seconds") {
       options.seconds = static_cast<int>(std::min<std::int64_t>(value, 3600));
     } else if (name == "--collaborators") {
       // One loopback address each, 127.0.0.2 to 127.0.0.201.
@@ -165,8 +172,7 @@ std::vector<Json> makeAccounts(int count) {
   const auto fill = [&](std::size_t first) {
     for (std::size_t i = first; i < accounts.size(); i += 2) {
       const std::string salt = security::newSaltHex();
-      char identifiant[16];
-      std::snprintf(identifiant, sizeof identifiant, "collab%02zu", i + 1);
+      const std::string identifiant = (i + 1 < 10 ? "collab0" : "collab") + std::to_string(i + 1);
       accounts[i] = {{"id", security::randomUuid()},
                      {"identifiant", identifiant},
                      {"nom_complet", "Collaborateur " + std::to_string(i + 1)},
@@ -246,7 +252,8 @@ bool prepareStore(const std::filesystem::path& data, const Options& options, con
 
 struct Reply {
   int status = 0;  // 0: no answer
-  std::string body;
+  std::string body;          // inflated when it came as gzip
+  std::size_t wireBytes = 0;  // the body as it came
   std::string error;  // why there was no answer
   double ms = 0;
 };
@@ -283,13 +290,25 @@ asio::awaitable<Reply> exchange(tcp::endpoint server, asio::ip::address_v4 sourc
   if (headEnd == std::string::npos) co_return reply;
   std::from_chars(received.data() + 9, received.data() + 12, reply.status);
   reply.body = received.substr(headEnd + 4);
+  reply.wireBytes = reply.body.size();
+  // The head is the server's own, written in one case.
+  if (std::string_view(received.data(), headEnd).find("\r\nContent-Encoding: gzip") != std::string_view::npos) {
+    auto text = testing::gunzip(reply.body);
+    if (!text) {
+      reply.status = 0;
+      reply.error = "gzip illisible";
+      co_return reply;
+    }
+    reply.body = std::move(*text);
+  }
   co_return reply;
 }
 
 std::string requestText(std::string_view method, std::string_view path, const std::string& token,
-                        const std::string& body) {
+                        const std::string& body, bool gzip = false) {
   std::string wire = std::string(method) + " " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!token.empty()) wire += "Authorization: Bearer " + token + "\r\n";
+  if (gzip) wire += "Accept-Encoding: gzip, deflate, br\r\n";
   wire += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   return wire;
 }
@@ -316,7 +335,9 @@ struct Run {
   std::vector<double> settledChangesSinceMs;
   std::vector<double> settledMutateMs;
   std::vector<double> loginMs;
+  bool gzip = true;
   std::size_t snapshotBytes = 0;
+  std::size_t snapshotWireBytes = 0;
   std::size_t changesSinceBytes = 0;
   int snapshotFailures = 0;
   int accepted = 0;
@@ -378,7 +399,8 @@ asio::awaitable<Reply> snapshotOf(const Collaborator& collaborator, const Run& r
   const std::string target = whole ? "/api/wifi/snapshot"
                                                            : "/api/wifi/snapshot?depuis=" + collaborator.revision +
                                                                  "&instance=" + collaborator.instance;
-  co_return co_await exchange(run.server, collaborator.source, requestText("GET", target, collaborator.token, ""));
+  co_return co_await exchange(run.server, collaborator.source,
+                              requestText("GET", target, collaborator.token, "", run.gzip));
 }
 
 // Waits until `at`; false once the run is over.
@@ -407,6 +429,7 @@ asio::awaitable<void> refreshLoop(Collaborator& collaborator, Run& run) {
       if (values[0].empty()) {
         (collaborator.revision.empty() ? run.firstSnapshotMs : run.snapshotMs).push_back(reply.ms);
         run.snapshotBytes = reply.body.size();
+        run.snapshotWireBytes = reply.wireBytes;
       } else {
         run.changesSinceMs.push_back(reply.ms);
         if (settled) run.settledChangesSinceMs.push_back(reply.ms);
@@ -621,6 +644,7 @@ int runBench(const Options& options) {
               started["port"].get<int>(), started["start_ms"].get<double>());
 
   Run run;
+  run.gzip = options.gzip;
   run.server = tcp::endpoint(asio::ip::address_v4::loopback(), started["port"].get<std::uint16_t>());
   std::vector<Collaborator> collaborators(static_cast<std::size_t>(options.collaborators));
   for (std::size_t i = 0; i < collaborators.size(); ++i) {
@@ -668,8 +692,9 @@ int runBench(const Options& options) {
               run.changesSinceMs.empty() ? 0.0
                                          : static_cast<double>(run.changesSinceBytes) / 1e3 /
                                                static_cast<double>(run.changesSinceMs.size()));
-  std::printf("snapshot body %.2f MB; %d accepted changes (%d new records), %d conflicts, %d failures%s%s\n",
-              static_cast<double>(run.snapshotBytes) / 1e6, run.accepted, run.created, run.conflicts, run.failures,
+  std::printf("snapshot body %.2f MB (%.2f MB sent%s); %d accepted changes (%d new records), %d conflicts, %d failures%s%s\n",
+              static_cast<double>(run.snapshotBytes) / 1e6, static_cast<double>(run.snapshotWireBytes) / 1e6,
+              run.gzip ? " as gzip" : "", run.accepted, run.created, run.conflicts, run.failures,
               run.firstFailure.empty() ? "" : ", first: ", run.firstFailure.c_str());
   for (const auto& [cause, count] : run.failuresByCause) std::printf("  failed: %s x %d\n", cause.c_str(), count);
   if (stopped.is_object() && stopped.contains("vm_hwm_kb")) {

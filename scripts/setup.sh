@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev libcurl4-openssl-dev zlib1g-dev
   libwebkit2gtk-4.1-dev
   libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev librsvg2-dev
   libgtest-dev libbenchmark-dev libqrencode-dev

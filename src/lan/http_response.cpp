@@ -22,7 +22,7 @@ std::string_view reasonPhrase(int status) {
 }
 
 std::size_t bodyLength(const HttpResponse& response) {
-  return response.body.size() + (response.sharedTail ? response.sharedTail->size() : 0);
+  return response.body.size() + (response.sharedTail ? response.sharedTail->size() : 0) + response.ending.size();
 }
 
 std::string serializeHead(const HttpResponse& response) {
@@ -43,6 +43,7 @@ std::string serializeResponse(const HttpResponse& response) {
   if (!response.omitBody) {
     text += response.body;
     if (response.sharedTail) text += *response.sharedTail;
+    text += response.ending;
   }
   return text;
 }

@@ -20,6 +20,8 @@ struct HttpResponse {
   // Written after `body`: bytes many answers share (a snapshot's bulk), held
   // by each answer without a copy.
   std::shared_ptr<const std::string> sharedTail;
+  // Written after the shared tail: what closes a compressed body.
+  std::string ending;
   std::string cacheControl = "no-store";
   std::vector<HttpHeader> extraHeaders;  // names as they are to be written
   // The answer to a HEAD request: the head as for GET, Content-Length
@@ -27,7 +29,7 @@ struct HttpResponse {
   bool omitBody = false;
 };
 
-// The body's length, the shared tail included.
+// The body's length, the shared tail and the ending included.
 std::size_t bodyLength(const HttpResponse& response);
 
 // "OK", "Not Found", ...; "Internal Server Error" for a code not listed.
@@ -37,7 +39,7 @@ std::string_view reasonPhrase(int status);
 // headers, "Connection: close" and an empty line, lines ending with CR LF.
 std::string serializeHead(const HttpResponse& response);
 
-// The head, then the body and its tail unless they are omitted.
+// The head, then the body, its tail and its ending unless they are omitted.
 std::string serializeResponse(const HttpResponse& response);
 
 // A plain-text answer whose body is the reason phrase ("Not Found").

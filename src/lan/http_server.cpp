@@ -269,9 +269,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // The answer goes out in chunks, each given the idle time to leave, so a
   // slow reader that keeps reading gets all of it.
   void writeNext() {
-    const std::string_view parts[] = {head_, response_.omitBody ? std::string_view() : response_.body,
-                                      response_.omitBody || !response_.sharedTail ? std::string_view()
-                                                                                  : *response_.sharedTail};
+    const bool body = !response_.omitBody;
+    const std::string_view parts[] = {head_, body ? response_.body : std::string_view(),
+                                      body && response_.sharedTail ? *response_.sharedTail : std::string_view(),
+                                      body ? response_.ending : std::string_view()};
     std::size_t offset = written_;
     std::string_view part;
     for (const std::string_view candidate : parts) {

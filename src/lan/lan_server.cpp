@@ -2,6 +2,7 @@
 
 #include "core/bounded_json.h"
 #include "core/text.h"
+#include "lan/gzip_stream.h"
 #include "lan/secondary_interface.h"
 #include "lan/team_routes.h"
 #include "lan/wifi_state_file.h"
@@ -32,10 +33,26 @@ Json requestObject(const HttpRequest& request) {
 }
 
 HttpResponse jsonResponse(TeamReply reply) {
-  return {.status = reply.status,
-          .contentType = std::string(kJsonType),
-          .body = std::move(reply.body),
-          .sharedTail = std::move(reply.sharedTail)};
+  HttpResponse response{.status = reply.status, .contentType = std::string(kJsonType), .body = std::move(reply.body)};
+  if (reply.sharedTail) {
+    const auto& shared = reply.sharedTail;
+    response.sharedTail = std::shared_ptr<const std::string>(shared, &shared->text);
+  }
+  return response;
+}
+
+// A snapshot's whole tables go out deflated once for every device (about a
+// tenth of their text): only the device's own head is deflated here.
+HttpResponse gzipResponse(TeamReply reply) {
+  const DeflatedPiece head = deflatePiece(reply.body);
+  const auto& shared = reply.sharedTail;
+  HttpResponse response{.status = reply.status,
+                        .contentType = std::string(kJsonType),
+                        .body = std::string(gzipHead()) + head.bytes,
+                        .sharedTail = std::shared_ptr<const std::string>(shared, &shared->deflated.bytes),
+                        .ending = gzipEnding(followedBy(head.sum, shared->deflated.sum))};
+  response.extraHeaders.push_back({.name = "Content-Encoding", .value = "gzip"});
+  return response;
 }
 
 Result<Json> parseSnapshot(std::string_view text) {
@@ -275,7 +292,10 @@ Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
   if (hasTables && principalTexts_) previous = std::move(principalTexts_);
   TableRowTexts rowTexts = principalTextsOf(*snapshot);
   std::vector<std::pair<std::string, std::string>> changed;
-  if (previous) changed = changedRowsBetween(*previous, rowTexts);
+  if (previous) {
+    changed = changedRowsBetween(*previous, rowTexts);
+    principalTexts_ = rowTexts;
+  }
   std::lock_guard lock(runtime_.mutex);
   if (hasTables && !previous) {
     applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts));
@@ -340,17 +360,19 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
     if (reply.saveState) toSave = stateText();
     const WifiState& state = runtime_.state;
     pending = !state.mutations.empty() || state.accountsChanged || state.invitationsChanged;
-    std::shared_ptr<const std::string> replaced;
+    std::shared_ptr<const SharedSnapshot> replaced;
     if (reply.tailSource) {
       // A snapshot at a new revision: joined without the lock, then kept for
       // the next devices.
       lock.unlock();
-      joinSharedTail(reply);
+      joinSharedTail(reply, snapshots_);
       lock.lock();
       replaced = keepSharedTail(runtime_.state, reply);
     }
     lock.unlock();
-    response = jsonResponse(std::move(reply));
+    const std::string* accepted = request.header("accept-encoding");
+    const bool gzip = reply.sharedTail && accepted != nullptr && acceptsGzip(*accepted);
+    response = gzip ? gzipResponse(std::move(reply)) : jsonResponse(std::move(reply));
   } catch (const std::exception& error) {
     response = jsonResponse(teamRefusal(500, std::string("Erreur interne : ") + error.what()));
   }

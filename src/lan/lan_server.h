@@ -134,6 +134,7 @@ class LanServer {
   // one's tables, against which the next is compared.
   std::mutex refresh_;
   std::optional<TableRowTexts> principalTexts_;
+  SharedSnapshotMaker snapshots_;
   std::uint64_t stateTextsMade_ = 0;  // under runtime_.mutex
   std::mutex statePending_;
   std::optional<StateText> pendingState_;  // under statePending_

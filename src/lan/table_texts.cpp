@@ -51,36 +51,4 @@ TablesSource tablesSource(const nlohmann::json& tables, const TableRowTexts& tex
   return source;
 }
 
-std::string joinTables(const TablesSource& source) {
-  std::size_t size = 2;
-  for (const auto& table : source) {
-    size += table.name.size() + 8 + table.whole.size() + table.rows.size();
-    for (const auto& row : table.rows) size += row->size();
-  }
-  std::string text;
-  text.reserve(size);
-  text += '{';
-  bool firstTable = true;
-  for (const auto& table : source) {
-    if (!firstTable) text += ',';
-    firstTable = false;
-    text += compactJson(nlohmann::json(table.name));
-    text += ':';
-    if (table.isWhole) {
-      text += table.whole;
-      continue;
-    }
-    text += '[';
-    bool firstRow = true;
-    for (const auto& row : table.rows) {
-      if (!firstRow) text += ',';
-      firstRow = false;
-      text += *row;
-    }
-    text += ']';
-  }
-  text += '}';
-  return text;
-}
-
 }  // namespace lexora::lan

@@ -54,7 +54,4 @@ using TablesSource = std::vector<TableSource>;
 // The members of `tables` in its keys' order, as a dump writes them.
 TablesSource tablesSource(const nlohmann::json& tables, const TableRowTexts& texts);
 
-// The tables object written as compactJson would write it.
-std::string joinTables(const TablesSource& source);
-
 }  // namespace lexora::lan

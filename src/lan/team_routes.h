@@ -12,16 +12,6 @@
 
 namespace lexora::lan {
 
-// What a snapshot's shared part (structure, tables, tombstones) is joined
-// from at one revision, taken under the state lock: the rows' texts are
-// shared, not copied.
-struct SnapshotSource {
-  std::uint64_t revision = 0;
-  std::string structure;
-  TablesSource tables;
-  std::string tombstones;
-};
-
 // What a team route answers: a status and its JSON text, keys in ascending
 // byte order. Each route runs under the state lock and touches nothing but
 // the state it is given.
@@ -29,7 +19,7 @@ struct TeamReply {
   int status = 200;
   std::string body;
   // Written after `body`: a snapshot's shared part.
-  std::shared_ptr<const std::string> sharedTail;
+  std::shared_ptr<const SharedSnapshot> sharedTail;
   // A shared part still to be joined, by joinSharedTail once the lock is
   // released.
   std::optional<SnapshotSource> tailSource;
@@ -37,13 +27,15 @@ struct TeamReply {
   bool saveState = false;
 };
 
-// Joins the reply's shared part from its source, if it has one; needs no lock.
-void joinSharedTail(TeamReply& reply);
-// Keeps a shared part just joined for the next snapshots of its revision,
+// Makes the reply's shared part from its source, if it has one; needs no
+// lock.
+void joinSharedTail(TeamReply& reply, SharedSnapshotMaker& maker);
+// Keeps a shared part just made for the next snapshots of its revision,
 // unless a later one is kept already; under the state lock. Answers the part
 // it replaced, for the caller to let go once the lock is released.
-std::shared_ptr<const std::string> keepSharedTail(WifiState& state, const TeamReply& reply);
-// The whole body: `body`, then the shared part, joined if it is still to be.
+std::shared_ptr<const SharedSnapshot> keepSharedTail(WifiState& state, const TeamReply& reply);
+// The whole body as text: `body`, then the shared part, joined if it is
+// still to be.
 std::string replyText(TeamReply reply);
 
 // Everything a route needs besides the state and the request.

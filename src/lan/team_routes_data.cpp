@@ -101,32 +101,24 @@ TeamReply upsertRecord(WifiState& state, const Json& request, const std::string&
 
 }  // namespace
 
-void joinSharedTail(TeamReply& reply) {
+void joinSharedTail(TeamReply& reply, SharedSnapshotMaker& maker) {
   if (!reply.tailSource || reply.sharedTail) return;
-  const SnapshotSource& source = *reply.tailSource;
-  std::string tables = joinTables(source.tables);
-  std::string text;
-  text.reserve(source.structure.size() + tables.size() + source.tombstones.size() + 40);
-  text += R"("structure":)";
-  text += source.structure;
-  text += R"(,"tables":)";
-  text += tables;
-  text += R"(,"tombstones":)";
-  text += source.tombstones;
-  text += '}';
-  reply.sharedTail = std::make_shared<const std::string>(std::move(text));
+  reply.sharedTail = std::make_shared<const SharedSnapshot>(maker.make(*reply.tailSource));
 }
 
-std::shared_ptr<const std::string> keepSharedTail(WifiState& state, const TeamReply& reply) {
+std::shared_ptr<const SharedSnapshot> keepSharedTail(WifiState& state, const TeamReply& reply) {
   if (!reply.tailSource || !reply.sharedTail) return nullptr;
-  if (state.sharedSnapshotText && state.sharedSnapshotRevision >= reply.tailSource->revision) return nullptr;
+  if (state.sharedSnapshot && state.sharedSnapshotRevision >= reply.tailSource->revision) return nullptr;
   state.sharedSnapshotRevision = reply.tailSource->revision;
-  return std::exchange(state.sharedSnapshotText, reply.sharedTail);
+  return std::exchange(state.sharedSnapshot, reply.sharedTail);
 }
 
 std::string replyText(TeamReply reply) {
-  joinSharedTail(reply);
-  if (reply.sharedTail) reply.body += *reply.sharedTail;
+  if (reply.sharedTail) {
+    reply.body += reply.sharedTail->text;
+  } else if (reply.tailSource) {
+    reply.body += sharedPartText(*reply.tailSource);
+  }
   return std::move(reply.body);
 }
 
@@ -214,8 +206,8 @@ TeamReply teamSnapshot(WifiState& state, const TeamContext& context, std::string
   // The whole tables: a shared part made once per revision and written after
   // this head without a copy.
   reply.body += "," + instance + "," + revision + ",";
-  if (state.sharedSnapshotText && state.sharedSnapshotRevision == state.revision) {
-    reply.sharedTail = state.sharedSnapshotText;
+  if (state.sharedSnapshot && state.sharedSnapshotRevision == state.revision) {
+    reply.sharedTail = state.sharedSnapshot;
   } else {
     reply.tailSource = SnapshotSource{.revision = state.revision,
                                       .structure = compactJson(state.structure),

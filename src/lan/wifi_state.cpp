@@ -173,10 +173,10 @@ void forgetChangedRows(WifiState& state) {
 }
 
 std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableRowTexts& before,
-                                                                    const TableRowTexts& after) {
+                                                                    TableRowTexts& after) {
   std::vector<std::pair<std::string, std::string>> changed;
   static const TableTexts kNone;
-  for (const auto& [table, texts] : after) {
+  for (auto& [table, texts] : after) {
     const auto previous = before.find(table);
     const TableTexts& old = previous == before.end() ? kNone : previous->second;
     for (const auto& [id, position] : texts.positions) {
@@ -185,6 +185,8 @@ std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableR
       const auto was = old.positions.find(id);
       if (was == old.positions.end() || *old.rows[was->second] != *texts.rows[position]) {
         changed.emplace_back(table, id);
+      } else {
+        texts.rows[position] = old.rows[was->second];
       }
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "lan/shared_snapshot.h"
 #include "lan/table_texts.h"
 
 #include <nlohmann/json.hpp>
@@ -89,7 +90,7 @@ struct WifiState {
   // What every device's snapshot shares (structure, tables, tombstones) as
   // JSON members, made once per revision outside the lock and handed to each
   // answer without a copy: each change moves the revision.
-  std::shared_ptr<const std::string> sharedSnapshotText;
+  std::shared_ptr<const SharedSnapshot> sharedSnapshot;
   std::uint64_t sharedSnapshotRevision = 0;
   // This run of the server: a revision names the same tables only within it.
   std::string instance;
@@ -151,9 +152,11 @@ void noteChangedRow(WifiState& state, const std::string& table, const std::strin
 void forgetChangedRows(WifiState& state);
 
 // The rows of each table that differ between two sets of texts (written,
-// added or removed), as {table, id}.
+// added or removed), as {table, id}. The rows of `after` that did not change
+// take over the texts of `before`, so that what was made of those texts
+// (compressed runs of a snapshot) is made again only for the rows changed.
 std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableRowTexts& before,
-                                                                    const TableRowTexts& after);
+                                                                    TableRowTexts& after);
 
 // Applies one accepted change (upsert or delete) to the tables and their
 // texts; an upsert finds its row by the texts' positions.

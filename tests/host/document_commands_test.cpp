@@ -106,7 +106,9 @@ TEST_F(DocumentCommandsTest, PdfIsSavedUnderItsNameAndOpenedOnlyWhenAsked) {
     EXPECT_EQ(file, documents() / core::applicationFolderName() / name);
     EXPECT_NE(pdfText(file).find(c.text), std::string::npos) << pdfText(file);
     EXPECT_EQ(launched.size(), c.opened ? 1u : 0u);
-    if (c.opened && !launched.empty()) EXPECT_EQ(launched[0].back(), file.string());
+    if (c.opened && !launched.empty()) {
+      EXPECT_EQ(launched[0].back(), file.string());
+    }
   }
 }
 

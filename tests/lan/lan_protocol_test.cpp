@@ -1,4 +1,5 @@
 #include "lan/lan_server.h"
+#include "support/gunzip.h"
 #include "support/http_client.h"
 #include "support/temp_dir.h"
 
@@ -201,6 +202,56 @@ TEST_F(LanProtocol, DevicesAreSentWhatChangedSinceTheirRevisionUntilTheServerRes
   EXPECT_FALSE(again.contains("depuis"));
   EXPECT_NE(again["instance"], held["instance"]);
   EXPECT_EQ(again["tables"]["dossiers_cabinet"].size(), 1u);
+}
+
+TEST_F(LanProtocol, WholeSnapshotsGoOutGzipToTheDevicesThatTakeIt) {
+  LanServer server(kInterface, options());
+  const std::uint16_t port = startOn(server, snapshotText(3000));
+  const std::string token = signIn(port, "marie");
+  const auto asked = [&](const std::string& target, const std::string& encodings) {
+    std::string request = get(target, token);
+    request.insert(request.size() - 2, "Accept-Encoding: " + encodings + "\r\n");
+    return lexora::testing::exchange(port, request);
+  };
+  Json principal = Json::parse(snapshotText(3000));
+  auto& rows = principal["tables"]["dossiers_cabinet"];
+  const std::function<void()> steps[] = {
+      [] {},
+      [&] {
+        const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "op-1"},
+                             {"record", {{"id", "r1500"}, {"note", "changée"}}}};
+        ASSERT_EQ(send(port, post("/api/wifi/mutate", change, token)).first, 200);
+      },
+      [&] {
+        rows[10]["note"] = "changée";
+        rows.erase(2000);
+        rows.push_back({{"id", "n1"}});
+        ASSERT_TRUE(server.updateSnapshot(principal.dump()).ok());
+      },
+      [&] {
+        rows[2999]["note"] = "encore";
+        ASSERT_TRUE(server.updateSnapshot(principal.dump()).ok());
+      },
+  };
+  for (std::size_t step = 0; step < std::size(steps); ++step) {
+    steps[step]();
+    const auto plain = lexora::testing::exchange(port, get("/api/wifi/snapshot", token));
+    ASSERT_EQ(plain.status, 200) << "step " << step;
+    EXPECT_EQ(plain.header("content-encoding"), "") << "step " << step;
+    const auto gzip = asked("/api/wifi/snapshot", "br, gzip;q=0.8, deflate");
+    EXPECT_EQ(gzip.header("content-encoding"), "gzip") << "step " << step;
+    EXPECT_EQ(gzip.header("content-length"), std::to_string(gzip.body.size())) << "step " << step;
+    EXPECT_LT(gzip.body.size() * 4, plain.body.size()) << "step " << step;
+    EXPECT_EQ(lexora::testing::gunzip(gzip.body), plain.body) << "step " << step;
+  }
+  // Refused gzip, and answers of only what changed, go out as text.
+  EXPECT_EQ(asked("/api/wifi/snapshot", "gzip;q=0").header("content-encoding"), "");
+  const Json held = send(port, get("/api/wifi/snapshot", token)).second;
+  const auto changes = asked("/api/wifi/snapshot?depuis=" + std::to_string(held["revision"].get<std::uint64_t>()) +
+                                 "&instance=" + held["instance"].get<std::string>(),
+                             "gzip");
+  EXPECT_EQ(changes.header("content-encoding"), "");
+  EXPECT_TRUE(Json::parse(changes.body).contains("depuis"));
 }
 
 TEST_F(LanProtocol, FailedSignInsWaitPerPeerAddress) {
@@ -461,7 +512,9 @@ TEST_F(LanProtocol, ComputationRequestsAreCheckedBeforeTheHook) {
     const auto [status, body] = send(c.port, c.request);
     const std::string label = c.request.substr(0, 60);
     EXPECT_EQ(status, c.status) << label;
-    if (!c.answer.is_null()) EXPECT_EQ(body, c.answer) << label;
+    if (!c.answer.is_null()) {
+      EXPECT_EQ(body, c.answer) << label;
+    }
     const auto given = gate.given();
     if (c.given.is_null()) {
       EXPECT_EQ(given.size(), before) << label;

@@ -1,4 +1,5 @@
 #include "lan/team_routes.h"
+#include "support/gunzip.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ class TeamProtocol : public ::testing::Test {
   }
 
   WifiState state_ = initialState();
+  SharedSnapshotMaker maker_;
   SignInThrottle throttle_;
   int tokens_ = 0;
 };
@@ -217,7 +219,7 @@ TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
     // As the server does: the first snapshot of a revision joins the shared
     // part and keeps it, the next one is written from what was kept.
     TeamReply first = teamSnapshot(state_, at(kNow, token));
-    joinSharedTail(first);
+    joinSharedTail(first, maker_);
     (void)keepSharedTail(state_, first);
     const TeamReply second = teamSnapshot(state_, at(kNow, token));
     EXPECT_FALSE(second.tailSource.has_value()) << "step " << step;
@@ -232,6 +234,11 @@ TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
                        {"tombstones", state_.tombstones}};
     EXPECT_EQ(body, compactJson(full)) << "step " << step;
     EXPECT_EQ(replyText(second), body) << "step " << step;
+    // Its deflated form, runs kept from the earlier steps, says the same.
+    const DeflatedPiece& deflated = first.sharedTail->deflated;
+    EXPECT_EQ(testing::gunzip(std::string(gzipHead()) + deflated.bytes + gzipEnding(deflated.sum)),
+              first.sharedTail->text)
+        << "step " << step;
   }
   std::vector<std::string> ids;
   for (const auto& row : state_.tables[std::string(kTable)]) ids.push_back(row["id"]);
@@ -243,9 +250,9 @@ TEST_F(TeamProtocol, AnOlderSharedPartNeverReplacesALaterOne) {
   TeamReply older = teamSnapshot(state_, at(kNow, token));
   ASSERT_EQ(upsert(token, {{"op_uuid", "a"}, {"record", {{"id", "n1"}}}}).status, 200);
   TeamReply later = teamSnapshot(state_, at(kNow, token));
-  joinSharedTail(later);
+  joinSharedTail(later, maker_);
   (void)keepSharedTail(state_, later);
-  joinSharedTail(older);
+  joinSharedTail(older, maker_);
   EXPECT_EQ(keepSharedTail(state_, older), nullptr);
   EXPECT_EQ(teamSnapshot(state_, at(kNow, token)).sharedTail, later.sharedTail);
   EXPECT_EQ(parsed(teamSnapshot(state_, at(kNow, token)))["tables"][std::string(kTable)].size(), 2u);
