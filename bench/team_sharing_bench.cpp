@@ -31,6 +31,8 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
+#include <zlib.h>
+
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -68,6 +70,8 @@ constexpr auto kSettled = 15s;
 constexpr auto kRequestTimeout = 30s;
 // Far above a snapshot of 10 000 records (about 9 MB).
 constexpr std::size_t kMaxReplyBytes = 256 * 1024 * 1024;
+// Holds a snapshot's members before its tables.
+constexpr std::size_t kInflatedHeadBytes = 16 * 1024;
 
 struct Options {
   int seconds = 60;
@@ -252,8 +256,8 @@ bool prepareStore(const std::filesystem::path& data, const Options& options, con
 
 struct Reply {
   int status = 0;  // 0: no answer
-  std::string body;          // inflated when it came as gzip
-  std::size_t wireBytes = 0;  // the body as it came
+  std::string body;  // as it came
+  bool gzip = false;
   std::string error;  // why there was no answer
   double ms = 0;
 };
@@ -290,18 +294,27 @@ asio::awaitable<Reply> exchange(tcp::endpoint server, asio::ip::address_v4 sourc
   if (headEnd == std::string::npos) co_return reply;
   std::from_chars(received.data() + 9, received.data() + 12, reply.status);
   reply.body = received.substr(headEnd + 4);
-  reply.wireBytes = reply.body.size();
   // The head is the server's own, written in one case.
-  if (std::string_view(received.data(), headEnd).find("\r\nContent-Encoding: gzip") != std::string_view::npos) {
-    auto text = testing::gunzip(reply.body);
-    if (!text) {
-      reply.status = 0;
-      reply.error = "gzip illisible";
-      co_return reply;
-    }
-    reply.body = std::move(*text);
-  }
+  reply.gzip = std::string_view(received.data(), headEnd).find("\r\nContent-Encoding: gzip") != std::string_view::npos;
   co_return reply;
+}
+
+// The members of a snapshot that came as gzip before its tables: inflating a whole snapshot on the one thread that times
+// every request would delay the others' timings.
+std::string inflatedHead(const std::string& body, std::size_t bytes) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return {};
+  std::string head(bytes, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+  stream.avail_in = static_cast<uInt>(body.size());
+  stream.next_out = reinterpret_cast<Bytef*>(head.data());
+  stream.avail_out = static_cast<uInt>(head.size());
+  const int result = inflate(&stream, Z_SYNC_FLUSH);
+  head.resize(result == Z_OK || result == Z_STREAM_END ? head.size() - stream.avail_out : 0);
+  inflateEnd(&stream);
+  // The members before the tables, as an object of their own.
+  const std::size_t tables = head.find(R"(,"structure":)");
+  return tables == std::string::npos ? std::string() : head.substr(0, tables) + "}";
 }
 
 std::string requestText(std::string_view method, std::string_view path, const std::string& token,
@@ -425,11 +438,11 @@ asio::awaitable<void> refreshLoop(Collaborator& collaborator, Run& run) {
     ++collaborator.refreshes;
     static constexpr std::string_view kKeys[] = {"depuis", "instance", "revision"};
     std::string values[std::size(kKeys)];
-    if (reply.status == 200 && core::readJsonMembers(reply.body, kKeys, values) && !values[2].empty()) {
+    const std::string text = reply.gzip ? inflatedHead(reply.body, kInflatedHeadBytes) : reply.body;
+    if (reply.status == 200 && core::readJsonMembers(text, kKeys, values) && !values[2].empty()) {
       if (values[0].empty()) {
         (collaborator.revision.empty() ? run.firstSnapshotMs : run.snapshotMs).push_back(reply.ms);
-        run.snapshotBytes = reply.body.size();
-        run.snapshotWireBytes = reply.wireBytes;
+        run.snapshotWireBytes = reply.body.size();
       } else {
         run.changesSinceMs.push_back(reply.ms);
         if (settled) run.settledChangesSinceMs.push_back(reply.ms);
@@ -519,14 +532,16 @@ asio::awaitable<void> prepareCollaborators(std::vector<Collaborator>& collaborat
     if (collaborator.token.empty()) co_return;
   }
   const Reply first = co_await snapshotOf(collaborators.front(), run);
-  const Json snapshot = Json::parse(first.body, nullptr, false);
+  const std::string text = first.gzip ? testing::gunzip(first.body).value_or("") : first.body;
+  const Json snapshot = Json::parse(text, nullptr, false);
+  run.snapshotBytes = text.size();
   if (first.status != 200 || !snapshot.is_object()) {
     noteFailure(run, "snapshot", first);
     co_return;
   }
   const Json& rows = snapshot["tables"][run.table];
   std::printf("base: %zu records of %s, snapshot %.1f MB, first snapshot %.0f ms\n", rows.size(), run.table.c_str(),
-              static_cast<double>(first.body.size()) / 1e6, first.ms);
+              static_cast<double>(text.size()) / 1e6, first.ms);
   run.baseRecords = rows.size();
   for (std::size_t i = 0; i < rows.size(); ++i) collaborators[i % collaborators.size()].records.push_back(rows[i]);
   ready = true;

@@ -13,12 +13,17 @@ namespace lexora::lan {
 
 namespace {
 
+// The fastest level: the first snapshot of a base is deflated whole while a
+// device waits (10 000 rows in about 50 ms against 120 at the default level),
+// for a body a sixth larger.
+constexpr int kLevel = 1;
+
 // A deflate stream without zlib's or gzip's own framing: the member's head
 // and ending are written here, around pieces made apart.
 class RawDeflater {
  public:
   RawDeflater() {
-    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
       throw std::runtime_error("deflateInit2");
     }
   }

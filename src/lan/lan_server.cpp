@@ -36,7 +36,7 @@ HttpResponse jsonResponse(TeamReply reply) {
   HttpResponse response{.status = reply.status, .contentType = std::string(kJsonType), .body = std::move(reply.body)};
   if (reply.sharedTail) {
     const auto& shared = reply.sharedTail;
-    response.sharedTail = std::shared_ptr<const std::string>(shared, &shared->text);
+    response.sharedTail = std::shared_ptr<const std::string>(shared, &shared->text());
   }
   return response;
 }
@@ -49,8 +49,8 @@ HttpResponse gzipResponse(TeamReply reply) {
   HttpResponse response{.status = reply.status,
                         .contentType = std::string(kJsonType),
                         .body = std::string(gzipHead()) + head.bytes,
-                        .sharedTail = std::shared_ptr<const std::string>(shared, &shared->deflated.bytes),
-                        .ending = gzipEnding(followedBy(head.sum, shared->deflated.sum))};
+                        .sharedTail = std::shared_ptr<const std::string>(shared, &shared->deflated().bytes),
+                        .ending = gzipEnding(followedBy(head.sum, shared->deflated().sum))};
   response.extraHeaders.push_back({.name = "Content-Encoding", .value = "gzip"});
   return response;
 }
@@ -294,6 +294,12 @@ Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
   std::vector<std::pair<std::string, std::string>> changed;
   if (previous) {
     changed = changedRowsBetween(*previous, rowTexts);
+    // A row a device changed reads, once the principal wrote it, as the
+    // device sent it: the text the devices were given stands.
+    {
+      std::lock_guard lock(runtime_.mutex);
+      shareEqualTexts(runtime_.state.tableRowTexts, rowTexts, changed);
+    }
     principalTexts_ = rowTexts;
   }
   std::lock_guard lock(runtime_.mutex);

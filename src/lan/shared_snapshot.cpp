@@ -123,15 +123,14 @@ std::string sharedPartText(const SnapshotSource& source) {
   return std::move(joining.text);
 }
 
-SharedSnapshot SharedSnapshotMaker::make(const SnapshotSource& source) {
-  SharedSnapshot shared{.text = sharedPartText(source)};
+std::shared_ptr<const SharedSnapshot> SharedSnapshotMaker::make(SnapshotSource source) {
   std::lock_guard lock(mutex_);
   ++made_;
   Deflating deflating(*this);
   walkSharedPart(source, deflating);
-  shared.deflated = deflating.finish();
+  DeflatedPiece deflated = deflating.finish();
   forgetUnused();
-  return shared;
+  return std::make_shared<const SharedSnapshot>(std::move(source), std::move(deflated));
 }
 
 const DeflatedPiece& SharedSnapshotMaker::runPiece(std::span<const RowText> rows, bool afterComma,

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace lexora::lan {
@@ -23,12 +25,29 @@ struct SnapshotSource {
   std::string tombstones;
 };
 
+// The shared part's text alone.
+std::string sharedPartText(const SnapshotSource& source);
+
 // A revision's shared part, made once outside the state lock and written
-// after each device's own head: as text, and deflated for the browsers that
-// take gzip.
-struct SharedSnapshot {
-  std::string text;
-  DeflatedPiece deflated;
+// after each device's own head: deflated for the browsers, which all take
+// gzip, and as text, joined only when a device first asks for it (the text
+// of 10 000 rows is 6 MB to write).
+class SharedSnapshot {
+ public:
+  SharedSnapshot(SnapshotSource source, DeflatedPiece deflated)
+      : source_(std::move(source)), deflated_(std::move(deflated)) {}
+
+  const DeflatedPiece& deflated() const { return deflated_; }
+  const std::string& text() const {
+    std::call_once(joined_, [this] { text_ = sharedPartText(source_); });
+    return text_;
+  }
+
+ private:
+  SnapshotSource source_;
+  DeflatedPiece deflated_;
+  mutable std::once_flag joined_;
+  mutable std::string text_;
 };
 
 // Makes shared parts, keeping the deflated runs of rows (and the texts
@@ -36,12 +55,9 @@ struct SharedSnapshot {
 // whose rows changed, not the whole base. Runs end at rows picked by their
 // text's address, so that an inserted or removed row moves no boundary but
 // its own. Safe from several threads.
-// The shared part's text alone.
-std::string sharedPartText(const SnapshotSource& source);
-
 class SharedSnapshotMaker {
  public:
-  SharedSnapshot make(const SnapshotSource& source);
+  std::shared_ptr<const SharedSnapshot> make(SnapshotSource source);
 
  private:
   struct Run {

@@ -103,7 +103,7 @@ TeamReply upsertRecord(WifiState& state, const Json& request, const std::string&
 
 void joinSharedTail(TeamReply& reply, SharedSnapshotMaker& maker) {
   if (!reply.tailSource || reply.sharedTail) return;
-  reply.sharedTail = std::make_shared<const SharedSnapshot>(maker.make(*reply.tailSource));
+  reply.sharedTail = maker.make(*reply.tailSource);
 }
 
 std::shared_ptr<const SharedSnapshot> keepSharedTail(WifiState& state, const TeamReply& reply) {
@@ -115,7 +115,7 @@ std::shared_ptr<const SharedSnapshot> keepSharedTail(WifiState& state, const Tea
 
 std::string replyText(TeamReply reply) {
   if (reply.sharedTail) {
-    reply.body += reply.sharedTail->text;
+    reply.body += reply.sharedTail->text();
   } else if (reply.tailSource) {
     reply.body += sharedPartText(*reply.tailSource);
   }

@@ -200,6 +200,21 @@ std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableR
   return changed;
 }
 
+void shareEqualTexts(const TableRowTexts& from, TableRowTexts& into,
+                     const std::vector<std::pair<std::string, std::string>>& rows) {
+  for (const auto& [table, id] : rows) {
+    const auto source = from.find(table);
+    const auto target = into.find(table);
+    if (source == from.end() || target == into.end()) continue;
+    const auto had = source->second.positions.find(id);
+    const auto has = target->second.positions.find(id);
+    if (had == source->second.positions.end() || has == target->second.positions.end()) continue;
+    const RowText& text = source->second.rows[had->second];
+    RowText& given = target->second.rows[has->second];
+    if (*text == *given) given = text;
+  }
+}
+
 void applyChange(Json& tables, TableRowTexts& texts, const Json& mutation) {
   const std::string table = core::textMember(mutation, "table");
   Json& rows = tables[table];

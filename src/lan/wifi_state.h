@@ -158,6 +158,11 @@ void forgetChangedRows(WifiState& state);
 std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableRowTexts& before,
                                                                     TableRowTexts& after);
 
+// The listed rows of `into` whose text equals their text in `from` take
+// over `from`'s, as changedRowsBetween does for the rows that did not change.
+void shareEqualTexts(const TableRowTexts& from, TableRowTexts& into,
+                     const std::vector<std::pair<std::string, std::string>>& rows);
+
 // Applies one accepted change (upsert or delete) to the tables and their
 // texts; an upsert finds its row by the texts' positions.
 void applyChange(Json& tables, TableRowTexts& texts, const Json& mutation);

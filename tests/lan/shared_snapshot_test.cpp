@@ -83,10 +83,9 @@ TEST(SharedSnapshotMaker, EveryPartDeflatesToItsText) {
   SharedSnapshotMaker maker;
   for (std::size_t step = 0; step < std::size(steps); ++step) {
     steps[step]();
-    const SharedSnapshot shared = maker.make(source);
-    EXPECT_EQ(shared.text, sharedPartText(source)) << "step " << step;
-    EXPECT_EQ(testing::gunzip(member(shared.deflated)), shared.text) << "step " << step;
-    const auto parsed = nlohmann::json::parse("{" + shared.text);
+    const auto shared = maker.make(source);
+    EXPECT_EQ(testing::gunzip(member(shared->deflated())), sharedPartText(source)) << "step " << step;
+    const auto parsed = nlohmann::json::parse("{" + shared->text());
     EXPECT_EQ(parsed["tables"]["audiences_avocat"].size(), rows.size()) << "step " << step;
     EXPECT_EQ(parsed["tables"]["notes"], 4) << "step " << step;
   }

@@ -235,9 +235,9 @@ TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
     EXPECT_EQ(body, compactJson(full)) << "step " << step;
     EXPECT_EQ(replyText(second), body) << "step " << step;
     // Its deflated form, runs kept from the earlier steps, says the same.
-    const DeflatedPiece& deflated = first.sharedTail->deflated;
+    const DeflatedPiece& deflated = first.sharedTail->deflated();
     EXPECT_EQ(testing::gunzip(std::string(gzipHead()) + deflated.bytes + gzipEnding(deflated.sum)),
-              first.sharedTail->text)
+              first.sharedTail->text())
         << "step " << step;
   }
   std::vector<std::string> ids;
@@ -444,6 +444,30 @@ TEST_F(TeamProtocol, TooManyChangesOrForgottenOnesAreSentAsEverything) {
   for (std::size_t i = 0; i < kChangedRowsKept; ++i) noteChangedRow(state_, std::string(kTable), "r1");
   EXPECT_EQ(state_.changedRows.size(), kChangedRowsKept);
   EXPECT_FALSE(parsed(teamSnapshot(state_, at(kNow, token), query)).contains("depuis"));
+}
+
+// Texts kept from one snapshot of the principal to the next are what the
+// compressed runs of the devices' snapshots are kept by.
+TEST(RowTexts, RowsThatReadTheSameKeepTheTextsAlreadyMade) {
+  const std::string table(kTable);
+  const TableRowTexts before = rowTextsOf({{table, Json::array({{{"id", "a"}}, {{"id", "b"}}, {{"id", "c"}}})}});
+  TableRowTexts after =
+      rowTextsOf({{table, Json::array({{{"id", "a"}}, {{"id", "b"}, {"n", 2}}, {{"id", "c"}}, {{"id", "d"}}})}});
+  const auto changed = changedRowsBetween(before, after);
+  EXPECT_EQ(changed, (std::vector<std::pair<std::string, std::string>>{{table, "b"}, {table, "d"}}));
+  const auto& kept = before.at(table).rows;
+  const auto& made = after.at(table).rows;
+  EXPECT_EQ(made[0], kept[0]);
+  EXPECT_EQ(made[2], kept[2]);
+  EXPECT_NE(made[1], kept[1]);
+  // The server's own texts of the changed rows: b as the principal now
+  // reads it, d otherwise.
+  const TableRowTexts server =
+      rowTextsOf({{table, Json::array({{{"id", "d"}, {"n", 1}}, {{"id", "b"}, {"n", 2}}})}});
+  shareEqualTexts(server, after, changed);
+  EXPECT_EQ(made[1], server.at(table).rows[1]);
+  EXPECT_NE(made[3], server.at(table).rows[0]);
+  EXPECT_EQ(*made[3], R"({"id":"d"})");
 }
 
 TEST_F(TeamProtocol, HandEditedRowsNeitherBreakNorRepeatInSnapshots) {
