@@ -231,9 +231,15 @@ test('a collaborator joins on the local network, works online and offline, and i
     await collaborator.setViewportSize(PHONE);
     await snapshot(collaborator, 'premier-acces-390');
     await collaborator.setViewportSize(DESKTOP);
+    // The whole tables come once, as gzip, which the browser inflates itself.
+    const wholeTables = collaborator.waitForResponse(
+      (response) => new URL(response.url()).pathname === '/api/wifi/snapshot' && !new URL(response.url()).search,
+      { timeout: 60_000 },
+    );
     // The PIN and password derivations run in the page: a while on a busy machine.
     await collaborator.getByRole('button', { name: "Enregistrer mes accès et ouvrir l'application" }).click();
     await banner(collaborator).waitFor({ timeout: 60_000 });
+    assert.equal((await wholeTables).headers()['content-encoding'], 'gzip');
     assert.equal(await bannerText(collaborator), `Connecté au Wi-Fi équipe · ${COLLABORATOR.name} (Opérateur)`);
     await collaborator.getByText('Mode collaborateur', { exact: true }).waitFor();
     await collaborator.getByText('Wi-Fi synchronisé', { exact: true }).waitFor();
