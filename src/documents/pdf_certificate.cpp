@@ -4,13 +4,11 @@
 #include "documents/pdf_canvas.h"
 #include "documents/pdf_fonts.h"
 #include "documents/pdf_palette.h"
+#include "documents/pdf_stream.h"
 #include "documents/whatsapp_link.h"
-
-#include <cairo-pdf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace lexora::documents {
@@ -247,18 +245,6 @@ class CertificateLayout {
   double y_;
 };
 
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDestroy {
-  void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 Result<std::string> renderCertificatePdf(const Certificate& certificate) {
@@ -266,26 +252,9 @@ Result<std::string> renderCertificatePdf(const Certificate& certificate) {
   if (!fonts) return fonts.failure();
   const BrandImages images;
   const int pageCount = CertificateLayout(nullptr, fonts.value(), certificate, images, 0).run();
-
-  std::string pdf;
-  const PageGeometry& geometry = pageGeometry(certificate.orientation);
-  const std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-      cairo_pdf_surface_create_for_stream(appendBytes, &pdf, geometry.widthPt, geometry.heightPt));
-  const std::string title = certificateTitle(certificate.kind);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "TALMOR Lexora Pro");
-  {
-    const std::unique_ptr<cairo_t, ContextDestroy> cairo(cairo_create(surface.get()));
-    CertificateLayout(cairo.get(), fonts.value(), certificate, images, pageCount).run();
-    cairo_surface_finish(surface.get());
-    if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-      return Error{
-          std::string("Le PDF n'a pas pu être produit (") + cairo_status_to_string(cairo_status(cairo.get())) + ").",
-          ErrorKind::Failure};
-    }
-  }
-  return pdf;
+  return drawPdf(pageGeometry(certificate.orientation),
+                 {.title = certificateTitle(certificate.kind), .day = certificate.dateDelivrance},
+                 [&](cairo_t* cairo) { CertificateLayout(cairo, fonts.value(), certificate, images, pageCount).run(); });
 }
 
 }  // namespace lexora::documents

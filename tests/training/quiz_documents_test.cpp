@@ -124,7 +124,9 @@ TEST(Certificates, PdfCarriesTheTitleTheLearnerTheBodyAndTheBrand) {
           "Réussite : 02/03/2026", "Délivré le : 02/03/2026", "avec la note vérifiée de 16/20 (seuil requis : 14/20).",
           "Module validé", "Consultations juridiques — Note 16/20", "Fait à Brazzaville, le 02/03/2026",
           "POUR TALMOR", "Le Manager", std::string(core::managerName), "WhatsApp officiel : +242 06 600 00 00",
-          "Réf. CERT-LEX-MODULE3-4821 · Page 1 sur 1", "Pages:           1"}) {
+          "Réf. CERT-LEX-MODULE3-4821 · Page 1 sur 1", "Pages:           1",
+          // Dated by its day of issue: the same certificate gives the same bytes all day.
+          "CreationDate:    Mon Mar  2 00:00:00 2026 UTC"}) {
       EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
   }
