@@ -1,5 +1,6 @@
 #include "agenda/agenda_settings.h"
 
+#include "core/characters.h"
 #include "core/schema.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ Result<std::map<std::string, std::vector<std::string>, std::less<>>> readFollowe
   for (const auto& module : core::modules()) followed[std::string(module.id)];
   for (const auto& [moduleId, fields] : value.items()) {
     const core::ModuleDefinition* module = core::moduleById(moduleId);
-    if (module == nullptr) return refused("module inconnu « " + moduleId + " ».");
+    if (module == nullptr) return refused("module inconnu « " + core::messageExcerpt(moduleId) + " ».");
     if (!fields.is_array() || fields.size() > module->champs.size()) {
       return refused("une liste de champs date est attendue pour " + moduleId + ".");
     }
@@ -41,7 +42,7 @@ Result<std::map<std::string, std::vector<std::string>, std::less<>>> readFollowe
       const core::FieldDefinition* definition =
           field.is_string() ? module->field(field.get_ref<const std::string&>()) : nullptr;
       if (definition == nullptr || definition->type != core::FieldType::Date) {
-        return refused(field.dump() + " n'est pas un champ date du module " + moduleId + ".");
+        return refused(core::messageExcerpt(field.dump()) + " n'est pas un champ date du module " + moduleId + ".");
       }
     }
   }
@@ -79,7 +80,7 @@ Result<std::vector<Day>> readHolidays(const json& value) {
   std::vector<Day> days;
   for (const auto& item : value) {
     const auto day = item.is_string() ? parseIsoDay(item.get_ref<const std::string&>()) : std::nullopt;
-    if (!day) return refused("jour férié invalide " + item.dump() + " (AAAA-MM-JJ attendu).");
+    if (!day) return refused("jour férié invalide " + core::messageExcerpt(item.dump()) + " (AAAA-MM-JJ attendu).");
     days.push_back(*day);
   }
   std::sort(days.begin(), days.end());

@@ -42,6 +42,15 @@ inline std::string_view leadingCharacters(std::string_view utf8, std::size_t cou
   return utf8.substr(0, end);
 }
 
+// What a message shows of a value it did not accept: the value's first
+// characters, "…" standing for the rest, so that a huge value is not sent
+// back whole.
+inline std::string messageExcerpt(std::string_view utf8) {
+  constexpr std::size_t kShown = 60;
+  const std::string_view shown = leadingCharacters(utf8, kShown);
+  return shown.size() == utf8.size() ? std::string(utf8) : std::string(shown) + "…";
+}
+
 // Appends one code point to `out` in UTF-8.
 inline void appendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {

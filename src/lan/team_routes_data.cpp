@@ -1,3 +1,4 @@
+#include "core/characters.h"
 #include "core/json_members.h"
 #include "core/schema.h"
 #include "core/timestamps.h"
@@ -231,7 +232,7 @@ TeamReply teamMutate(WifiState& state, const Json& request, const TeamContext& c
   std::string opUuid = core::textMember(request, "op_uuid");
   if (table.empty() || opUuid.empty()) return teamRefusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
   // Accounts, settings and the journal are the principal's alone.
-  if (!core::isModuleTable(table)) return teamRefusal(400, "Table inconnue : " + table + ".");
+  if (!core::isModuleTable(table)) return teamRefusal(400, "Table inconnue : " + core::messageExcerpt(table) + ".");
   if (knowsOpUuid(state, opUuid)) {
     return teamAnswer(200, {{"ok", true}, {"idempotent", true}, {"revision", state.revision}});
   }

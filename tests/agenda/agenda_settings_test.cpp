@@ -36,7 +36,7 @@ TEST(AgendaSettings, ReadsAValidObjectInOrder) {
 TEST(AgendaSettings, RefusesWhatIsNotASetting) {
   const std::string prefix = "Réglages des échéances : ";
   struct Case {
-    std::string_view pointer;
+    std::string pointer;
     json value;
     std::string message;
   };
@@ -46,6 +46,10 @@ TEST(AgendaSettings, RefusesWhatIsNotASetting) {
       {"/champsSuivis/module2", json::parse(R"(["date_ouverture"])"),
        "\"date_ouverture\" n'est pas un champ date du module module2."},
       {"/champsSuivis/module2", "date_audience", "une liste de champs date est attendue pour module2."},
+      // A huge value is shown by its first characters only.
+      {"/champsSuivis/module2", json::array({std::string(100000, 'x')}),
+       "\"" + std::string(59, 'x') + "… n'est pas un champ date du module module2."},
+      {"/champsSuivis/" + std::string(100000, 'm'), json::array(), "module inconnu « " + std::string(60, 'm') + "… »."},
       {"/rappelsMinutes", json::parse("[1, 2, 3, 4, 5, 6]"), "au plus 5 rappels, chacun de 0 à 43200 minutes."},
       {"/rappelsMinutes", json::parse("[-1]"), "au plus 5 rappels, chacun de 0 à 43200 minutes."},
       {"/rappelsMinutes", json::parse("[60.5]"), "au plus 5 rappels, chacun de 0 à 43200 minutes."},
@@ -59,7 +63,7 @@ TEST(AgendaSettings, RefusesWhatIsNotASetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pointer);
     json given = validSettings();
-    given[json::json_pointer(std::string(c.pointer))] = c.value;
+    given[json::json_pointer(c.pointer)] = c.value;
     const auto read = agendaSettingsFromJson(given);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error(), prefix + c.message);

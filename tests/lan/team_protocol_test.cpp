@@ -659,6 +659,8 @@ TEST_F(TeamProtocol, MutateRefusesIncompleteChangesAndOtherTables) {
       {{{"type", "upsert"}, {"op_uuid", "x"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
       {{{"type", "upsert"}, {"table", "comptes"}, {"op_uuid", "x"}, {"record", {{"id", "c-prop"}}}}, 400,
        "Table inconnue : comptes."},
+      {{{"type", "upsert"}, {"table", std::string(100000, 't')}, {"op_uuid", "x"}}, 400,
+       "Table inconnue : " + std::string(60, 't') + "…."},
       {{{"type", "rename"}, {"table", kTable}, {"op_uuid", "x"}}, 400, "Type de mutation inconnu."},
       {{{"type", "delete"}, {"table", kTable}, {"op_uuid", "x"}}, 400, "Identifiant à supprimer manquant."},
       {{{"type", "upsert"}, {"table", kTable}, {"op_uuid", "x"}, {"record", "r1"}}, 400, "Enregistrement manquant."},
@@ -667,8 +669,9 @@ TEST_F(TeamProtocol, MutateRefusesIncompleteChangesAndOtherTables) {
   };
   for (const auto& c : cases) {
     const auto reply = teamMutate(state_, c.change, at(kNow, token));
-    EXPECT_EQ(reply.status, c.status) << c.change.dump();
-    EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.change.dump();
+    const std::string label = c.change.dump().substr(0, 200);
+    EXPECT_EQ(reply.status, c.status) << label;
+    EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << label;
   }
   EXPECT_TRUE(state_.mutations.empty());
   EXPECT_EQ(state_.revision, 0u);
