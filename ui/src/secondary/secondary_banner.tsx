@@ -30,7 +30,7 @@ export function SecondaryBanner(props: SecondaryBannerProps) {
   const pending = pendingText(props.enAttente);
   return (
     <div
-      class="bandeau-wifi"
+      class="bandeau bandeau-wifi"
       role="status"
       aria-label="Connexion Wi-Fi équipe"
       style={{ background: props.enLigne ? BANNER_ONLINE_COLOUR : BANNER_OFFLINE_COLOUR }}

@@ -126,7 +126,7 @@ export function HelpScreen() {
       <div class="aide-sujets" role="group" aria-label="Sujets d'aide">
         <button
           type="button"
-          class={sujet === null ? 'aide-sujet actif' : 'aide-sujet'}
+          class="pastille"
           aria-pressed={sujet === null}
           onClick={() => setSujet(null)}
         >
@@ -137,7 +137,7 @@ export function HelpScreen() {
           <button
             key={candidate.id}
             type="button"
-            class={sujet === candidate.id ? 'aide-sujet actif' : 'aide-sujet'}
+            class="pastille"
             aria-pressed={sujet === candidate.id}
             title={candidate.nom}
             onClick={() => setSujet(candidate.id)}

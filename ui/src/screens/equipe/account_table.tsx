@@ -12,7 +12,7 @@ interface AccountTableProps {
 // collaborators are invited again, revoked or re-activated from here.
 export function AccountTable({ comptes, busy, onInvite, onSetActive }: AccountTableProps) {
   return (
-    <section class="equipe-section" aria-labelledby="equipe-comptes-titre">
+    <section class="panneau equipe-section" aria-labelledby="equipe-comptes-titre">
       <h2 id="equipe-comptes-titre">Comptes de l'équipe</h2>
       <table class="equipe-tableau" aria-labelledby="equipe-comptes-titre">
         <thead>

@@ -12,7 +12,7 @@ interface CodeVerificationProps {
 export function CodeVerification({ busy, onVerify }: CodeVerificationProps) {
   const [code, setCode] = useState('');
   return (
-    <section class="equipe-section" aria-labelledby="equipe-verification-titre">
+    <section class="panneau equipe-section" aria-labelledby="equipe-verification-titre">
       <h2 id="equipe-verification-titre">Vérifier un code d'invitation (15 minutes)</h2>
       <form
         class="equipe-verification"

@@ -41,7 +41,7 @@ export function CollaboratorForm(props: CollaboratorFormProps) {
   };
 
   return (
-    <section class="equipe-section" aria-labelledby="equipe-creation-titre">
+    <section class="panneau equipe-section" aria-labelledby="equipe-creation-titre">
       <h2 id="equipe-creation-titre">Créer un collaborateur &amp; générer son invitation (15 min)</h2>
       <form
         noValidate

@@ -12,7 +12,7 @@ interface InvitationPanelProps {
 export function InvitationPanel({ shown, onCopyLink, onCopyMessage, onWhatsApp }: InvitationPanelProps) {
   const { invitation } = shown;
   return (
-    <section class="equipe-section equipe-invitation" aria-labelledby="equipe-invitation-titre">
+    <section class="panneau equipe-section equipe-invitation" aria-labelledby="equipe-invitation-titre">
       <h2 id="equipe-invitation-titre" class="visuellement-cache">
         Invitation de {invitation.nom_complet}
       </h2>

@@ -17,7 +17,7 @@ interface SharingCardProps {
 // signed in now.
 export function SharingCard({ status, busy, roleOf, onToggle, onRevokeDevice, onApercu, onImprimer }: SharingCardProps) {
   return (
-    <section class="equipe-section" aria-labelledby="equipe-partage-titre">
+    <section class="panneau equipe-section" aria-labelledby="equipe-partage-titre">
       <h2 id="equipe-partage-titre">Partage Wi-Fi local multi-appareils</h2>
       <p class="equipe-explication">
         Transformez cet appareil maître en serveur Wi-Fi local (zéro cloud). Vos collaborateurs se connectent via leur

@@ -51,7 +51,7 @@ export function SyncPackageSection({ say, addConflicts, refreshCounts, onSession
   };
 
   return (
-    <section class="equipe-section" aria-labelledby="equipe-sync-titre">
+    <section class="panneau equipe-section" aria-labelledby="equipe-sync-titre">
       <h2 id="equipe-sync-titre">Paquet de synchronisation</h2>
       <p class="equipe-explication">
         Sans réseau commun, deux installations échangent leurs fiches par fichier : exportez le paquet ici, importez-le

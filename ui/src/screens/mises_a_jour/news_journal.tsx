@@ -14,7 +14,7 @@ export function NewsJournal({ versions }: { versions: readonly ChangeLogVersion[
           <button
             key={filter}
             type="button"
-            class={filter === filtre ? 'maj-filtre actif' : 'maj-filtre'}
+            class="pastille"
             aria-pressed={filter === filtre}
             onClick={() => setFiltre(filter)}
           >

@@ -98,7 +98,7 @@ export function DeadlineSection({ say, showError }: DeadlineSectionProps) {
   };
 
   return (
-    <section class="parametres-section" aria-labelledby="parametres-echeances-titre">
+    <section class="panneau parametres-section" aria-labelledby="parametres-echeances-titre">
       <h2 id="parametres-echeances-titre">Échéances & rappels</h2>
       <p class="parametres-explication">
         Les dates suivies alimentent le radar du tableau de bord, le calendrier, l'export .ics et les rappels de cet

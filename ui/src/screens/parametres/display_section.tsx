@@ -33,7 +33,7 @@ export function DisplaySection({ say, showError }: DisplaySectionProps) {
   };
 
   return (
-    <section class="parametres-section" aria-labelledby="parametres-affichage-titre">
+    <section class="panneau parametres-section" aria-labelledby="parametres-affichage-titre">
       <h2 id="parametres-affichage-titre">Affichage des formulaires, sauvegardes chiffrées et mises à jour</h2>
       <div class="parametres-affichage">
         <div class="parametres-curseurs">

@@ -23,7 +23,7 @@ export function IdentitySection({ structure, countries, onChange, onSave }: Iden
   const country = countryByCode(countries, structure.paysCode);
 
   return (
-    <section class="parametres-section" aria-labelledby="parametres-identite-titre">
+    <section class="panneau parametres-section" aria-labelledby="parametres-identite-titre">
       <h2 id="parametres-identite-titre">Identité de votre entreprise et documents A4</h2>
       <form
         noValidate

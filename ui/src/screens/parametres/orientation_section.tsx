@@ -8,7 +8,7 @@ import { ORIENTATION_SETTINGS, orientationConfirmation, ORIENTATIONS_RESET_MESSA
 export function OrientationSection({ say }: { say(message: string): void }) {
   const [memoire, setMemoire] = useState(() => readOrientations(preferencesStore()));
   return (
-    <section class="parametres-section" aria-labelledby="parametres-orientation-titre">
+    <section class="panneau parametres-section" aria-labelledby="parametres-orientation-titre">
       <h2 id="parametres-orientation-titre">Orientation par défaut des impressions et exports PDF</h2>
       <p class="parametres-explication">
         Choisissez l'orientation mémorisée (Portrait ou Paysage) pour vos impressions directes et fichiers PDF. Vous

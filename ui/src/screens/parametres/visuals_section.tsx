@@ -73,7 +73,7 @@ function ImageCard({ slot, structure, current, save, showError }: ImageCardProps
 
 export function VisualsSection(props: VisualsSectionProps) {
   return (
-    <section class="parametres-section" aria-labelledby="parametres-visuels-titre">
+    <section class="panneau parametres-section" aria-labelledby="parametres-visuels-titre">
       <h2 id="parametres-visuels-titre">Logo, signature et cachet client sur vos documents A4 (UNI-17)</h2>
       <div class="parametres-visuels">
         {IMAGE_SLOTS.map((slot) => (
