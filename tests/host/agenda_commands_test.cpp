@@ -1,25 +1,10 @@
 #include "host/app_server_fixture.h"
 
-#include "host/cli.h"
-
-#include <fstream>
-#include <sstream>
-
 namespace lexora::host {
 namespace {
 
 // The deadline commands through the real app server, the owner signed in.
-class AgendaCommandsTest : public lexora::testing::AppServerTest {
- protected:
-  void SetUp() override {
-    AppServerTest::SetUp();
-    if (HasFatalFailure()) return;
-    owner = createOwner();
-    ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
-  }
-
-  std::string owner;
-};
+using AgendaCommandsTest = lexora::testing::OwnerWithExamplesTest;
 
 // The examples hold three hearings (04/12, 08/12 and 11/12/2026, the last
 // "Renvoyée") with their deadlines 18/12, 22/12/2026 and 15/01/2027.
@@ -104,11 +89,9 @@ TEST_F(AgendaCommandsTest, ExportsTheCalendarFromTheDayGiven) {
   const Json saved = resultOf("exporter_calendrier_ics", {{"aujourdhui", "2026-12-14"}}, owner);
   EXPECT_EQ(saved["nomFichier"], "echeances-lex.ics");
   EXPECT_EQ(saved["evenements"], 3);
-  std::ifstream file(saved["chemin"].get<std::string>(), std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  EXPECT_NE(text.str().find("UID:ex-module2-2-date_echeance_delai@lexora\r\n"), std::string::npos);
-  EXPECT_EQ(text.str().find("UID:ex-module2-1-date_audience@lexora"), std::string::npos);
+  const std::string text = lexora::testing::readFile(saved["chemin"].get<std::string>());
+  EXPECT_NE(text.find("UID:ex-module2-2-date_echeance_delai@lexora\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("UID:ex-module2-1-date_audience@lexora"), std::string::npos);
 }
 
 }  // namespace
