@@ -29,7 +29,7 @@ Json invitationsForServer(const Json& stored) {
   return invitations;
 }
 
-Result<std::string> buildTeamSnapshot(store::RecordStore& store) {
+Result<lan::PrincipalSnapshot> readTeamSnapshot(store::RecordStore& store) {
   auto structure = store::readStructure(store);
   if (!structure) return structure.failure();
   auto accounts = accounts::readAccounts(store);
@@ -40,28 +40,27 @@ Result<std::string> buildTeamSnapshot(store::RecordStore& store) {
   if (!tombstones) return tombstones.failure();
 
   const auto& profile = core::appProfile();
-  Json head = {{"app_nom", std::string(profile.nom)},
-               {"app_version", std::string(profile.version)},
-               {"identifiant_paquet", std::string(profile.identifiantPaquet)},
-               {"structure", std::move(structure).value()},
-               {"comptes", std::move(accounts).value()},
-               {"invitations", invitationsForServer(invitations->value_or(Json()))},
-               {"tombstones", Json::array()}};
-  for (const auto& tombstone : *tombstones) head["tombstones"].push_back(tombstone.toJson());
-
-  std::string text = head.dump(-1, ' ', false, Json::error_handler_t::replace);
-  text.pop_back();  // the closing brace: the tables follow
-  text += ",\"tables\":{";
-  bool first = true;
+  lan::PrincipalSnapshot snapshot;
+  snapshot.head = {{"app_nom", std::string(profile.nom)},
+                   {"app_version", std::string(profile.version)},
+                   {"identifiant_paquet", std::string(profile.identifiantPaquet)},
+                   {"structure", std::move(structure).value()},
+                   {"comptes", std::move(accounts).value()},
+                   {"invitations", invitationsForServer(invitations->value_or(Json()))},
+                   {"tombstones", Json::array()}};
+  for (const auto& tombstone : *tombstones) snapshot.head["tombstones"].push_back(tombstone.toJson());
   for (const auto& module : core::modules()) {
-    auto rows = store.readRawRows(module.table, false);
+    auto rows = store.readRowTexts(module.table, false);
     if (!rows) return rows.failure();
-    if (!first) text += ',';
-    first = false;
-    text += Json(std::string(module.table)).dump() + ':' + *rows;
+    snapshot.tables.emplace_back(std::string(module.table), std::move(rows).value());
   }
-  text += "}}";
-  return text;
+  return snapshot;
+}
+
+Result<std::string> buildTeamSnapshot(store::RecordStore& store) {
+  auto snapshot = readTeamSnapshot(store);
+  if (!snapshot) return snapshot.failure();
+  return lan::principalSnapshotText(*snapshot);
 }
 
 }  // namespace lexora::host

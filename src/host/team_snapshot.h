@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "lan/principal_rows.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
@@ -20,8 +21,11 @@ nlohmann::json invitationsForServer(const nlohmann::json& stored);
 // What the local-network server serves, from the store: the application's
 // identity, the settings, every account in full (sign-in compares their
 // hashes), the invitations, the module tables without training records and
-// the tombstones, as JSON text. The tables are joined as the store holds
-// them, never parsed here.
+// the tombstones. The rows stay the texts the store holds, never parsed
+// here: the server parses those it has not seen.
+Result<lan::PrincipalSnapshot> readTeamSnapshot(store::RecordStore& store);
+
+// The same as one JSON text.
 Result<std::string> buildTeamSnapshot(store::RecordStore& store);
 
 }  // namespace lexora::host

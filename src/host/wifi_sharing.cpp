@@ -224,9 +224,9 @@ Status WifiSharing::refreshSnapshot() {
   const core::TimePoint now = options_.server.clock();
   const auto elapsed = now - snapshotTime_;
   if (!refreshAtOnce_ && elapsed >= decltype(elapsed)::zero() && elapsed < options_.pullInterval) return Done{};
-  auto snapshot = buildTeamSnapshot(store_);
+  auto snapshot = readTeamSnapshot(store_);
   if (!snapshot) return snapshot.failure();
-  if (auto updated = server_->updateSnapshot(*snapshot); !updated) return updated.failure();
+  if (auto updated = server_->updateSnapshot(std::move(snapshot).value()); !updated) return updated.failure();
   snapshotMark_ = *mark;
   snapshotTime_ = now;
   refreshAtOnce_ = false;

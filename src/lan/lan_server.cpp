@@ -189,6 +189,7 @@ Result<Json> LanServer::start(std::uint16_t port, std::string_view snapshotJson)
   std::lock_guard lifecycle(lifecycle_);
   if (auto snapshot = parseSnapshot(snapshotJson)) {
     std::lock_guard refresh(refresh_);
+    principalRows_.forget();
     TableRowTexts rowTexts = principalTextsOf(*snapshot);
     std::lock_guard lock(runtime_.mutex);
     applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts));
@@ -287,10 +288,28 @@ Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
   // The rows' texts are written, and compared with the principal's previous
   // ones, before the lock, not under it.
   std::lock_guard refresh(refresh_);
+  // Rows given in one text are not known by their stored texts.
+  principalRows_.forget();
   const bool hasTables = snapshot->is_object() && snapshot->contains("tables");
   std::optional<TableRowTexts> previous;
   if (hasTables && principalTexts_) previous = std::move(principalTexts_);
   TableRowTexts rowTexts = principalTextsOf(*snapshot);
+  return applyPrincipal(std::move(snapshot.value()), std::move(rowTexts), std::move(previous));
+}
+
+Result<Json> LanServer::updateSnapshot(PrincipalSnapshot snapshot) {
+  if (!snapshot.head.is_object()) return Error{"Snapshot invalide : objet attendu."};
+  std::lock_guard refresh(refresh_);
+  std::optional<TableRowTexts> previous = std::exchange(principalTexts_, std::nullopt);
+  auto [tables, rowTexts] = principalRows_.read(std::move(snapshot.tables));
+  principalTexts_ = rowTexts;
+  Json principal = std::move(snapshot.head);
+  principal["tables"] = std::move(tables);
+  return applyPrincipal(std::move(principal), std::move(rowTexts), std::move(previous));
+}
+
+Json LanServer::applyPrincipal(Json&& snapshot, TableRowTexts&& rowTexts, std::optional<TableRowTexts>&& previous) {
+  const bool hasTables = snapshot.is_object() && snapshot.contains("tables");
   std::vector<std::pair<std::string, std::string>> changed;
   if (previous) {
     changed = changedRowsBetween(*previous, rowTexts);
@@ -304,9 +323,9 @@ Result<Json> LanServer::updateSnapshot(std::string_view snapshotJson) {
   }
   std::lock_guard lock(runtime_.mutex);
   if (hasTables && !previous) {
-    applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts));
+    applySnapshot(runtime_.state, std::move(snapshot), std::move(rowTexts));
   } else {
-    applySnapshot(runtime_.state, std::move(snapshot.value()), std::move(rowTexts), changed);
+    applySnapshot(runtime_.state, std::move(snapshot), std::move(rowTexts), changed);
   }
   return Json{{"ok", true}, {"revision", runtime_.state.revision}};
 }

@@ -4,6 +4,7 @@
 #include "core/timestamps.h"
 #include "lan/http_server.h"
 #include "lan/local_address.h"
+#include "lan/principal_rows.h"
 #include "lan/resource_table.h"
 #include "lan/sign_in_throttle.h"
 #include "lan/wifi_state.h"
@@ -93,6 +94,9 @@ class LanServer {
 
   // {ok, revision} after applying the snapshot; its text must parse.
   Result<Json> updateSnapshot(std::string_view snapshotJson);
+  // The same from the rows as stored: only the rows whose text changed since
+  // the last such snapshot are parsed.
+  Result<Json> updateSnapshot(PrincipalSnapshot snapshot);
   Json pullMutations();
   // Revokes every session of that token; the first of them as it was, if any.
   std::optional<TeamSession> revokeSession(std::string_view token);
@@ -111,6 +115,9 @@ class LanServer {
   // The texts of the snapshot's tables, kept as the principal's last ones;
   // under refresh_.
   TableRowTexts principalTextsOf(const Json& snapshot);
+  // Applies the principal's snapshot, its rows compared with the previous
+  // one's texts when there are any; under refresh_.
+  Json applyPrincipal(Json&& snapshot, TableRowTexts&& rowTexts, std::optional<TableRowTexts>&& previous);
   // The state file's next text, numbered, made under the state lock; nothing
   // when no file is kept.
   struct StateText {
@@ -134,6 +141,7 @@ class LanServer {
   // one's tables, against which the next is compared.
   std::mutex refresh_;
   std::optional<TableRowTexts> principalTexts_;
+  PrincipalRows principalRows_;  // under refresh_
   SharedSnapshotMaker snapshots_;
   std::uint64_t stateTextsMade_ = 0;  // under runtime_.mutex
   std::mutex statePending_;

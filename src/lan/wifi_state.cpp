@@ -183,10 +183,12 @@ std::vector<std::pair<std::string, std::string>> changedRowsBetween(const TableR
       // A row without a text id (hand-edited) cannot be named to a device.
       if (id.empty()) continue;
       const auto was = old.positions.find(id);
-      if (was == old.positions.end() || *old.rows[was->second] != *texts.rows[position]) {
+      const RowText* held = was == old.positions.end() ? nullptr : &old.rows[was->second];
+      // The same text read again is the same pointer: no compare.
+      if (held == nullptr || (*held != texts.rows[position] && **held != *texts.rows[position])) {
         changed.emplace_back(table, id);
       } else {
-        texts.rows[position] = old.rows[was->second];
+        texts.rows[position] = *held;
       }
     }
   }

@@ -486,27 +486,42 @@ Result<std::vector<Json>> RecordStore::readAll(std::string_view table) {
   });
 }
 
+void RecordStore::visitRawRows(std::string_view table, bool training,
+                               const std::function<void(std::string_view)>& visit) {
+  // IS rather than =: a row without the flag reads as not training, not
+  // NULL. CASE, for its order: SQLite's JSON functions fail on a row that is
+  // not JSON, which is left out like one that is not an object.
+  auto query = database_->statement("SELECT donnees FROM " + quoted(table) +
+                                    " WHERE CASE WHEN json_valid(donnees) THEN"
+                                    " json_type(donnees) = 'object' AND"
+                                    " (json_type(donnees, '$.est_formation') IS 'true') = ?1"
+                                    " ELSE 0 END ORDER BY cle");
+  query->bind(1, std::int64_t{training ? 1 : 0});
+  while (query->step()) {
+    // Nested too deep for the other readers: left out here as well.
+    const std::string_view row = query->columnText(0);
+    if (core::nestsWithin(row)) visit(row);
+  }
+}
+
 Result<std::string> RecordStore::readRawRows(std::string_view table, bool training) {
   if (!isStoreTable(table)) return unknownTable(table);
   return guarded([&]() -> Result<std::string> {
-    // IS rather than =: a row without the flag reads as not training, not
-    // NULL. CASE, for its order: SQLite's JSON functions fail on a row that is
-    // not JSON, which is left out like one that is not an object.
-    auto query = database_->statement("SELECT donnees FROM " + quoted(table) +
-                                      " WHERE CASE WHEN json_valid(donnees) THEN"
-                                      " json_type(donnees) = 'object' AND"
-                                      " (json_type(donnees, '$.est_formation') IS 'true') = ?1"
-                                      " ELSE 0 END ORDER BY cle");
-    query->bind(1, std::int64_t{training ? 1 : 0});
     std::string rows = "[";
-    while (query->step()) {
-      // Nested too deep for the other readers: left out here as well.
-      const std::string_view row = query->columnText(0);
-      if (!core::nestsWithin(row)) continue;
+    visitRawRows(table, training, [&rows](std::string_view row) {
       if (rows.size() > 1) rows += ',';
       rows += row;
-    }
+    });
     rows += ']';
+    return rows;
+  });
+}
+
+Result<std::vector<std::string>> RecordStore::readRowTexts(std::string_view table, bool training) {
+  if (!isStoreTable(table)) return unknownTable(table);
+  return guarded([&]() -> Result<std::vector<std::string>> {
+    std::vector<std::string> rows;
+    visitRawRows(table, training, [&rows](std::string_view row) { rows.emplace_back(row); });
     return rows;
   });
 }

@@ -87,6 +87,8 @@ class RecordStore {
   // module table is answered without building every record. A row that is
   // not a JSON object, or nests deeper than core::kMaxJsonDepth, is left out.
   Result<std::string> readRawRows(std::string_view table, bool training);
+  // The same rows, each its own text.
+  Result<std::vector<std::string>> readRowTexts(std::string_view table, bool training);
   // readRawRows of both kinds in one reading, for a whole-base copy: appends
   // to `out` the rows that are not training then those that are, separated
   // by commas (one before the first when `out` does not end with '[').
@@ -161,6 +163,8 @@ class RecordStore {
   bool hasRow(std::string_view table, std::string_view key);
   // The rows of a query that read as JSON objects.
   std::vector<Json> selectRows(const std::string& sql);
+  // Each row's text that readRawRows answers, in its order.
+  void visitRawRows(std::string_view table, bool training, const std::function<void(std::string_view)>& visit);
   void putRow(std::string_view table, std::string_view key, const Json& row);
   // A restore's last writes: the organisation record when given, then its
   // journal entry.

@@ -254,6 +254,94 @@ TEST_F(LanProtocol, WholeSnapshotsGoOutGzipToTheDevicesThatTakeIt) {
   EXPECT_TRUE(Json::parse(changes.body).contains("depuis"));
 }
 
+// The principal's snapshot as the host hands it over: the rows as the store
+// holds their texts, which need not be compact.
+PrincipalSnapshot storedSnapshot(const Json& principal) {
+  PrincipalSnapshot snapshot;
+  for (const auto& [key, value] : principal.items()) {
+    if (key != "tables") snapshot.head[key] = value;
+  }
+  for (const auto& [name, rows] : principal["tables"].items()) {
+    auto& texts = snapshot.tables.emplace_back(name, std::vector<std::string>{}).second;
+    for (const auto& row : rows) texts.push_back(row.dump(2));
+  }
+  return snapshot;
+}
+
+TEST_F(LanProtocol, RowsHandedAsStoredTextsServeWhatTheWholeTextServes) {
+  // One clock for both, so that the changes they stamp read the same.
+  LanServerOptions one = options();
+  const core::TimePoint start = core::systemNow();
+  one.clock = [start] { return start; };
+  LanServer fromText(kInterface, one);
+  LanServerOptions other = one;
+  other.stateFolder = dir_.path() / "autre";
+  LanServer fromRows(kInterface, other);
+  struct Side {
+    LanServer& server;
+    std::uint16_t port;
+    std::string token;
+  };
+  Side sides[] = {{fromText, startOn(fromText, snapshotText(50)), {}}, {fromRows, startOn(fromRows, snapshotText(50)), {}}};
+  for (auto& side : sides) side.token = signIn(side.port, "marie");
+
+  Json principal = Json::parse(snapshotText(50));
+  auto& rows = principal["tables"]["dossiers_cabinet"];
+  const auto refresh = [&] {
+    ASSERT_TRUE(fromText.updateSnapshot(principal.dump()).ok());
+    ASSERT_TRUE(fromRows.updateSnapshot(storedSnapshot(principal)).ok());
+  };
+  const auto deviceChange = [&](const std::string& id, const std::string& note, const std::string& op) {
+    const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", op},
+                         {"record", {{"id", id}, {"version_enregistrement", 1}, {"note", note}}}};
+    for (auto& side : sides) ASSERT_EQ(send(side.port, post("/api/wifi/mutate", change, side.token)).first, 200);
+  };
+  const std::function<void()> steps[] = {
+      [&] { refresh(); },
+      [&] {
+        rows[3]["note"] = "changée";
+        refresh();
+      },
+      // A change the principal has not taken yet is laid over its snapshot.
+      [&] {
+        deviceChange("r7", "du collaborateur", "op-1");
+        refresh();
+      },
+      [&] {
+        for (auto& side : sides) (void)side.server.pullMutations();
+        rows[7] = {{"id", "r7"}, {"version_enregistrement", 2}, {"note", "du collaborateur"}};
+        rows.erase(10);
+        rows.push_back({{"id", "n1"}, {"version_enregistrement", 1}});
+        refresh();
+      },
+      [&] {
+        principal["tables"]["conventions_honoraires"] = Json::array({{{"id", "h1"}, {"montant", 150000}}});
+        principal["structure"]["nomOrganisme"] = "Cabinet Durand & Associés";
+        refresh();
+      },
+      [&] { refresh(); },
+  };
+  // Each answer as a device reads it, but for the run's own instance.
+  const auto answer = [&](const Side& side, const std::string& target) {
+    Json body = send(side.port, get(target, side.token)).second;
+    body.erase("instance");
+    return body;
+  };
+  std::uint64_t held = 0;
+  const auto since = [&](const Side& side) {
+    const Json whole = send(side.port, get("/api/wifi/snapshot", side.token)).second;
+    return answer(side, "/api/wifi/snapshot?depuis=" + std::to_string(held) +
+                            "&instance=" + whole["instance"].get<std::string>());
+  };
+  for (std::size_t step = 0; step < std::size(steps); ++step) {
+    steps[step]();
+    const Json whole = answer(sides[0], "/api/wifi/snapshot");
+    EXPECT_EQ(whole, answer(sides[1], "/api/wifi/snapshot")) << "step " << step;
+    EXPECT_EQ(since(sides[0]), since(sides[1])) << "step " << step;
+    held = whole["revision"].get<std::uint64_t>();
+  }
+}
+
 TEST_F(LanProtocol, FailedSignInsWaitPerPeerAddress) {
   LanServer server(kInterface, options());
   const std::uint16_t port = startOn(server);
