@@ -463,9 +463,15 @@ TEST_F(RecordStoreTest, RawRowsMatchTheParsedRowsOfEachMode) {
     const auto raw = store->readRawRows("dossiers_cabinet", training);
     ASSERT_TRUE(raw.ok()) << raw.error();
     EXPECT_EQ(Json::parse(*raw), expected) << (training ? "training" : "real");
+    const auto texts = store->readRowTexts("dossiers_cabinet", training);
+    ASSERT_TRUE(texts.ok()) << texts.error();
+    Json separate = Json::array();
+    for (const auto& text : *texts) separate.push_back(Json::parse(text));
+    EXPECT_EQ(separate, expected) << (training ? "training" : "real");
   }
   EXPECT_EQ(store->readRawRows("conventions_honoraires", false).value(), "[]");
   EXPECT_FALSE(store->readRawRows("inconnue", false).ok());
+  EXPECT_FALSE(store->readRowTexts("inconnue", false).ok());
 }
 
 TEST_F(RecordStoreTest, RestoreIsAllOrNothing) {
