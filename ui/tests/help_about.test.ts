@@ -43,7 +43,7 @@ describe('help screen', () => {
       '3. Sauvegardes chiffrées et sécurité',
     ]);
     expect(buttonNamed(root, 'Prise en main')?.getAttribute('aria-pressed')).toBe('true');
-    expect(texts('.aide-sujets .pastille')).toEqual(['Prise en main', ...served.contexte.modules.map((module) => module.nomCourt)]);
+    expect(texts('.aide-sujets .bouton-bascule')).toEqual(['Prise en main', ...served.contexte.modules.map((module) => module.nomCourt)]);
   });
 
   it('opens the training screen, the update screen and a module', () => {

@@ -126,7 +126,7 @@ export function HelpScreen() {
       <div class="aide-sujets" role="group" aria-label="Sujets d'aide">
         <button
           type="button"
-          class="pastille"
+          class="bouton bouton-bascule"
           aria-pressed={sujet === null}
           onClick={() => setSujet(null)}
         >
@@ -137,7 +137,7 @@ export function HelpScreen() {
           <button
             key={candidate.id}
             type="button"
-            class="pastille"
+            class="bouton bouton-bascule"
             aria-pressed={sujet === candidate.id}
             title={candidate.nom}
             onClick={() => setSujet(candidate.id)}

@@ -14,7 +14,7 @@ export function NewsJournal({ versions }: { versions: readonly ChangeLogVersion[
           <button
             key={filter}
             type="button"
-            class="pastille"
+            class="bouton bouton-bascule"
             aria-pressed={filter === filtre}
             onClick={() => setFiltre(filter)}
           >

@@ -57,7 +57,7 @@ export function SettingsScreen() {
           <button
             key={tab.section}
             type="button"
-            class="pastille"
+            class="bouton bouton-bascule"
             aria-pressed={section === tab.section}
             onClick={() => setSection((current) => chooseSection(current, tab.section))}
           >
@@ -65,7 +65,7 @@ export function SettingsScreen() {
           </button>
         ))}
         {section !== null && (
-          <button type="button" class="pastille" onClick={() => setSection(null)}>
+          <button type="button" class="bouton bouton-bascule" onClick={() => setSection(null)}>
             Tout afficher
           </button>
         )}
