@@ -1,5 +1,8 @@
 #include "documents/pdf_stream.h"
 
+#include "core/dates.h"
+#include "documents/pdf_images.h"
+
 #include <cairo-pdf.h>
 #include <glib.h>
 
@@ -11,9 +14,6 @@ namespace lexora::documents {
 
 namespace {
 
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
 struct ContextDestroy {
   void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
 };
@@ -25,14 +25,9 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 // JJ/MM/AAAA as the ISO date cairo takes, or nothing for another form.
 std::optional<std::string> creationDate(std::string_view date) {
-  const auto digits = [&](std::size_t from, std::size_t count) {
-    return date.substr(from, count).find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (date.size() != 10 || date[2] != '/' || date[5] != '/' || !digits(0, 2) || !digits(3, 2) || !digits(6, 4)) {
-    return std::nullopt;
-  }
-  return std::string(date.substr(6, 4)) + "-" + std::string(date.substr(3, 2)) + "-" +
-         std::string(date.substr(0, 2)) + "T00:00:00Z";
+  const core::DateValidation checked = core::validateDate(date);
+  if (!checked.valid) return std::nullopt;
+  return checked.iso + "T00:00:00Z";
 }
 
 }  // namespace
@@ -40,7 +35,7 @@ std::optional<std::string> creationDate(std::string_view date) {
 Result<std::string> drawPdf(const PageGeometry& geometry, const PdfMetadata& metadata,
                             const std::function<void(cairo_t*)>& draw) {
   std::string pdf;
-  const std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+  const std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
       cairo_pdf_surface_create_for_stream(appendBytes, &pdf, geometry.widthPt, geometry.heightPt));
   if (g_utf8_validate(metadata.title.data(), static_cast<gssize>(metadata.title.size()), nullptr)) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, metadata.title.c_str());
