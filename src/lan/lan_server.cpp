@@ -302,7 +302,8 @@ Result<Json> LanServer::updateSnapshot(PrincipalSnapshot snapshot) {
   std::lock_guard refresh(refresh_);
   std::optional<TableRowTexts> previous = std::exchange(principalTexts_, std::nullopt);
   auto [tables, rowTexts] = principalRows_.read(std::move(snapshot.tables));
-  principalTexts_ = rowTexts;
+  // With a previous snapshot, applyPrincipal keeps the texts once compared.
+  if (!previous) principalTexts_ = rowTexts;
   Json principal = std::move(snapshot.head);
   principal["tables"] = std::move(tables);
   return applyPrincipal(std::move(principal), std::move(rowTexts), std::move(previous));
