@@ -41,8 +41,9 @@ Result<Json> checkCommand(const CommandCall& call) {
 }
 
 Result<Json> installCommand(const CommandCall& call) {
-  return installUpdate(call.arguments.at("manifeste"), call.services.updates, call.services.launcher,
-                       call.services.store, core::textMember(*call.account, "identifiant"), core::systemNow());
+  return installUpdate(call.arguments.at("manifeste"), call.services.updates, call.services.verifiedOffer,
+                       call.services.launcher, call.services.store, core::textMember(*call.account, "identifiant"),
+                       core::systemNow());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace lexora::host {
 // verifier_mises_a_jour: the check of every endpoint, the manifest judged
 //   and, when verified, remembered as the offer.
 // installer_mise_a_jour: the offered manifest installed after the preventive
-//   backup.
+//   backup, when it names the package the last check verified.
 std::vector<CommandSpec> updateCommands();
 
 }  // namespace lexora::host

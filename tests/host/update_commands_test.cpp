@@ -59,6 +59,12 @@ class UpdateCommandsTest : public lexora::testing::OwnerWithExamplesTest {
     return signedManifest(keys.second, "2.2.0", digest, maker->address("/paquets/lexora-2.2.0.deb"));
   }
 
+  // The maker serves `manifest` and the owner's check verifies it.
+  void offer(const Json& manifest) {
+    maker->route(std::string(kFirstPath), 200, manifest.dump());
+    ASSERT_EQ(resultOf("verifier_mises_a_jour", Json::object(), owner)["miseAJourDisponible"], true);
+  }
+
   std::vector<std::string> journalActions() {
     std::vector<std::string> actions;
     const std::vector<Json> journal = store->readJournal().value();
@@ -113,6 +119,7 @@ TEST_F(UpdateCommandsTest, InstallRefusesABadManifestBeforeBackupOrDownload) {
 }
 
 TEST_F(UpdateCommandsTest, FailedDownloadKeepsTheBackupAndSaysLinux) {
+  offer(offeredManifest());
   maker->route("/paquets/lexora-2.2.0.deb", 200, debianPackage(500));
   const Json failed = resultOf("installer_mise_a_jour", {{"manifeste", offeredManifest()}}, owner);
   EXPECT_EQ(failed, (Json{{"ok", false},
@@ -129,9 +136,7 @@ TEST_F(UpdateCommandsTest, LowLevelCommandsAnswerJsonText) {
   ASSERT_TRUE(answer.is_string()) << answer.dump();
   EXPECT_EQ(Json::parse(answer.get<std::string>()), (Json{{"body", "occupé"}, {"error", ""}, {"status", 503}}));
 
-  maker->route(std::string(kFirstPath), 200,
-               signedManifest(keys.second, "2.2.0", digest, maker->address("/paquet.deb")).dump());
-  ASSERT_EQ(resultOf("verifier_mises_a_jour", Json::object(), owner)["miseAJourDisponible"], true);
+  offer(signedManifest(keys.second, "2.2.0", digest, maker->address("/paquet.deb")));
   maker->route("/paquet.deb", 200, package);
   const Json started = resultOf(
       "telecharger_et_lancer_maj_exe",
@@ -168,8 +173,7 @@ TEST_F(UpdateCommandsTest, DownloadCommandTakesOnlyThePackageTheVerifiedManifest
   expectRefusal(download("/paquets/lexora-2.2.0.deb", digest), 400, kNoVerifiedOffer);
   EXPECT_TRUE(maker->requests().empty());
 
-  maker->route(std::string(kFirstPath), 200, offeredManifest().dump());
-  ASSERT_EQ(resultOf("verifier_mises_a_jour", Json::object(), owner)["miseAJourDisponible"], true);
+  offer(offeredManifest());
   const std::string other = debianPackage(4096, 'y');
   const OfferedDownload refused[] = {
       {"another address", "/paquets/autre.deb", package, digest},
@@ -200,14 +204,43 @@ TEST_F(UpdateCommandsTest, DownloadCommandTakesOnlyThePackageTheVerifiedManifest
   EXPECT_EQ(maker->requests().back()["path"], "/paquets/lexora-2.2.0.deb");
 }
 
+// A manifest signed by the maker but not the one the last check offered: its
+// download address is not signed, and an older version must not come back.
+TEST_F(UpdateCommandsTest, InstallTakesOnlyTheManifestTheLastCheckOffered) {
+  const auto expectRefused = [&](const Json& manifest, std::string_view message) {
+    const auto before = journalActions();
+    EXPECT_EQ(resultOf("installer_mise_a_jour", {{"manifeste", manifest}}, owner),
+              (Json{{"ok", false}, {"cheminLocal", ""}, {"message", message}}));
+    EXPECT_EQ(journalActions(), before);
+  };
+  maker->route("/paquets/lexora-2.2.0.deb", 200, package);
+  expectRefused(offeredManifest(), kNoVerifiedOffer);
+  EXPECT_TRUE(maker->requests().empty());
+
+  offer(offeredManifest());
+  maker->reset();
+  const std::string older = debianPackage(3000, 'o');
+  maker->route("/paquets/lexora-2.1.5.deb", 200, older);
+  maker->route("/paquets/lexora-2.2.0.deb", 200, package);
+  Json elsewhere = offeredManifest();
+  elsewhere["download_url"] = maker->address("/paquets/lexora-2.1.5.deb");
+  expectRefused(elsewhere, kNotTheVerifiedOffer);
+  expectRefused(signedManifest(keys.second, "2.1.5", security::sha256Hex(older),
+                               maker->address("/paquets/lexora-2.1.5.deb")),
+                kNotTheVerifiedOffer);
+  EXPECT_TRUE(maker->requests().empty());
+  EXPECT_FALSE(store->readValue("meta", backup::kPreventiveBackupKey).value().has_value());
+
+  EXPECT_EQ(resultOf("installer_mise_a_jour", {{"manifeste", offeredManifest()}}, owner)["ok"], true);
+  EXPECT_EQ(launchedPrograms().size(), 1u);
+}
+
 // The package the manifest names sends elsewhere: the other site holds a
 // package of the very digest, yet it is never asked for it.
 TEST_F(UpdateCommandsTest, PackageRedirectedOffTheMakersHostIsNeitherFetchedNorStarted) {
-  maker->route(std::string(kFirstPath), 200, offeredManifest().dump());
   maker->redirect("/paquets/lexora-2.2.0.deb", maker->addressOn("autre.test", "/paquets/lexora-2.2.0-bis.deb"));
   maker->route("/paquets/lexora-2.2.0-bis.deb", 200, package);
-  const Json check = resultOf("verifier_mises_a_jour", Json::object(), owner);
-  ASSERT_EQ(check["miseAJourDisponible"], true);
+  offer(offeredManifest());
 
   expectRefusal(call("telecharger_et_lancer_maj_exe",
                      {{"url", maker->address("/paquets/lexora-2.2.0.deb")},
@@ -215,7 +248,7 @@ TEST_F(UpdateCommandsTest, PackageRedirectedOffTheMakersHostIsNeitherFetchedNorS
                       {"sha256Attendu", digest}},
                      owner),
                 400, "Destination de téléchargement non autorisée (UNI-33).");
-  const Json installed = resultOf("installer_mise_a_jour", {{"manifeste", check["manifeste"]}}, owner);
+  const Json installed = resultOf("installer_mise_a_jour", {{"manifeste", offeredManifest()}}, owner);
   EXPECT_EQ(installed["ok"], false);
   EXPECT_EQ(installed["message"],
             "Échec de la mise à jour Linux : Destination de téléchargement non autorisée (UNI-33).");
