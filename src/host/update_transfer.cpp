@@ -146,9 +146,10 @@ Followed follow(Transfer& transfer, std::string url, std::chrono::seconds timeou
       curl_easy_setopt(curl, CURLOPT_WRITEDATA, &route) != CURLE_OK) {
     return {.error = std::string(kTransferUnavailable)};
   }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
   for (int redirections = 0;; ++redirections) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return {.error = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)};
     transfer.error[0] = '\0';
     route.dropped = 0;
