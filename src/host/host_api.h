@@ -6,6 +6,7 @@
 #include "host/process_launcher.h"
 #include "host/wifi_sharing.h"
 #include "host/team_sharing.h"
+#include "host/update_offer.h"
 #include "host/update_settings.h"
 #include "store/record_store.h"
 
@@ -33,6 +34,7 @@ struct HostServices {
   WifiSharing& wifi;
   TeamSharing& team;
   UpdateSettings updates;
+  VerifiedOffer verifiedOffer{};
 };
 
 struct CommandSpec;

@@ -31,10 +31,14 @@ std::optional<Json> firstManifest(const UpdateSettings& settings) {
 }  // namespace
 
 Result<ManifestAnswer> requestManifest(std::string_view url, const UpdateSettings& settings) {
-  if (!isAllowedManifestAddress(url, settings.makerHost)) {
-    return Error{"Destination manifeste non autorisée (UNI-33)."};
-  }
-  return fetchManifest(std::string(url), settings.transfer);
+  constexpr std::string_view kRefused = "Destination manifeste non autorisée (UNI-33).";
+  const auto address = allowedManifestAddress(url, settings.makerHost);
+  if (!address) return Error{std::string(kRefused)};
+  auto answer = fetchManifest(*address, settings.transfer, [&](std::string_view next) {
+    return allowedInstallerAddress(next, settings.makerHost).has_value();
+  });
+  if (answer.refused) return Error{std::string(kRefused)};
+  return answer;
 }
 
 Json checkForUpdate(const UpdateSettings& settings) {

@@ -15,7 +15,8 @@ inline constexpr std::string_view kNoConnection =
     "Internet et réessayer plus tard.";
 
 // verifier_manifeste_maj_http: an address outside the manifest allow-list is
-// refused before any transfer; otherwise the answer as it came. Blocks.
+// refused before any transfer, and so is a redirection off the maker's host
+// before it is followed; otherwise the answer as it came. Blocks.
 Result<ManifestAnswer> requestManifest(std::string_view url, const UpdateSettings& settings);
 
 // The maker's endpoints tried in order until one gives a JSON manifest,

@@ -17,6 +17,11 @@ Result<Json> manifestRequestCommand(const CommandCall& call) {
 }
 
 Result<Json> downloadAndStartCommand(const CommandCall& call) {
+  if (const auto admitted = call.services.verifiedOffer.admits(textArgument(call, "url"),
+                                                               textArgument(call, "sha256Attendu"));
+      !admitted) {
+    return admitted.failure();
+  }
   const auto started = downloadAndStartInstaller({.url = textArgument(call, "url"),
                                                   .nomFichier = textArgument(call, "nomFichier"),
                                                   .sha256Attendu = textArgument(call, "sha256Attendu")},
@@ -29,11 +34,16 @@ Result<Json> downloadAndStartCommand(const CommandCall& call) {
       Json{{"ok", true}, {"path", started->path}, {"sha256", started->sha256}, {"message", kInstallerStarted}}.dump());
 }
 
-Result<Json> checkCommand(const CommandCall& call) { return checkForUpdate(call.services.updates); }
+Result<Json> checkCommand(const CommandCall& call) {
+  Json outcome = checkForUpdate(call.services.updates);
+  if (outcome.contains("manifeste")) call.services.verifiedOffer.remember(outcome["manifeste"]);
+  return outcome;
+}
 
 Result<Json> installCommand(const CommandCall& call) {
-  return installUpdate(call.arguments.at("manifeste"), call.services.updates, call.services.launcher,
-                       call.services.store, core::textMember(*call.account, "identifiant"), core::systemNow());
+  return installUpdate(call.arguments.at("manifeste"), call.services.updates, call.services.verifiedOffer,
+                       call.services.launcher, call.services.store, core::textMember(*call.account, "identifiant"),
+                       core::systemNow());
 }
 
 }  // namespace

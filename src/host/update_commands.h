@@ -11,10 +11,12 @@ namespace lexora::host {
 // verifier_manifeste_maj_http: one manifest address of the allow-list, the
 //   answer as JSON text {body, error, status}.
 // telecharger_et_lancer_maj_exe: the package downloaded, checked and started,
-//   as JSON text {message, ok, path, sha256}.
-// verifier_mises_a_jour: the check of every endpoint, the manifest judged.
+//   as JSON text {message, ok, path, sha256}; only the address and digest of
+//   the manifest the last check verified are taken.
+// verifier_mises_a_jour: the check of every endpoint, the manifest judged
+//   and, when verified, remembered as the offer.
 // installer_mise_a_jour: the offered manifest installed after the preventive
-//   backup.
+//   backup, when it names the package the last check verified.
 std::vector<CommandSpec> updateCommands();
 
 }  // namespace lexora::host

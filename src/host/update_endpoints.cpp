@@ -1,5 +1,7 @@
 #include "host/update_endpoints.h"
 
+#include "host/update_address.h"
+
 #include <array>
 
 namespace lexora::host {
@@ -49,20 +51,29 @@ std::vector<std::string> manifestEndpoints(std::string_view makerHost, std::stri
   return endpoints;
 }
 
-bool isAllowedManifestAddress(std::string_view url, std::string_view makerHost) {
+std::optional<std::string> allowedManifestAddress(std::string_view url, std::string_view makerHost) {
+  auto normal = normaliseAddress(url);
+  if (!normal) return std::nullopt;
   for (const auto& origin : makerOrigins(makerHost)) {
     for (const auto path : kManifestPaths) {
-      if (url.starts_with(origin + std::string(path))) return true;
+      const std::string allowed = origin + std::string(path);
+      if (!normal->starts_with(allowed)) continue;
+      // The path, or the rest_route parameter, ends where the allowed one does.
+      const std::string_view after = std::string_view(*normal).substr(allowed.size());
+      const char separator = path.find('?') == std::string_view::npos ? '?' : '&';
+      if (after.empty() || after.front() == separator) return normal;
     }
   }
-  return false;
+  return std::nullopt;
 }
 
-bool isAllowedInstallerAddress(std::string_view url, std::string_view makerHost) {
+std::optional<std::string> allowedInstallerAddress(std::string_view url, std::string_view makerHost) {
+  auto normal = normaliseAddress(url);
+  if (!normal) return std::nullopt;
   for (const auto& origin : makerOrigins(makerHost)) {
-    if (url.starts_with(origin + "/")) return true;
+    if (normal->starts_with(origin + "/")) return normal;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace lexora::host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,13 @@ inline constexpr std::string_view kUpdatePlatform = "linux";
 std::vector<std::string> manifestEndpoints(std::string_view makerHost, std::string_view slug,
                                            std::string_view installedVersion);
 
-// Prefix tests on the raw address, case-sensitive, the maker's host with or
-// without "www.": one of the two manifest paths for a manifest, any path for
-// an installer.
-bool isAllowedManifestAddress(std::string_view url, std::string_view makerHost);
-bool isAllowedInstallerAddress(std::string_view url, std::string_view makerHost);
+// The address in its normal spelling (normaliseAddress) when that spelling
+// is on the allow-list, else nullopt; what is requested is that spelling.
+// The maker's host with or without "www.", then for a manifest one of the two
+// manifest paths exactly (the second with its rest_route as the first query
+// parameter), for an installer any path. Every redirection of an update
+// transfer must land on the installer list.
+std::optional<std::string> allowedManifestAddress(std::string_view url, std::string_view makerHost);
+std::optional<std::string> allowedInstallerAddress(std::string_view url, std::string_view makerHost);
 
 }  // namespace lexora::host

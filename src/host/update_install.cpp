@@ -20,10 +20,15 @@ Json failed(std::string message) { return {{"ok", false}, {"cheminLocal", ""}, {
 
 }  // namespace
 
-Json installUpdate(const Json& manifest, const UpdateSettings& settings, const ProcessLauncher& launcher,
-                   store::RecordStore& store, std::string_view user, core::TimePoint now) {
+Json installUpdate(const Json& manifest, const UpdateSettings& settings, const VerifiedOffer& offer,
+                   const ProcessLauncher& launcher, store::RecordStore& store, std::string_view user,
+                   core::TimePoint now) {
   if (const auto verified = verifyManifest(manifest, settings.signingKeys); !verified) {
     return failed(verified.error());
+  }
+  if (const auto admitted = offer.admits(core::textMember(manifest, "download_url"), manifestDigest(manifest));
+      !admitted) {
+    return failed(admitted.error());
   }
   // The copy is in the store before a single byte of the package arrives.
   if (const auto backup = backup::takePreventiveBackup(store, now, user); !backup) {

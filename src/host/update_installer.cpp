@@ -80,9 +80,9 @@ std::string installerFileName(std::string_view nomFichier) {
 }
 
 Result<StartedInstaller> downloadAndStartInstaller(const InstallerDownload& download, const InstallerPlace& place) {
-  if (!isAllowedInstallerAddress(download.url, place.makerHost)) {
-    return Error{"Destination de téléchargement non autorisée (UNI-33)."};
-  }
+  constexpr std::string_view kRefused = "Destination de téléchargement non autorisée (UNI-33).";
+  const auto address = allowedInstallerAddress(download.url, place.makerHost);
+  if (!address) return Error{std::string(kRefused)};
   const std::string expected = core::lowerCase(core::trimText(download.sha256Attendu));
   if (expected.size() != kDigestHexDigits) return Error{"Empreinte SHA-256 attendue invalide."};
 
@@ -90,9 +90,13 @@ Result<StartedInstaller> downloadAndStartInstaller(const InstallerDownload& down
   const fs::path path = place.folder / installerFileName(download.nomFichier);
   removeQuietly(path);
 
-  if (const auto failure = downloadFile(download.url, path, place.transfer)) {
+  const auto onMakersHost = [&](std::string_view next) {
+    return allowedInstallerAddress(next, place.makerHost).has_value();
+  };
+  if (const auto failure = downloadFile(*address, path, place.transfer, onMakersHost)) {
     if (!failure->started) return Error{"Téléchargement impossible : " + failure->text};
     removeQuietly(path);
+    if (failure->refused) return Error{std::string(kRefused)};
     return Error{"Téléchargement interrompu. Appuyez sur Réessayer."};
   }
 

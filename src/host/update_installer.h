@@ -46,7 +46,8 @@ struct InstallerPlace {
 };
 
 // Checks the address and the digest given, downloads the package into the
-// folder, keeps it only when it is a Debian package ("!<arch>\n", at least
+// folder (a redirection off the maker's host is refused before it is
+// followed), keeps it only when it is a Debian package ("!<arch>\n", at least
 // 1 024 bytes) of the expected SHA-256, and starts it. Every refusal and
 // failure comes with its French message; a refused file is deleted. Blocks.
 Result<StartedInstaller> downloadAndStartInstaller(const InstallerDownload& download, const InstallerPlace& place);

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexora::host {
@@ -23,30 +25,49 @@ struct TransferOptions {
   std::vector<std::string> resolve;
 };
 
+// At most this many redirections are followed in one transfer.
+inline constexpr int kMaxRedirections = 5;
+
+// Whether a redirection may be followed to an address, given in its normal
+// spelling (normaliseAddress); asked before anything is sent to it.
+using RedirectCheck = std::function<bool(std::string_view address)>;
+
 // The answer to a manifest request: the HTTP status and the body, trimmed, of
 // the last answer after redirects; with no answer, status 0 and what failed.
+// `refused` when a redirection led to an address the check refused.
 struct ManifestAnswer {
   int status = 0;
   std::string body;
   std::string error;
+  bool refused = false;
 };
 
-// GET with "Accept: application/json", over HTTPS only (redirects too),
-// certificates verified, abandoned after kManifestTimeout. Blocks.
-ManifestAnswer fetchManifest(const std::string& url, const TransferOptions& options);
+// The transfers follow redirections themselves: each Location is resolved
+// against the address it came from, normalised, checked, and only then
+// requested, in that spelling; a redirection's own body is dropped. HTTPS
+// only, certificates verified; a Location that does not resolve to an HTTPS
+// address, or one redirection too many, is a failure. `url` is requested as
+// it is spelt: the caller normalises and checks it first.
+
+// GET with "Accept: application/json", abandoned after kManifestTimeout for
+// all redirections together. Blocks.
+ManifestAnswer fetchManifest(const std::string& url, const TransferOptions& options, const RedirectCheck& mayFollow);
 
 // Why a download did not give a whole file: `started` false when the
 // transfer could not even begin (the file could not be created), true when it
-// ended on an HTTP error, a network failure or the time-out.
+// ended on an HTTP error, a network failure, the time-out or a redirection
+// the check refused (`refused`).
 struct DownloadFailure {
   bool started = false;
   std::string text;
+  bool refused = false;
 };
 
 // Writes the answer's body into a new owner-only file at `path` (an existing
 // entry there makes it fail), over HTTPS only, abandoned after
-// kInstallerTimeout or beyond kMaxInstallerBytes. Blocks.
+// kInstallerTimeout or beyond kMaxInstallerBytes. Only the last answer's
+// body is written. Blocks.
 std::optional<DownloadFailure> downloadFile(const std::string& url, const std::filesystem::path& path,
-                                            const TransferOptions& options);
+                                            const TransferOptions& options, const RedirectCheck& mayFollow);
 
 }  // namespace lexora::host

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -25,7 +26,9 @@ constexpr std::string_view kRoleRefusal = "Action refusée pour votre rôle.";
 // test's own keys.
 class UpdateCommandsTest : public lexora::testing::OwnerWithExamplesTest {
  protected:
-  static void SetUpTestSuite() { maker = std::make_unique<LocalUpdateServer>("maj.test"); }
+  static void SetUpTestSuite() {
+    maker = std::make_unique<LocalUpdateServer>("maj.test", std::vector<std::string>{"autre.test"});
+  }
   static void TearDownTestSuite() { maker.reset(); }
 
   void SetUp() override {
@@ -54,6 +57,12 @@ class UpdateCommandsTest : public lexora::testing::OwnerWithExamplesTest {
 
   Json offeredManifest() const {
     return signedManifest(keys.second, "2.2.0", digest, maker->address("/paquets/lexora-2.2.0.deb"));
+  }
+
+  // The maker serves `manifest` and the owner's check verifies it.
+  void offer(const Json& manifest) {
+    maker->route(std::string(kFirstPath), 200, manifest.dump());
+    ASSERT_EQ(resultOf("verifier_mises_a_jour", Json::object(), owner)["miseAJourDisponible"], true);
   }
 
   std::vector<std::string> journalActions() {
@@ -110,6 +119,7 @@ TEST_F(UpdateCommandsTest, InstallRefusesABadManifestBeforeBackupOrDownload) {
 }
 
 TEST_F(UpdateCommandsTest, FailedDownloadKeepsTheBackupAndSaysLinux) {
+  offer(offeredManifest());
   maker->route("/paquets/lexora-2.2.0.deb", 200, debianPackage(500));
   const Json failed = resultOf("installer_mise_a_jour", {{"manifeste", offeredManifest()}}, owner);
   EXPECT_EQ(failed, (Json{{"ok", false},
@@ -126,6 +136,7 @@ TEST_F(UpdateCommandsTest, LowLevelCommandsAnswerJsonText) {
   ASSERT_TRUE(answer.is_string()) << answer.dump();
   EXPECT_EQ(Json::parse(answer.get<std::string>()), (Json{{"body", "occupé"}, {"error", ""}, {"status", 503}}));
 
+  offer(signedManifest(keys.second, "2.2.0", digest, maker->address("/paquet.deb")));
   maker->route("/paquet.deb", 200, package);
   const Json started = resultOf(
       "telecharger_et_lancer_maj_exe",
@@ -140,7 +151,113 @@ TEST_F(UpdateCommandsTest, LowLevelCommandsAnswerJsonText) {
   expectRefusal(call("telecharger_et_lancer_maj_exe",
                      {{"url", maker->address("/paquet.deb")}, {"nomFichier", "paquet"}, {"sha256Attendu", "abc"}},
                      owner),
-                400, "Empreinte SHA-256 attendue invalide.");
+                400, kNotTheVerifiedOffer);
+}
+
+struct OfferedDownload {
+  const char* what;
+  std::string path;
+  std::string served;
+  std::string sha256;
+};
+
+// The caller's address and digest are those of the manifest the host
+// verified, or nothing is fetched: here each would have been a package that
+// passes every other check.
+TEST_F(UpdateCommandsTest, DownloadCommandTakesOnlyThePackageTheVerifiedManifestNames) {
+  const auto download = [&](const std::string& path, const std::string& sha256) {
+    return call("telecharger_et_lancer_maj_exe",
+                {{"url", maker->address(path)}, {"nomFichier", "paquet"}, {"sha256Attendu", sha256}}, owner);
+  };
+  maker->route("/paquets/lexora-2.2.0.deb", 200, package);
+  expectRefusal(download("/paquets/lexora-2.2.0.deb", digest), 400, kNoVerifiedOffer);
+  EXPECT_TRUE(maker->requests().empty());
+
+  offer(offeredManifest());
+  const std::string other = debianPackage(4096, 'y');
+  const OfferedDownload refused[] = {
+      {"another address", "/paquets/autre.deb", package, digest},
+      {"another digest", "/paquets/lexora-2.2.0.deb", other, security::sha256Hex(other)},
+      {"another address and digest", "/paquets/autre.deb", other, security::sha256Hex(other)},
+  };
+  for (const auto& item : refused) {
+    maker->reset();
+    maker->route(item.path, 200, item.served);
+    expectRefusal(download(item.path, item.sha256), 400, kNotTheVerifiedOffer);
+    EXPECT_TRUE(maker->requests().empty()) << item.what;
+  }
+  EXPECT_TRUE(launchedPrograms().empty());
+
+  // The offered package, its address spelt otherwise and its digest in
+  // capitals, is fetched and started.
+  maker->route("/paquets/lexora-2.2.0.deb", 200, package);
+  std::string upperDigest = digest;
+  for (char& c : upperDigest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const Json started = resultOf("telecharger_et_lancer_maj_exe",
+                                {{"url", maker->address("/paquets/./%6cexora-2.2.0.deb")},
+                                 {"nomFichier", "paquet"},
+                                 {"sha256Attendu", " " + upperDigest + " "}},
+                                owner);
+  const fs::path path = folder.path() / "donnees" / "updates" / "paquet.deb";
+  EXPECT_EQ(Json::parse(started.get<std::string>())["path"], path.string());
+  EXPECT_EQ(launchedPrograms(), (std::vector<std::vector<std::string>>{{"xdg-open", path.string()}}));
+  EXPECT_EQ(maker->requests().back()["path"], "/paquets/lexora-2.2.0.deb");
+}
+
+// A manifest signed by the maker but not the one the last check offered: its
+// download address is not signed, and an older version must not come back.
+TEST_F(UpdateCommandsTest, InstallTakesOnlyTheManifestTheLastCheckOffered) {
+  const auto expectRefused = [&](const Json& manifest, std::string_view message) {
+    const auto before = journalActions();
+    EXPECT_EQ(resultOf("installer_mise_a_jour", {{"manifeste", manifest}}, owner),
+              (Json{{"ok", false}, {"cheminLocal", ""}, {"message", message}}));
+    EXPECT_EQ(journalActions(), before);
+  };
+  maker->route("/paquets/lexora-2.2.0.deb", 200, package);
+  expectRefused(offeredManifest(), kNoVerifiedOffer);
+  EXPECT_TRUE(maker->requests().empty());
+
+  offer(offeredManifest());
+  maker->reset();
+  const std::string older = debianPackage(3000, 'o');
+  maker->route("/paquets/lexora-2.1.5.deb", 200, older);
+  maker->route("/paquets/lexora-2.2.0.deb", 200, package);
+  Json elsewhere = offeredManifest();
+  elsewhere["download_url"] = maker->address("/paquets/lexora-2.1.5.deb");
+  expectRefused(elsewhere, kNotTheVerifiedOffer);
+  expectRefused(signedManifest(keys.second, "2.1.5", security::sha256Hex(older),
+                               maker->address("/paquets/lexora-2.1.5.deb")),
+                kNotTheVerifiedOffer);
+  EXPECT_TRUE(maker->requests().empty());
+  EXPECT_FALSE(store->readValue("meta", backup::kPreventiveBackupKey).value().has_value());
+
+  EXPECT_EQ(resultOf("installer_mise_a_jour", {{"manifeste", offeredManifest()}}, owner)["ok"], true);
+  EXPECT_EQ(launchedPrograms().size(), 1u);
+}
+
+// The package the manifest names sends elsewhere: the other site holds a
+// package of the very digest, yet it is never asked for it.
+TEST_F(UpdateCommandsTest, PackageRedirectedOffTheMakersHostIsNeitherFetchedNorStarted) {
+  maker->redirect("/paquets/lexora-2.2.0.deb", maker->addressOn("autre.test", "/paquets/lexora-2.2.0-bis.deb"));
+  maker->route("/paquets/lexora-2.2.0-bis.deb", 200, package);
+  offer(offeredManifest());
+
+  expectRefusal(call("telecharger_et_lancer_maj_exe",
+                     {{"url", maker->address("/paquets/lexora-2.2.0.deb")},
+                      {"nomFichier", "paquet"},
+                      {"sha256Attendu", digest}},
+                     owner),
+                400, "Destination de téléchargement non autorisée (UNI-33).");
+  const Json installed = resultOf("installer_mise_a_jour", {{"manifeste", offeredManifest()}}, owner);
+  EXPECT_EQ(installed["ok"], false);
+  EXPECT_EQ(installed["message"],
+            "Échec de la mise à jour Linux : Destination de téléchargement non autorisée (UNI-33).");
+
+  EXPECT_TRUE(launchedPrograms().empty());
+  for (const auto& request : maker->requests()) {
+    EXPECT_EQ(request["host"], "www." + maker->makerHost()) << request.dump();
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "donnees" / "updates" / "paquet.deb"));
 }
 
 TEST_F(UpdateCommandsTest, OnlyTheSettingsRightMayUpdate) {

@@ -26,11 +26,13 @@ extern char** environ;
 namespace lexora::testing {
 
 // The maker's update server on 127.0.0.1 (tests/scripts/update_server.py),
-// with a certificate made for `host` when it starts. The test writes the
+// with a certificate made for `host` and the `others` when it starts: each
+// of those names reaches it too, as another site would. The test writes the
 // routes and files it serves, and reads the requests it received.
 class LocalUpdateServer {
  public:
-  explicit LocalUpdateServer(std::string host) : host_(std::move(host)) {
+  explicit LocalUpdateServer(std::string host, std::vector<std::string> others = {})
+      : host_(std::move(host)), others_(std::move(others)) {
     const std::string script =
         (std::filesystem::path(LEXORA_VECTORS_DIR).parent_path() / "scripts" / "update_server.py").string();
     int pipeEnds[2];
@@ -41,6 +43,7 @@ class LocalUpdateServer {
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     // Debian's interpreter, which carries python3-cryptography from the set-up.
     std::vector<std::string> arguments = {"/usr/bin/python3", script, folder_.path().string(), host_};
+    arguments.insert(arguments.end(), others_.begin(), others_.end());
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -74,16 +77,22 @@ class LocalUpdateServer {
   std::string address(const std::string& path, bool www = true) const {
     return "https://" + std::string(www ? "www." : "") + makerHost() + path;
   }
+  // An address of the server under one of the other names.
+  std::string addressOn(const std::string& other, const std::string& path) const {
+    return "https://" + other + ":" + std::to_string(port_) + path;
+  }
 
   // Settings that reach this server and no other: its certificate alone is
-  // trusted, both spellings of its host resolve to loopback.
+  // trusted, both spellings of its host and the other names resolve to
+  // loopback.
   host::UpdateSettings settings(const std::filesystem::path& folder, std::vector<std::string> keys,
                                 std::string installedVersion = "2.1.0") const {
     const std::string port = std::to_string(port_);
+    std::vector<std::string> resolve = {"www." + host_ + ":" + port + ":127.0.0.1", host_ + ":" + port + ":127.0.0.1"};
+    for (const auto& other : others_) resolve.push_back(other + ":" + port + ":127.0.0.1");
     return {.makerHost = makerHost(),
             .folder = folder,
-            .transfer = {.caBundle = (folder_.path() / "cert.pem").string(),
-                         .resolve = {"www." + host_ + ":" + port + ":127.0.0.1", host_ + ":" + port + ":127.0.0.1"}},
+            .transfer = {.caBundle = (folder_.path() / "cert.pem").string(), .resolve = std::move(resolve)},
             .signingKeys = std::move(keys),
             .installedVersion = std::move(installedVersion)};
   }
@@ -109,7 +118,7 @@ class LocalUpdateServer {
     std::ofstream(folder_.path() / "requests.log", std::ios::trunc).flush();
   }
 
-  // Each request received, in order: {path, user_agent, accept}.
+  // Each request received, in order: {path, host, user_agent, accept}.
   std::vector<nlohmann::json> requests() const {
     std::ifstream log(folder_.path() / "requests.log");
     std::vector<nlohmann::json> seen;
@@ -119,6 +128,7 @@ class LocalUpdateServer {
 
  private:
   std::string host_;
+  std::vector<std::string> others_;
   TempDir folder_;
   pid_t child_ = 0;
   int port_ = 0;

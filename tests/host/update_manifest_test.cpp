@@ -1,4 +1,5 @@
 #include "core/text.h"
+#include "host/update_address.h"
 #include "host/update_endpoints.h"
 #include "host/update_fixture.h"
 #include "host/update_installer.h"
@@ -8,6 +9,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 
 namespace lexora::host {
 namespace {
@@ -139,11 +141,89 @@ TEST(UpdateEndpoints, AllowListsArePrefixesOfTheMakersHost) {
       {"https://evil.test/www.talmor.com/x.deb", false, false},
       {"https://www.talmor.com", false, false},
       {"", false, false},
+      // Judged on the normal spelling, the one that is requested.
+      {"https://www.talmor.com/wp-json/talmor/v2/update/manifest/../../../../sortie", false, true},
+      {"https://www.talmor.com/wp-json/talmor/v2/update/manifest/%2e%2e/%2E%2e/%2e%2e/%2e%2e/sortie", false, true},
+      {"https://www.talmor.com/wp-json/talmor/v2/update/x/../manifest?app=lexora", true, true},
+      {"https://www.talmor.com/wp-json/talmor/v2/update/manifestation", false, true},
+      {"https://www.talmor.com/index.php?rest_route=/talmor/v2/update/manifest/../../../wp/v2/users", false, true},
+      {"https://www.talmor.com/index.php?rest_route=/talmor/v2/update/manifestation", false, true},
+      {"https://www.talmor.com/paquets/..%2f..%2fsortie", false, false},
+      {"https://www.talmor.com/paquets\\..\\sortie", false, false},
   };
   for (const auto& item : cases) {
-    EXPECT_EQ(isAllowedManifestAddress(item.url, "talmor.com"), item.manifest) << item.url;
-    EXPECT_EQ(isAllowedInstallerAddress(item.url, "talmor.com"), item.installer) << item.url;
+    EXPECT_EQ(allowedManifestAddress(item.url, "talmor.com").has_value(), item.manifest) << item.url;
+    EXPECT_EQ(allowedInstallerAddress(item.url, "talmor.com").has_value(), item.installer) << item.url;
   }
+  EXPECT_EQ(allowedInstallerAddress("https://talmor.com/a/./b/%2e%2e/c.deb", "talmor.com"),
+            "https://talmor.com/a/c.deb");
+}
+
+struct SpellingCase {
+  const char* given;
+  std::optional<std::string> normal;
+};
+
+TEST(UpdateAddress, OneNormalSpellingOrNone) {
+  const SpellingCase cases[] = {
+      {"https://www.talmor.com/a/./b/../c", "https://www.talmor.com/a/c"},
+      {"https://www.talmor.com/../../x", "https://www.talmor.com/x"},
+      {"https://www.talmor.com/x/%2e%2e/%2E%2e/y/.", "https://www.talmor.com/y/"},
+      {"https://www.talmor.com/x/.%2E", "https://www.talmor.com/"},
+      {"https://www.talmor.com/%7euser/%41b%c3%a9?q=%2f%61&r=../s",
+       "https://www.talmor.com/~user/Ab%C3%A9?q=%2Fa&r=../s"},
+      {"https://www.talmor.com", "https://www.talmor.com"},
+      {"https://www.talmor.com?x=1", "https://www.talmor.com?x=1"},
+      {"https://maj.test:8443/p", "https://maj.test:8443/p"},
+      {"https://www.talmor.com/a%2fb", std::nullopt},
+      {"https://www.talmor.com/a%2F..%2Fb", std::nullopt},
+      {"https://www.talmor.com/a%5cb", std::nullopt},
+      {"https://www.talmor.com/a\\b", std::nullopt},
+      {"https://www.talmor.com/a b", std::nullopt},
+      {"https://www.talmor.com/a\tb", std::nullopt},
+      {"https://www.talmor.com/\xc3\xa9", std::nullopt},
+      {"https://www.talmor.com/a#f", std::nullopt},
+      {"https://www.talmor.com/%zz", std::nullopt},
+      {"https://www.talmor.com/%4", std::nullopt},
+      {"https://www.talmor.com/?q=%", std::nullopt},
+      {"https://user@www.talmor.com/", std::nullopt},
+      {"https://www.talmor.com@autre.test/", std::nullopt},
+      {"https://WWW.talmor.com/", std::nullopt},
+      {"HTTPS://www.talmor.com/", std::nullopt},
+      {"http://www.talmor.com/", std::nullopt},
+      {"https:/www.talmor.com/", std::nullopt},
+      {"https://www.talmor.com./x", std::nullopt},
+      {"https://www..talmor.com/x", std::nullopt},
+      {"https://www.talmor.com:/x", std::nullopt},
+      {"https://www.talmor.com:0443/x", std::nullopt},
+      {"https://www.talmor.com:65536/x", std::nullopt},
+      {"https://[::1]/x", std::nullopt},
+      {"https:///x", std::nullopt},
+  };
+  for (const auto& [given, normal] : cases) EXPECT_EQ(normaliseAddress(given), normal) << given;
+}
+
+TEST(UpdateAddress, LocationsResolveAgainstTheAddressTheyCameFrom) {
+  const std::string base = "https://www.talmor.com/a/b/c?x=1";
+  const SpellingCase cases[] = {
+      {"https://autre.test/p", "https://autre.test/p"},
+      {"//autre.test/p", "https://autre.test/p"},
+      {"/d/e", "https://www.talmor.com/d/e"},
+      {" /d/e\r\n", "https://www.talmor.com/d/e"},
+      {"d", "https://www.talmor.com/a/b/d"},
+      {"../d?y=2", "https://www.talmor.com/a/d?y=2"},
+      {"../../../../d", "https://www.talmor.com/d"},
+      {"%2e%2e/%2e%2e/d", "https://www.talmor.com/d"},
+      {"?y=2", "https://www.talmor.com/a/b/c?y=2"},
+      {"", std::nullopt},
+      {"http://www.talmor.com/d", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"/a%2fb", std::nullopt},
+      {"#f", std::nullopt},
+      {"\\\\autre.test/p", std::nullopt},
+  };
+  for (const auto& [location, normal] : cases) EXPECT_EQ(resolveAddress(base, location), normal) << location;
+  EXPECT_EQ(resolveAddress("https://www.talmor.com", "d"), "https://www.talmor.com/d");
 }
 
 TEST(UpdateInstaller, FileNameIsSafeAndADebianPackage) {

@@ -27,7 +27,9 @@ constexpr std::string_view kUpToDate = "Votre application est à jour (version 2
 // the suite, its routes and requests reset before each test.
 class UpdateTransferTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server = std::make_unique<LocalUpdateServer>("maj.test"); }
+  static void SetUpTestSuite() {
+    server = std::make_unique<LocalUpdateServer>("maj.test", std::vector<std::string>{"autre.test"});
+  }
   static void TearDownTestSuite() { server.reset(); }
 
   void SetUp() override { server->reset(); }
@@ -181,6 +183,76 @@ TEST_F(UpdateTransferTest, RedirectionsAreFollowedOverHttpsOnly) {
   EXPECT_EQ(started.error(), "Téléchargement interrompu. Appuyez sur Réessayer.");
   EXPECT_EQ(requestedPaths().back(), "/paquet.deb");
   EXPECT_FALSE(fs::exists(folder.path() / "updates" / "paquet.deb"));
+}
+
+// The other site is trusted and reachable, as a real one would be: only the
+// check stops the transfer, before the other site is asked anything.
+TEST_F(UpdateTransferTest, RedirectionsOffTheMakersHostAreRefusedBeforeAnythingIsAskedThere) {
+  server->route("/ailleurs.deb", 200, package);
+  server->route("/ailleurs.json", 200, "{}");
+  const std::string port = server->makerHost().substr(server->makerHost().find(':'));
+  const std::pair<std::string, std::string> locations[] = {
+      {server->addressOn("autre.test", "/ailleurs.deb"), server->addressOn("autre.test", "/ailleurs.json")},
+      {"//autre.test" + port + "/ailleurs.deb", "//autre.test" + port + "/ailleurs.json"},
+  };
+  for (const auto& [toPackage, toManifest] : locations) {
+    server->redirect("/paquet.deb", toPackage, 302);
+    server->redirect(std::string(kFirstPath), toManifest, 301);
+    const auto started = downloadAndStartInstaller({server->address("/paquet.deb"), "paquet.deb", digest}, place());
+    ASSERT_FALSE(started.ok()) << toPackage;
+    EXPECT_EQ(started.error(), "Destination de téléchargement non autorisée (UNI-33).") << toPackage;
+    const auto answer = requestManifest(server->address(std::string(kFirstPath)), settings());
+    ASSERT_FALSE(answer.ok()) << toManifest;
+    EXPECT_EQ(answer.error(), "Destination manifeste non autorisée (UNI-33).") << toManifest;
+
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{"/paquet.deb", std::string(kFirstPath)})) << toPackage;
+    for (const auto& request : server->requests()) EXPECT_EQ(request["host"], "www." + server->makerHost());
+    EXPECT_FALSE(fs::exists(folder.path() / "updates" / "paquet.deb")) << toPackage;
+    server->reset();
+    server->route("/ailleurs.deb", 200, package);
+    server->route("/ailleurs.json", 200, "{}");
+  }
+  EXPECT_TRUE(launched.empty());
+}
+
+// "/sortie" is a page of the maker's host that sends elsewhere.
+TEST_F(UpdateTransferTest, DotSegmentsAreRemovedBeforeTheCheckAndTheRequest) {
+  server->redirect("/sortie", server->addressOn("autre.test", "/ailleurs"));
+  server->route("/ailleurs", 200, "{}");
+  for (const char* tail : {"/../../../../../sortie", "/%2e%2e/%2E%2E/%2e%2e/.%2e/%2e./sortie",
+                           "/./x/../../../../../../sortie", "/..%2f..%2f..%2f..%2f..%2fsortie",
+                           "/..\\..\\..\\..\\..\\sortie"}) {
+    const auto answer = requestManifest(server->address(std::string(kFirstPath) + tail), settings());
+    ASSERT_FALSE(answer.ok()) << tail;
+    EXPECT_EQ(answer.error(), "Destination manifeste non autorisée (UNI-33).") << tail;
+  }
+  EXPECT_TRUE(server->requests().empty());
+
+  // On the installer's list, the request goes to the path the check saw.
+  const auto started =
+      downloadAndStartInstaller({server->address("/paquets/%2e%2e/sortie"), "paquet.deb", digest}, place());
+  EXPECT_EQ(started.error(), "Destination de téléchargement non autorisée (UNI-33).");
+  EXPECT_EQ(requestedPaths(), std::vector<std::string>{"/sortie"});
+  EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(UpdateTransferTest, RedirectionsOnTheMakersHostAreResolvedAndBounded) {
+  server->redirect("/paquets/actuel.deb", "../versions/./2.2.0.deb", 307);
+  server->redirect("/versions/2.2.0.deb", server->address("/fichiers/lexora.deb", false), 308);
+  server->route("/fichiers/lexora.deb", 200, package);
+  const auto started =
+      downloadAndStartInstaller({server->address("/paquets/actuel.deb"), "paquet.deb", digest}, place());
+  ASSERT_TRUE(started.ok()) << started.error();
+  EXPECT_EQ(requestedPaths(),
+            (std::vector<std::string>{"/paquets/actuel.deb", "/versions/2.2.0.deb", "/fichiers/lexora.deb"}));
+  EXPECT_EQ(lexora::testing::readFile(started->path), package);
+  server->reset();
+
+  server->redirect("/boucle", "/boucle");
+  const auto looped = downloadAndStartInstaller({server->address("/boucle"), "boucle.deb", digest}, place());
+  EXPECT_EQ(looped.error(), "Téléchargement interrompu. Appuyez sur Réessayer.");
+  EXPECT_EQ(requestedPaths().size(), static_cast<std::size_t>(kMaxRedirections) + 1);
+  EXPECT_EQ(launched.size(), 1u);
 }
 
 TEST_F(UpdateTransferTest, ServerNotTrustedGivesNoStatusAndCurlsText) {

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """The maker's update server as the update tests see it, on loopback only.
 
-    update_server.py <folder> <host>
+    update_server.py <folder> <host> [<other host>...]
 
-Makes a certificate for <host> and www.<host> at start (written to
+Makes a certificate for <host>, www.<host> and each other host at start (written to
 <folder>/cert.pem, the CA bundle of the test), listens on 127.0.0.1 at a port
 the system chooses and prints that port on one line. Each request is answered
 from <folder>/routes.json, read again every time: {"<path without query>":
 {"status": 200, "file": "<name in folder>", "location": "<address>"}} (every
-member optional); an unknown path gets 404. Each request is appended to
-<folder>/requests.log as one JSON line {path, user_agent, accept}.
+member optional), whatever the host asked; an unknown path gets 404. Each
+request is appended to <folder>/requests.log as one JSON line {path, host,
+user_agent, accept}.
 """
 
 import datetime
@@ -26,7 +27,7 @@ from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.x509.oid import NameOID
 
 
-def make_certificate(folder: Path, host: str) -> None:
+def make_certificate(folder: Path, host: str, others: list[str]) -> None:
     key = ec.generate_private_key(ec.SECP256R1())
     name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, host)])
     now = datetime.datetime.now(datetime.timezone.utc)
@@ -38,7 +39,9 @@ def make_certificate(folder: Path, host: str) -> None:
         .serial_number(x509.random_serial_number())
         .not_valid_before(now - datetime.timedelta(minutes=5))
         .not_valid_after(now + datetime.timedelta(days=1))
-        .add_extension(x509.SubjectAlternativeName([x509.DNSName(host), x509.DNSName("www." + host)]), False)
+        .add_extension(
+            x509.SubjectAlternativeName([x509.DNSName(name) for name in [host, "www." + host, *others]]), False
+        )
         .add_extension(x509.BasicConstraints(ca=True, path_length=None), True)
         .sign(key, hashes.SHA256())
     )
@@ -52,7 +55,7 @@ def make_certificate(folder: Path, host: str) -> None:
 
 def main() -> None:
     folder = Path(sys.argv[1])
-    make_certificate(folder, sys.argv[2])
+    make_certificate(folder, sys.argv[2], sys.argv[3:])
     log_lock = threading.Lock()
 
     class Handler(BaseHTTPRequestHandler):
@@ -62,6 +65,7 @@ def main() -> None:
             with log_lock, open(folder / "requests.log", "a", encoding="utf-8") as log:
                 entry = {
                     "path": self.path,
+                    "host": self.headers.get("Host", ""),
                     "user_agent": self.headers.get("User-Agent", ""),
                     "accept": self.headers.get("Accept", ""),
                 }
