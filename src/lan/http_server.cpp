@@ -98,8 +98,9 @@ class ConnectionRegistry {
 
   // A newcomer whose peer holds `held` connections.
   Ticket placeOfHeavierPeer(std::size_t held) {
-    const auto cheap = std::find_if(open_.begin(), open_.end(),
-                                    [&](const Entry& entry) { return cheapToDrop(entry) && heldBy(entry.peer) > held; });
+    const auto cheap = std::find_if(open_.begin(), open_.end(), [&](const Entry& entry) {
+      return cheapToDrop(entry) && heldBy(entry.peer) > held;
+    });
     if (cheap != open_.end()) return cheap;
     // Two more at least, so that two peers never take a body's place in turn.
     Ticket chosen = open_.end();
