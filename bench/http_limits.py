@@ -11,7 +11,13 @@ Usage: python3 bench/http_limits.py path/to/lexora [flood seconds, default 20]
 2. Big bodies: four connections at once each announce and send a 255 MiB body
    (without the launch token, then with it); the peak resident size of the
    server (VmHWM) is read from /proc before and after.
+3. Slow bodies at the local-network door: the owner is created and sharing
+   started through the host API; from 4 loopback addresses, 16 connections
+   each send a sign-in head announcing 1 000 bytes, then one byte of the body
+   per second, and reconnect as soon as they are closed. Once a second a
+   device at a fifth address times `GET /api/wifi/info`.
 """
+import json
 import os
 import re
 import resource
@@ -26,6 +32,9 @@ import time
 
 FLOOD = 1100
 BIG = 255 * 1024 * 1024
+SLOW_PEERS = [f"127.0.0.{n}" for n in range(2, 6)]
+SLOW_PER_PEER = 16
+HONEST_PEER = "127.0.0.9"
 
 
 def start_server(binary, data_dir):
@@ -53,11 +62,12 @@ def memory(pid, field):
     return 0
 
 
-def timed_get(port):
+def timed_get(port, path="/", source=None):
     started = time.monotonic()
     try:
-        with socket.create_connection(("127.0.0.1", port), timeout=30) as connection:
-            connection.sendall(f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
+        with socket.create_connection(("127.0.0.1", port), timeout=30,
+                                      source_address=(source, 0) if source else None) as connection:
+            connection.sendall(f"GET {path} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode())
             reply = b""
             while chunk := connection.recv(65536):
                 reply += chunk
@@ -134,6 +144,75 @@ def big_bodies(port, pid, token):
     return answers
 
 
+def host_call(port, token, command, arguments, session=""):
+    body = json.dumps(arguments).encode()
+    head = (f"POST /api/hote/{command} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Lexora-Jeton: {token}\r\n"
+            + (f"X-Lexora-Session: {session}\r\n" if session else "")
+            + f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n\r\n").encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=60) as connection:
+        connection.sendall(head + body)
+        reply = b""
+        while chunk := connection.recv(65536):
+            reply += chunk
+    return json.loads(reply.split(b"\r\n\r\n", 1)[1])["resultat"]
+
+
+def start_sharing(port, token):
+    owner = host_call(port, token, "creer_proprietaire",
+                      {"identifiant": "Maître", "pin": "123456", "structure": {"nomOrganisme": "Banc"}})
+    status = host_call(port, token, "demarrer_serveur_wifi", {}, owner["session"])
+    return json.loads(status)["port"]
+
+
+def slow_bodies(lan_port, seconds):
+    head = (f"POST /api/wifi/login HTTP/1.1\r\nHost: 127.0.0.1:{lan_port}\r\n"
+            "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n").encode()
+    sockets = {}
+    reconnects = 0
+
+    def open_one(key):
+        connection = socket.socket()
+        connection.setblocking(False)
+        connection.bind((key[0], 0))
+        connection.connect_ex(("127.0.0.1", lan_port))
+        sockets[key] = [connection, False]
+
+    for peer in SLOW_PEERS:
+        for index in range(SLOW_PER_PEER):
+            open_one((peer, index))
+    timings = []
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        tick = time.monotonic()
+        for key, state in list(sockets.items()):
+            connection, head_sent = state
+            try:
+                # A closed connection reads as the end of the stream.
+                if head_sent and connection.recv(4096, socket.MSG_PEEK) == b"":
+                    raise ConnectionResetError
+            except (BlockingIOError, InterruptedError):
+                pass
+            except OSError:
+                connection.close()
+                reconnects += 1
+                open_one(key)
+                continue
+            try:
+                connection.send(b"x" if head_sent else head)
+                state[1] = True
+            except (BlockingIOError, InterruptedError):
+                pass
+            except OSError:
+                connection.close()
+                reconnects += 1
+                open_one(key)
+        timings.append(timed_get(lan_port, "/api/wifi/info", HONEST_PEER))
+        time.sleep(max(0.0, 1.0 - (time.monotonic() - tick)))
+    for connection, _ in sockets.values():
+        connection.close()
+    return timings, reconnects
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -163,6 +242,17 @@ def main():
                 print(f"4 corps de 255 Mio {label} : réponses {sorted(set(a for a, _ in answers))}, "
                       f"Mio envoyés avant la fermeture {[s for _, s in answers]}")
             print(f"pic de mémoire résidente (VmHWM) : {before} Mio avant, {memory(process.pid, 'VmHWM')} Mio après")
+
+            lan_port = start_sharing(port, token)
+            quiet, _ = timed_get(lan_port, "/api/wifi/info", HONEST_PEER)
+            print(f"porte du réseau local sur le port {lan_port} : GET /api/wifi/info au calme {quiet * 1000:.1f} ms")
+            timings, reconnects = slow_bodies(lan_port, seconds)
+            times = [t for t, _ in timings]
+            failures = sum(1 for _, ok in timings if not ok)
+            print(f"{len(SLOW_PEERS)} adresses × {SLOW_PER_PEER} corps lents pendant {seconds} s "
+                  f"({reconnects} reconnexions après fermeture) : GET /api/wifi/info médiane "
+                  f"{statistics.median(times) * 1000:.1f} ms, pire {max(times) * 1000:.1f} ms, "
+                  f"échecs {failures}/{len(timings)}")
         finally:
             process.terminate()
             process.wait(timeout=10)

@@ -29,6 +29,12 @@ constexpr std::chrono::milliseconds kAcceptRetryDelay{60};
 
 class Connection;
 
+// What a connection is doing, which decides whether a newcomer may take its
+// place: one sending its head or already answered costs nothing to drop, one
+// sending its body loses only its own request, one handed to the handler or
+// writing its answer is never dropped.
+enum class Phase { Head, Body, Busy, Answered };
+
 // The open connections, in the order they were accepted, with their count in
 // all and per peer address; it decides who may come in.
 class ConnectionRegistry {
@@ -36,7 +42,7 @@ class ConnectionRegistry {
   struct Entry {
     std::weak_ptr<Connection> connection;
     std::string peer;
-    bool evictable = true;  // still sending its head, or already answered
+    Phase phase = Phase::Head;
     bool evicted = false;
   };
   using Ticket = std::list<Entry>::iterator;
@@ -46,31 +52,27 @@ class ConnectionRegistry {
         maxPerPeer_(std::max<std::size_t>(1, options.maxConnectionsPerPeer)) {}
 
   // Lets a connection in, or nullopt when it must be closed at once; over a
-  // cap it takes the place of the oldest evictable one, given in `victim`.
+  // cap it takes the place of another (see HttpServerOptions), given in
+  // `victim`.
   std::optional<Ticket> admit(const std::shared_ptr<Connection>& connection, const std::string& peer,
                               std::shared_ptr<Connection>& victim) {
     std::lock_guard lock(mutex_);
-    const bool peerFull = perPeer_[peer] >= maxPerPeer_;
-    if (peerFull || total_ >= maxTotal_) {
-      const auto oldest = std::find_if(open_.begin(), open_.end(), [&](const Entry& entry) {
-        return entry.evictable && !entry.evicted && (!peerFull || entry.peer == peer);
-      });
-      if (oldest == open_.end()) {
-        if (perPeer_[peer] == 0) perPeer_.erase(peer);
-        return std::nullopt;
-      }
-      oldest->evicted = true;
-      forget(oldest->peer);
-      victim = oldest->connection.lock();
+    const std::size_t held = heldBy(peer);
+    if (held >= maxPerPeer_ || total_ >= maxTotal_) {
+      const auto place = held >= maxPerPeer_ ? placeOfSamePeer(peer) : placeOfHeavierPeer(held);
+      if (place == open_.end()) return std::nullopt;
+      place->evicted = true;
+      forget(place->peer);
+      victim = place->connection.lock();
     }
     ++total_;
     ++perPeer_[peer];
     return open_.insert(open_.end(), Entry{connection, peer});
   }
 
-  void setEvictable(Ticket ticket, bool evictable) {
+  void setPhase(Ticket ticket, Phase phase) {
     std::lock_guard lock(mutex_);
-    ticket->evictable = evictable;
+    ticket->phase = phase;
   }
 
   void release(Ticket ticket) {
@@ -80,6 +82,39 @@ class ConnectionRegistry {
   }
 
  private:
+  static bool cheapToDrop(const Entry& entry) {
+    return !entry.evicted && (entry.phase == Phase::Head || entry.phase == Phase::Answered);
+  }
+
+  std::size_t heldBy(const std::string& peer) const {
+    const auto found = perPeer_.find(peer);
+    return found == perPeer_.end() ? 0 : found->second;
+  }
+
+  Ticket placeOfSamePeer(const std::string& peer) {
+    return std::find_if(open_.begin(), open_.end(),
+                        [&](const Entry& entry) { return cheapToDrop(entry) && entry.peer == peer; });
+  }
+
+  // A newcomer whose peer holds `held` connections.
+  Ticket placeOfHeavierPeer(std::size_t held) {
+    const auto cheap = std::find_if(open_.begin(), open_.end(), [&](const Entry& entry) {
+      return cheapToDrop(entry) && heldBy(entry.peer) > held;
+    });
+    if (cheap != open_.end()) return cheap;
+    // Two more at least, so that two peers never take a body's place in turn.
+    Ticket chosen = open_.end();
+    std::size_t most = held + 1;
+    for (auto entry = open_.begin(); entry != open_.end(); ++entry) {
+      if (entry->evicted || entry->phase != Phase::Body) continue;
+      if (const std::size_t count = heldBy(entry->peer); count > most) {
+        most = count;
+        chosen = entry;
+      }
+    }
+    return chosen;
+  }
+
   void forget(const std::string& peer) {
     --total_;
     if (--perPeer_[peer] == 0) perPeer_.erase(peer);
@@ -107,6 +142,13 @@ struct ServerSettings {
   HeadHandler onHead;
   ConnectionRegistry registry;
 };
+
+// The time a body of that length may take from the end of its head.
+std::chrono::milliseconds bodyAllowance(const HttpServerOptions& options, std::uint64_t length) {
+  const std::uint64_t rate = std::max<std::uint64_t>(1, options.minBodyBytesPerSecond);
+  const std::chrono::milliseconds byRate(length / rate * 1000 + length % rate * 1000 / rate);
+  return std::max(options.bodyTimeout, byRate);
+}
 
 std::string lowerAscii(std::string_view text) {
   std::string lower(text);
@@ -156,9 +198,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   const HttpServerOptions& options() const { return settings_->options; }
   bool strict() const { return options().bodyRules == BodyRules::Strict; }
 
+  void armDeadline(std::chrono::milliseconds delay) { armDeadlineAt(Clock::now() + delay); }
+
   // Closes the connection when the deadline passes first.
-  void armDeadline(std::chrono::milliseconds delay) {
-    deadline_.expires_after(delay);
+  void armDeadlineAt(Clock::time_point when) {
+    deadline_.expires_at(when);
     deadline_.async_wait([self = shared_from_this()](const std::error_code& error) {
       if (!error) self->close();
     });
@@ -184,7 +228,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return readHead();
     }
     if (end->headLength > options().maxHeadBytes) return respond(plainStatus(431));
-    if (ticket_) settings_->registry.setEvictable(*ticket_, false);
+    setPhase(Phase::Body);
     auto head = parseRequestHead(std::string_view(received_).substr(0, end->headLength));
     if (!head) return respond(plainStatus(400));
     head->peerAddress = std::move(request_.peerAddress);
@@ -211,6 +255,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       request_.contentLength = decision.maxBodyBytes;
     }
     bodyLeft_ = request_.contentLength;
+    bodyEnd_ = Clock::now() + bodyAllowance(options(), bodyLeft_);
     if (decision.bodyFolder) {
       auto file = BodyFile::create(*decision.bodyFolder);
       if (!file) return respond(plainStatus(500));
@@ -230,7 +275,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
     bodyLeft_ -= bytes.size();
     if (bodyLeft_ == 0) return dispatch();
-    armDeadline(options().idleTimeout);
+    armDeadlineAt(std::min(Clock::now() + options().idleTimeout, bodyEnd_));
     readSome(&Connection::onBodyBytes);
   }
 
@@ -244,6 +289,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // responder, which comes back to this strand to write.
   void dispatch() {
     deadline_.cancel();
+    setPhase(Phase::Busy);
     requestRead_ = true;
     if (bodyFile_) {
       bodyFile_->finish();
@@ -260,6 +306,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void respond(HttpResponse response) {
     if (answered_) return;
     answered_ = true;
+    setPhase(Phase::Busy);
     bodyFile_.reset();
     response_ = std::move(response);
     head_ = serializeHead(response_);
@@ -299,7 +346,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (requestRead_) return close();
     std::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    if (ticket_) settings_->registry.setEvictable(*ticket_, true);
+    setPhase(Phase::Answered);
     lingerEnd_ = Clock::now() + options().headTimeout;
     drain();
   }
@@ -313,6 +360,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void onDrained(const std::error_code& error, std::size_t) {
     if (error) return close();
     drain();
+  }
+
+  void setPhase(Phase phase) {
+    if (ticket_) settings_->registry.setPhase(*ticket_, phase);
   }
 
   // Frees the slot before the peer can see the close, so that a peer that
@@ -338,6 +389,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string received_;
   HttpRequest request_;
   std::uint64_t bodyLeft_ = 0;
+  Clock::time_point bodyEnd_;
   std::unique_ptr<BodyFile> bodyFile_;
   bool requestRead_ = false;
   bool answered_ = false;

@@ -34,13 +34,22 @@ struct HttpServerOptions {
   std::size_t maxBodyBytes = 4 * 1024 * 1024;
   BodyRules bodyRules = BodyRules::Strict;
   // Open connections, in all and from one peer address. A new connection
-  // over either cap takes the place of the oldest one still sending its head
-  // (of that peer, for the peer cap); when every connection is past its head,
-  // the new one is closed at once.
+  // over the peer cap takes the place of that peer's oldest one still sending
+  // its head, else it is closed at once. One over the total cap takes the
+  // place of a connection of a peer that holds more than its own: the oldest
+  // one still sending its head or already answered, else, from a peer holding
+  // at least two more, that peer's oldest one still sending its body; else it
+  // is closed at once. So peers that fill every slot with slow requests leave
+  // room for a device that has few.
   std::size_t maxConnections = 256;
   std::size_t maxConnectionsPerPeer = 64;
   // The whole head must arrive within this time, however it trickles in.
   std::chrono::milliseconds headTimeout{10000};
+  // The whole body must arrive, from the end of the head, within this time,
+  // or within the time its length takes at `minBodyBytesPerSecond` when that
+  // is longer, however it trickles in.
+  std::chrono::milliseconds bodyTimeout{10000};
+  std::uint64_t minBodyBytesPerSecond = 64 * 1024;
   // A body read or an answer written that makes no progress for this long
   // closes the connection; each chunk that moves sets the time again.
   std::chrono::milliseconds idleTimeout{5000};

@@ -136,6 +136,7 @@ HttpServerOptions lanHttpOptions() {
   options.maxConnections = 64;
   options.maxConnectionsPerPeer = 16;
   options.headTimeout = std::chrono::seconds(5);
+  options.bodyTimeout = std::chrono::seconds(5);
   options.idleTimeout = std::chrono::seconds(5);
   return options;
 }

@@ -45,7 +45,8 @@ struct TeamComputation {
 using ComputationHook = std::function<HttpResponse(const TeamComputation&)>;
 
 // The limits of the local-network door: every IPv4 interface, heads of at
-// most 65 535 bytes, bodies of at most 4 MiB read leniently, 5 seconds of
+// most 65 535 bytes, bodies of at most 4 MiB read leniently, each head and
+// each body whole within 5 seconds (a long body at 64 KiB/s), 5 seconds of
 // silence at most, a few dozen connections of which a few per device.
 HttpServerOptions lanHttpOptions();
 

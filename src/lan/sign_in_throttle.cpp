@@ -4,39 +4,34 @@
 
 namespace lexora::lan {
 
-namespace {
-
-std::string identifiantKey(std::string_view identifiant) { return "id:" + std::string(identifiant); }
-std::string peerKey(std::string_view peer) { return "peer:" + std::string(peer); }
-
-}  // namespace
-
-std::optional<std::int64_t> SignInThrottle::waitFor(const std::string& key, std::int64_t nowMs) const {
-  const auto found = entries_.find(key);
-  if (found == entries_.end() || found->second.blockedUntilMs <= nowMs) return std::nullopt;
-  if (nowMs - found->second.lastMs > kForgetAfterMs) return std::nullopt;
-  return found->second.blockedUntilMs - nowMs;
-}
-
 std::optional<std::int64_t> SignInThrottle::waitBefore(std::string_view identifiant, std::string_view peer,
                                                        std::int64_t nowMs) const {
-  const auto byIdentifiant = waitFor(identifiantKey(identifiant), nowMs);
-  const auto byPeer = waitFor(peerKey(peer), nowMs);
-  if (!byIdentifiant) return byPeer;
-  if (!byPeer) return byIdentifiant;
-  return std::max(*byIdentifiant, *byPeer);
+  std::int64_t until = 0;
+  if (const auto found = identifiantBlockedUntilMs_.find(identifiant); found != identifiantBlockedUntilMs_.end()) {
+    until = found->second;
+  }
+  if (const auto found = peers_.find(peer);
+      found != peers_.end() && nowMs - found->second.lastMs <= kForgetAfterMs) {
+    until = std::max(until, found->second.blockedUntilMs);
+  }
+  if (until <= nowMs) return std::nullopt;
+  return until - nowMs;
 }
 
-void SignInThrottle::fail(const std::string& key, std::int64_t nowMs) {
-  if (!entries_.contains(key) && entries_.size() >= kMaxEntries) {
-    std::erase_if(entries_, [&](const auto& entry) { return nowMs - entry.second.lastMs > kForgetAfterMs; });
-    if (entries_.size() >= kMaxEntries) {
-      entries_.erase(std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+void SignInThrottle::failPeer(std::string_view peer, std::int64_t nowMs) {
+  auto found = peers_.find(peer);
+  if (found == peers_.end()) {
+    if (peers_.size() >= kMaxPeers) {
+      std::erase_if(peers_, [&](const auto& entry) { return nowMs - entry.second.lastMs > kForgetAfterMs; });
+    }
+    if (peers_.size() >= kMaxPeers) {
+      peers_.erase(std::min_element(peers_.begin(), peers_.end(), [](const auto& a, const auto& b) {
         return a.second.lastMs < b.second.lastMs;
       }));
     }
+    found = peers_.emplace(std::string(peer), PeerFailures{}).first;
   }
-  Failures& failures = entries_[key];
+  PeerFailures& failures = found->second;
   if (nowMs - failures.lastMs > kForgetAfterMs) failures = {};
   ++failures.count;
   failures.lastMs = nowMs;
@@ -46,14 +41,19 @@ void SignInThrottle::fail(const std::string& key, std::int64_t nowMs) {
   }
 }
 
-void SignInThrottle::recordFailure(std::string_view identifiant, std::string_view peer, std::int64_t nowMs) {
-  if (!identifiant.empty()) fail(identifiantKey(identifiant), nowMs);
-  fail(peerKey(peer), nowMs);
+void SignInThrottle::recordFailure(std::string_view accountIdentifiant, std::string_view peer, std::int64_t nowMs) {
+  // Identifiants whose wait is over are dropped as they go: the table holds
+  // only accounts failed within the last moment.
+  std::erase_if(identifiantBlockedUntilMs_, [&](const auto& entry) { return entry.second <= nowMs; });
+  if (!accountIdentifiant.empty()) {
+    identifiantBlockedUntilMs_.insert_or_assign(std::string(accountIdentifiant), nowMs + kIdentifiantWaitMs);
+  }
+  failPeer(peer, nowMs);
 }
 
 void SignInThrottle::recordSuccess(std::string_view identifiant) {
-  const auto found = entries_.find(identifiantKey(identifiant));
-  if (found != entries_.end()) entries_.erase(found);
+  const auto found = identifiantBlockedUntilMs_.find(identifiant);
+  if (found != identifiantBlockedUntilMs_.end()) identifiantBlockedUntilMs_.erase(found);
 }
 
 std::string SignInThrottle::refusalMessage(std::int64_t waitMs) {

@@ -17,9 +17,12 @@ std::string deviceLabel(const Json& request) {
   return std::string(core::leadingCharacters(found->get_ref<const std::string&>(), kMaxDeviceLabelCharacters));
 }
 
-TeamReply failedSignIn(const TeamContext& context, std::string_view identifiant, int status,
+// `accountIdentifiant` is empty when no account has the identifiant given.
+TeamReply failedSignIn(const TeamContext& context, std::string_view accountIdentifiant, int status,
                        std::string_view message) {
-  if (context.throttle != nullptr) context.throttle->recordFailure(identifiant, context.peerAddress, context.nowMs);
+  if (context.throttle != nullptr) {
+    context.throttle->recordFailure(accountIdentifiant, context.peerAddress, context.nowMs);
+  }
   return teamRefusal(status, message);
 }
 
@@ -34,7 +37,7 @@ TeamReply teamLogin(WifiState& state, const Json& request, const TeamContext& co
   }
   Json* account = findAccountByIdentifiant(state.comptes, identifiant);
   if (account == nullptr) {
-    return failedSignIn(context, identifiant, 401, "Identifiant introuvable sur l'appareil maître.");
+    return failedSignIn(context, "", 401, "Identifiant introuvable sur l'appareil maître.");
   }
   if (!core::flagMember(*account, "actif")) {
     return teamRefusal(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");

@@ -119,14 +119,24 @@ async function untilListedOnPrincipal(name, timeoutMs = NEXT_TURNS_MS) {
   }
 }
 
+// Waits for a snapshot the page receives in which the record holds `value`:
+// the one asked here if the server holds it already, else the first of the
+// page's own refreshes that brings the change.
 async function untilServerHolds(page, table, id, field, value) {
-  const deadline = Date.now() + NEXT_TURNS_MS;
-  for (;;) {
-    const record = await serverRecord(page, table, id);
-    if (record?.[field] === value) return;
-    assert.ok(Date.now() < deadline, `the server still holds ${JSON.stringify(record?.[field])}`);
-    await page.waitForTimeout(100);
-  }
+  const holding = page.waitForResponse(
+    async (response) => {
+      if (!response.url().includes('/api/wifi/snapshot')) return false;
+      try {
+        const body = await response.json();
+        return body.tables?.[table]?.find((record) => record.id === id)?.[field] === value;
+      } catch {
+        return false;
+      }
+    },
+    { timeout: NEXT_TURNS_MS },
+  );
+  await serverRecord(page, table, id);
+  await holding;
 }
 
 // The collaborator opens a consultation's form, the principal renames it

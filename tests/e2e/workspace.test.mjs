@@ -107,17 +107,17 @@ async function listed(count, text = '') {
   return (await rows().allInnerTexts()).map(plain);
 }
 
-// Retries an assertion until it holds or the time is up.
-async function eventually(check, timeoutMs = 5_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    try {
-      return await check();
-    } catch (error) {
-      if (Date.now() > end) throw error;
-      await app.page.waitForTimeout(100);
-    }
-  }
+// Waits until the listed rows' column (counted from 0) reads these amounts,
+// in this order.
+async function columnAmounts(column, wanted) {
+  await app.page.waitForFunction(
+    ([column, wanted]) => {
+      const cells = [...document.querySelectorAll(`table tbody tr td:nth-child(${column + 1})`)];
+      const shown = cells.map((cell) => Number(cell.innerText.replace(/\D/g, '')));
+      return JSON.stringify(shown) === JSON.stringify(wanted);
+    },
+    [column, wanted],
+  );
 }
 
 async function search(moduleName, text) {
@@ -299,18 +299,13 @@ test('with the examples loaded', async (t) => {
     const column = (await app.page.getByRole('columnheader').allInnerTexts()).findIndex((text) =>
       text.startsWith('Honoraires convenus'),
     );
-    const amounts = async () =>
-      (await rows().locator(`td:nth-child(${column + 1})`).allInnerTexts()).map((text) =>
-        Number(text.replace(/\D/g, '')),
-      );
-
     await header.getByRole('button').click();
     await app.page.getByRole('columnheader', { name: 'Honoraires convenus [A-Z]' }).waitFor();
-    await eventually(async () => assert.deepEqual(await amounts(), [250000, 300000, 300000, 350000]));
+    await columnAmounts(column, [250000, 300000, 300000, 350000]);
 
     await header.getByRole('button').click();
     await app.page.getByRole('columnheader', { name: 'Honoraires convenus [Z-A]' }).waitFor();
-    await eventually(async () => assert.deepEqual(await amounts(), [350000, 300000, 300000, 250000]));
+    await columnAmounts(column, [350000, 300000, 300000, 250000]);
   });
 
   await t.test('records selected across two searches are deleted together', async () => {

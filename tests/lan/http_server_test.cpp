@@ -1,5 +1,6 @@
 #include "lan/body_file.h"
 #include "lan/http_server.h"
+#include "lan/lan_server.h"
 #include "support/http_client.h"
 #include "support/temp_dir.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -59,12 +61,16 @@ TEST(HttpServer, AnswersOneRequestPerConnection) {
 }
 
 TEST(HttpServer, ReadsAHeadAndBodyArrivingInPieces) {
-  HttpServer server = startServer({});
+  std::promise<void> headRead;
+  HttpServer server = startServer({}, echo, [&headRead](const HttpRequest&) {
+    headRead.set_value();
+    return HeadDecision::readBody(64);
+  });
   RawConnection connection(server.port());
   connection.send("GET / HTTP/1.1\r\nContent-");
-  std::this_thread::sleep_for(20ms);
   connection.send("Length: 6\r\n\r\nabc");
-  std::this_thread::sleep_for(20ms);
+  // The rest of the body comes only once the head and its first bytes are read.
+  headRead.get_future().wait();
   connection.send("defEXTRA");
   const auto reply = lexora::testing::parseReply(connection.receiveAll());
   EXPECT_EQ(reply.body, "GET / ? 6:abcdef");
@@ -321,6 +327,85 @@ TEST(HttpServer, AHeadTricklingInIsCutAtItsDeadline) {
   }
   EXPECT_TRUE(closed) << "a byte every 20 ms kept the head alive";
   EXPECT_EQ(trickle.receiveAll(), "");
+}
+
+TEST(HttpServer, ABodyTricklingInIsCutAtItsDeadline) {
+  HttpServerOptions options;
+  options.bodyTimeout = 300ms;
+  options.idleTimeout = 10s;
+  HttpServer server = startServer(options);
+  RawConnection trickle(server.port());
+  trickle.send("POST / HTTP/1.1\r\nContent-Length: 400\r\n\r\n");
+  bool closed = false;
+  for (int sent = 0; sent < 400 && !closed; ++sent) {
+    trickle.send("a");
+    closed = trickle.repliesWithin(20ms);
+  }
+  EXPECT_TRUE(closed) << "a byte every 20 ms kept the body alive";
+  EXPECT_EQ(trickle.receiveAll(), "");
+}
+
+// Counts the heads the server has read, so that a test knows which
+// connections are past theirs.
+class HeadCounter {
+ public:
+  HeadDecision operator()(const HttpRequest&) {
+    std::lock_guard lock(mutex_);
+    ++count_;
+    changed_.notify_all();
+    return HeadDecision::readBody(1024);
+  }
+
+  void waitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return count_ >= count; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t count_ = 0;
+};
+
+TEST(HttpServer, SlowBodiesFromSeveralPeersLeaveRoomForAnHonestDevice) {
+  // The local-network door's caps; nothing here may end by the clock.
+  const HttpServerOptions door = lanHttpOptions();
+  HttpServerOptions options = fewConnections(door.maxConnections, door.maxConnectionsPerPeer);
+  options.bodyTimeout = 30s;
+  options.idleTimeout = 30s;
+  auto heads = std::make_shared<HeadCounter>();
+  HttpServer server = startServer(options, echo, [heads](const HttpRequest& request) { return (*heads)(request); });
+
+  const std::string slowRequest = "POST /lent HTTP/1.1\r\nContent-Length: 100\r\n\r\na";
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  const std::size_t peers = door.maxConnections / door.maxConnectionsPerPeer;
+  for (std::size_t peer = 0; peer < peers; ++peer) {
+    for (std::size_t i = 0; i < door.maxConnectionsPerPeer; ++i) {
+      slow.push_back(std::make_unique<RawConnection>(
+          server.port(), lexora::testing::ConnectOptions{.from = "127.0.0." + std::to_string(2 + peer)}));
+      slow.back()->send(slowRequest);
+    }
+  }
+  heads->waitFor(slow.size());
+
+  RawConnection overPeerCap(server.port(), {.from = "127.0.0.2"});
+  overPeerCap.send(slowRequest);
+  EXPECT_EQ(overPeerCap.receiveAll(), "") << "a peer at its cap gets no more";
+
+  RawConnection honest(server.port(), {.from = "127.0.0.9"});
+  honest.send("GET /honnete HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(lexora::testing::parseReply(honest.receiveAll()).body, "GET /honnete ? 0:");
+
+  // It took the place of one slow body, closed without an answer.
+  const auto deadline = std::chrono::steady_clock::now() + kPromptly;
+  RawConnection* closed = nullptr;
+  while (closed == nullptr && std::chrono::steady_clock::now() < deadline) {
+    for (auto& connection : slow) {
+      if (connection->repliesWithin(1ms)) closed = connection.get();
+    }
+  }
+  ASSERT_NE(closed, nullptr);
+  EXPECT_EQ(closed->receiveAll(), "");
 }
 
 TEST(HttpServer, TheHeadHandlerDecidesBeforeAnyBodyIsRead) {

@@ -527,9 +527,12 @@ TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
       {{{"identifiant", "mdp"}, {"pin_hash_hex", "a1b2"}, {"mot_de_passe_hash_hex", "cafe"}}, 200, ""},
       {{{"identifiant", " GEST "}, {"pin_hash_hex", "a1b2"}, {"device_label", 12}}, 200, ""},
   };
+  std::int64_t now = kNow;
   for (const auto& c : cases) {
-    // Each case from its own peer, so the failures never add up to a wait.
-    const auto reply = teamLogin(state_, c.request, at(kNow, "", c.request.dump()));
+    // Each case from its own peer and a moment after the previous one, so the
+    // failures never add up to a wait.
+    now += SignInThrottle::kIdentifiantWaitMs;
+    const auto reply = teamLogin(state_, c.request, at(now, "", c.request.dump()));
     EXPECT_EQ(reply.status, c.status) << c.request.dump();
     if (c.status != 200) {
       EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << c.request.dump();
@@ -540,7 +543,7 @@ TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
   EXPECT_EQ(state_.sessions.size(), 2u);
   EXPECT_EQ(state_.sessions.back().deviceLabel, "Appareil collaborateur");
   EXPECT_EQ(state_.sessions.back().role, "gestionnaire");
-  EXPECT_EQ(state_.sessions.back().expireLeMs, kNow + kSessionLifetimeMs);
+  EXPECT_EQ(state_.sessions.back().expireLeMs, now + kSessionLifetimeMs);
 }
 
 TEST_F(TeamProtocol, FirstAccessStoresTheNewSecrets) {
@@ -747,17 +750,20 @@ TEST_F(TeamProtocol, ASnapshotReappliesTheQueueAndRevokesDroppedAccounts) {
 }
 
 TEST_F(TeamProtocol, FailedSignInsAreThrottled) {
-  for (int i = 0; i < SignInThrottle::kFreeFailures; ++i) {
-    EXPECT_EQ(parsed(teamLogin(state_, {{"identifiant", "oper"}, {"pin_hash_hex", "0000"}}, at(kNow)))["erreur"],
-              "Code PIN incorrect.");
-  }
   const auto right = Json{{"identifiant", "oper"}, {"pin_hash_hex", "a1b2"}};
-  const auto waited = teamLogin(state_, right, at(kNow, "", "192.168.1.99"));
-  EXPECT_EQ(waited.status, 401);
-  EXPECT_EQ(parsed(waited)["erreur"], "Trop de tentatives de connexion : réessayez dans 1 seconde.");
-  EXPECT_EQ(teamLogin(state_, {{"identifiant", "gest"}, {"pin_hash_hex", "a1b2"}}, at(kNow)).status, 401)
+  std::int64_t now = kNow - SignInThrottle::kIdentifiantWaitMs;
+  for (int i = 0; i < SignInThrottle::kFreeFailures; ++i) {
+    now += SignInThrottle::kIdentifiantWaitMs;
+    EXPECT_EQ(parsed(teamLogin(state_, {{"identifiant", "oper"}, {"pin_hash_hex", "0000"}}, at(now)))["erreur"],
+              "Code PIN incorrect.");
+    const auto waited = teamLogin(state_, right, at(now + 999, "", "192.168.1.99"));
+    EXPECT_EQ(waited.status, 401);
+    EXPECT_EQ(parsed(waited)["erreur"], "Trop de tentatives de connexion : réessayez dans 1 seconde.")
+        << "the identifiant waits a moment after each failure, whoever asks";
+  }
+  EXPECT_EQ(teamLogin(state_, {{"identifiant", "gest"}, {"pin_hash_hex", "a1b2"}}, at(now + 999)).status, 401)
       << "the same peer waits for any identifiant";
-  EXPECT_EQ(teamLogin(state_, right, at(kNow + 1000, "", "192.168.1.99")).status, 200);
+  EXPECT_EQ(teamLogin(state_, right, at(now + 1000, "", "192.168.1.99")).status, 200);
 }
 
 TEST(TeamRoutes, ReadsTheBearerToken) {
