@@ -61,7 +61,7 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
 
   // Made once for the page's life; the record commands of every screen go
   // through it from now on.
-  const [client] = useState(() => {
+  const [{ client, records }] = useState(() => {
     const created = new SecondaryClient({
       fetcher,
       store: preferencesStore(),
@@ -77,16 +77,15 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
         else waitingConflicts.current.push(...conflits);
       },
     });
-    installRecordsBackend(
-      secondaryRecords({
-        client: created,
-        modules: () => modules.current,
-        fetcher,
-        token: readSecondaryToken,
-        store: preferencesStore(),
-      }),
-    );
-    return created;
+    const backend = secondaryRecords({
+      client: created,
+      modules: () => modules.current,
+      fetcher,
+      token: readSecondaryToken,
+      store: preferencesStore(),
+    });
+    installRecordsBackend(backend);
+    return { client: created, records: backend };
   });
   useEffect(() => client.subscribe(() => redraw()), [client]);
 
@@ -109,8 +108,9 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
     }
     modules.current = read.modules;
     setDescription(read);
+    void records.keepFormModels(structureOver(read.pays, client.structure).devise);
     return true;
-  }, [client, fetcher]);
+  }, [client, records, fetcher]);
 
   const open = useCallback(
     (accountId: string) => {
