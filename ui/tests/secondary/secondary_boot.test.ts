@@ -109,8 +109,11 @@ describe('start-up role', () => {
     await act(async () => synchronise?.click());
     for (let i = 0; i < 3; i += 1) await settle();
     expect(root.querySelector('.accueil-indicateurs')?.textContent).toContain('Total enregistrements3');
-    // The principal's screens are not offered.
+    // The principal's screens are not offered, nor what reads its deadlines
+    // (radar, calendar and its .ics export).
     expect(root.querySelector('[aria-label="Paramètres"]')).toBeNull();
+    expect(root.querySelector('#radar-titre')).toBeNull();
+    expect([...root.querySelectorAll('button')].filter((button) => button.textContent?.includes('Calendrier'))).toEqual([]);
     expect(root.querySelector('[aria-label="Déconnecter la session Wi-Fi"]')).not.toBeNull();
 
     const disconnect = [...banner.querySelectorAll('button')].find((button) => button.textContent === 'Déconnexion');
