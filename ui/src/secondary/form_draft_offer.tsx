@@ -1,22 +1,12 @@
 import type { ComponentChildren } from 'preact';
 import { useContext, useEffect, useRef, useState } from 'preact/hooks';
-import { type FormValues, valueText } from '../form/form_values';
+import type { FormValues } from '../form/form_values';
 import type { ModuleDefinition } from '../host/types';
 import { preferencesStore } from '../lib/preferences';
+import { sheetName } from '../screens/module/workspace_model';
 import { ShellContext } from '../shell/shell_context';
 import { type DraftPlace, draftMoment, forgetFormDraft, type FormDraft, keepFormDraft, readFormDraft } from './form_drafts';
 import './form_drafts.css';
-
-const LABEL_CHARACTERS = 60;
-
-// What names the record in an offer: its first filled field, shortened.
-export function draftLabel(module: ModuleDefinition, values: FormValues): string {
-  for (const field of module.champs) {
-    const text = valueText(values[field.cle]).trim();
-    if (text !== '') return [...text].length > LABEL_CHARACTERS ? `${[...text].slice(0, LABEL_CHARACTERS).join('')}…` : text;
-  }
-  return '';
-}
 
 export interface DraftKeeping {
   module: ModuleDefinition;
@@ -65,7 +55,7 @@ export function useCollaboratorDraft(keeping: DraftKeeping): DraftOffer {
     keepFormDraft(store, {
       ...place,
       valeurs: keeping.values,
-      libelle: draftLabel(keeping.module, keeping.values),
+      libelle: sheetName(keeping.module, keeping.values),
       conserve_le: new Date().toISOString(),
       repris: false,
     });

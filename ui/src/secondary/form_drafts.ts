@@ -19,7 +19,7 @@ export interface DraftPlace {
 
 export interface FormDraft extends DraftPlace {
   valeurs: FormValues;
-  // What names the record in the offer (its first filled field).
+  // What names the record in the offer, as its sheet's heading does.
   libelle: string;
   conserve_le: string;
   // Chosen from the offer after a sign-in: the form opens on it at once.
