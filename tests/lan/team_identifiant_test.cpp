@@ -47,7 +47,9 @@ TEST(TeamIdentifiant, ACyrillicCollaboratorSignsInWhateverTheCase) {
     const auto reply = lexora::testing::parseReply(connection.receiveAll());
     return std::pair{reply.status, Json::parse(reply.body, nullptr, false)};
   };
-  const auto [saltStatus, saltBody] = send("GET /api/wifi/salt?identifiant=%D0%B8%D0%B2%D0%B0%D0%BD HTTP/1.1\r\n\r\n");
+  // "иван", percent-encoded as a browser sends it.
+  const auto [saltStatus, saltBody] =
+      send("GET /api/wifi/salt?identifiant=%D0%B8%D0%B2%D0%B0%D0%BD HTTP/1.1\r\n\r\n");
   EXPECT_EQ(saltStatus, 200) << saltBody.dump();
   EXPECT_EQ(saltBody.value("sel_hex", ""), salt);
 
@@ -55,8 +57,8 @@ TEST(TeamIdentifiant, ACyrillicCollaboratorSignsInWhateverTheCase) {
                                  {"pin_hash_hex", security::hashSecret("246810", salt).value()},
                                  {"mot_de_passe_hash_hex", security::hashSecret("initial", salt).value()}}
                                 .dump();
-  const auto [status, body] = send("POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
-                                   std::to_string(login.size()) + "\r\n\r\n" + login);
+  const auto [status, body] = send("POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\n"
+                                   "Content-Length: " + std::to_string(login.size()) + "\r\n\r\n" + login);
   EXPECT_EQ(status, 200) << body.dump();
   EXPECT_EQ(body["compte"].value("id", ""), row["id"]);
   server.stop();

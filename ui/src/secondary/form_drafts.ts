@@ -2,6 +2,7 @@
 // in the preferences store per account, module and record, so that a
 // sign-out (5 minutes idle, a revoked session, a closed tab) never throws it
 // away: the next sign-in offers it back.
+import { todayText } from '../form/calendar';
 import type { FormValues } from '../form/form_values';
 import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
 
@@ -84,6 +85,6 @@ export function markDraftResumed(store: KeyValueStore | null, place: DraftPlace)
 export function draftMoment(iso: string): string {
   const at = new Date(iso);
   if (Number.isNaN(at.getTime())) return '';
-  const two = (n: number) => String(n).padStart(2, '0');
-  return `${two(at.getDate())}/${two(at.getMonth() + 1)}/${at.getFullYear()} à ${two(at.getHours())}:${two(at.getMinutes())}`;
+  const minutes = String(at.getMinutes()).padStart(2, '0');
+  return `${todayText(at)} à ${String(at.getHours()).padStart(2, '0')}:${minutes}`;
 }
