@@ -1,6 +1,16 @@
+import { useEffect, useState } from 'preact/hooks';
 import { preferencesStore } from '../lib/preferences';
 import { useShell } from '../shell/shell_context';
-import { draftMoment, type FormDraft, forgetFormDraft, markDraftResumed } from './form_drafts';
+import {
+  DRAFT_FORM_EVENT,
+  type DraftFormDetail,
+  draftMoment,
+  type FormDraft,
+  forgetFormDraft,
+  markDraftResumed,
+  placeKey,
+  readFormDraft,
+} from './form_drafts';
 import './form_drafts.css';
 
 interface DraftNoticeProps {
@@ -10,14 +20,33 @@ interface DraftNoticeProps {
 }
 
 // After a sign-in, under the banner: each record form left unsaved at the
-// last sign-out, to take up again or abandon.
+// last sign-out, to take up again or abandon. A draft whose form is open is
+// offered there instead, and one changed since (taken up, abandoned) is gone.
 export function DraftNotice({ brouillons, onChosen }: DraftNoticeProps) {
   const shell = useShell();
-  if (brouillons.length === 0) return null;
+  const [openForms, setOpenForms] = useState<ReadonlySet<string>>(new Set());
+  useEffect(() => {
+    const follow = (event: Event) => {
+      const { place, ouvert } = (event as CustomEvent<DraftFormDetail>).detail;
+      setOpenForms((open) => {
+        const next = new Set(open);
+        if (ouvert) next.add(placeKey(place));
+        else next.delete(placeKey(place));
+        return next;
+      });
+    };
+    window.addEventListener(DRAFT_FORM_EVENT, follow);
+    return () => window.removeEventListener(DRAFT_FORM_EVENT, follow);
+  }, []);
   const store = preferencesStore();
+  const shown = brouillons.filter(
+    (draft) =>
+      !openForms.has(placeKey(draft)) && readFormDraft(store, draft)?.conserve_le === draft.conserve_le,
+  );
+  if (shown.length === 0) return null;
   return (
     <div class="brouillon-avis" role="region" aria-label="Brouillons non enregistrés">
-      {brouillons.map((draft) => {
+      {shown.map((draft) => {
         const module = shell.contexte.modules.find((candidate) => candidate.id === draft.moduleId);
         const naming = draft.libelle === '' ? '' : ` — « ${draft.libelle} »`;
         return (

@@ -5,7 +5,16 @@ import type { ModuleDefinition } from '../host/types';
 import { preferencesStore } from '../lib/preferences';
 import { sheetName } from '../screens/module/workspace_model';
 import { ShellContext } from '../shell/shell_context';
-import { type DraftPlace, draftMoment, forgetFormDraft, type FormDraft, keepFormDraft, readFormDraft } from './form_drafts';
+import {
+  DRAFT_FORM_EVENT,
+  type DraftFormDetail,
+  type DraftPlace,
+  draftMoment,
+  forgetFormDraft,
+  type FormDraft,
+  keepFormDraft,
+  readFormDraft,
+} from './form_drafts';
 import './form_drafts.css';
 
 export interface DraftKeeping {
@@ -47,6 +56,14 @@ export function useCollaboratorDraft(keeping: DraftKeeping): DraftOffer {
   // Chosen already from the offer made at the sign-in.
   useEffect(() => {
     if (offered?.repris === true) take(offered);
+  }, []);
+
+  useEffect(() => {
+    if (place === null) return undefined;
+    const tell = (ouvert: boolean) =>
+      window.dispatchEvent(new CustomEvent<DraftFormDetail>(DRAFT_FORM_EVENT, { detail: { place, ouvert } }));
+    tell(true);
+    return () => tell(false);
   }, []);
 
   // A draft still offered is not written over until the collaborator chooses.

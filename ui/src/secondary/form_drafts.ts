@@ -45,6 +45,17 @@ function readDrafts(store: KeyValueStore | null): FormDraft[] {
   return Array.isArray(drafts) ? drafts.filter(isDraft) : [];
 }
 
+// Sent on the window when a record form on a collaborator's device opens or
+// closes, so that the offer made at the sign-in steps aside for the form's own.
+export const DRAFT_FORM_EVENT = 'talmor-formulaire-brouillon';
+
+export interface DraftFormDetail {
+  place: DraftPlace;
+  ouvert: boolean;
+}
+
+export const placeKey = (place: DraftPlace) => JSON.stringify([place.compteId, place.moduleId, place.ficheId]);
+
 export const samePlace = (draft: DraftPlace, place: DraftPlace) =>
   draft.compteId === place.compteId && draft.moduleId === place.moduleId && draft.ficheId === place.ficheId;
 

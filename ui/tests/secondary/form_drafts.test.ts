@@ -42,24 +42,23 @@ afterEach(() => {
 const collaboratorShell = (overrides: Partial<ShellApi> = {}) =>
   shellStub({ secondaire: { enLigne: true }, compte: COLLABORATOR, openRecord: vi.fn(), ...overrides });
 
-function openForm(shell: ShellApi, record: Fiche | null = RECORD) {
-  renderInShell(
-    root,
-    shell,
-    h(RecordForm, {
-      module: litigationFiles,
-      formModel: served.modelesFormulaire.FCFA['module1']!,
-      record,
-      currency: 'FCFA',
-      training: false,
-      canWrite: true,
-      onSaved: vi.fn(),
-      onConflict: vi.fn(),
-      onCancel: vi.fn(),
-      onDirtyChange: vi.fn(),
-      onTrain: vi.fn(),
-    }),
-  );
+const form = () =>
+  h(RecordForm, {
+    module: litigationFiles,
+    formModel: served.modelesFormulaire.FCFA['module1']!,
+    record: RECORD,
+    currency: 'FCFA',
+    training: false,
+    canWrite: true,
+    onSaved: vi.fn(),
+    onConflict: vi.fn(),
+    onCancel: vi.fn(),
+    onDirtyChange: vi.fn(),
+    onTrain: vi.fn(),
+  });
+
+function openForm(shell: ShellApi) {
+  renderInShell(root, shell, form());
 }
 
 const field = () => root.querySelector<HTMLInputElement>(CLIENT_FIELD)!;
@@ -132,6 +131,26 @@ describe("a collaborator's form drafts", () => {
     openForm(collaboratorShell());
     expect(field().value).toBe('Repris après connexion');
     expect(buttonNamed(root, 'Reprendre le brouillon')).toBeUndefined();
+  });
+
+  it('the offer made at the sign-in steps aside while the form of that record is open, and goes once abandoned there', () => {
+    openForm(collaboratorShell());
+    typeClient('Brouillon');
+    act(() => render(null, root));
+    const shell = collaboratorShell();
+    const brouillons = accountDrafts(localStorage, 'c1');
+    const show = (withForm: boolean) =>
+      renderInShell(root, shell, h('div', null, h(DraftNotice, { brouillons, onChosen: vi.fn() }), withForm ? form() : null));
+    const notice = () => root.querySelector('[aria-label="Brouillons non enregistrés"]');
+
+    show(false);
+    expect(notice()).not.toBeNull();
+    show(true);
+    expect(notice()).toBeNull();
+    expect(root.querySelector('[aria-label="Brouillon non enregistré"]')).not.toBeNull();
+    press('Abandonner');
+    show(false);
+    expect(notice()).toBeNull();
   });
 
   it('holds at most the newest drafts, none too large, and reads past hand-edited entries', () => {
