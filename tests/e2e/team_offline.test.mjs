@@ -17,6 +17,7 @@ import {
 } from './harness.mjs';
 import {
   addInList,
+  CHANTAL,
   CONSULTATIONS,
   DESKTOP,
   openConsultations,
@@ -82,6 +83,16 @@ async function untilListedOnPrincipal(name) {
     if ((await rowOf(owner, name).count()) > 0) return;
     assert.ok(Date.now() < deadline, `« ${name} » is not listed on the principal after ${NEXT_TURNS_MS} ms`);
   }
+}
+
+// The direct sign-in of the join screen; the identifiant typed in small
+// letters names the account created in capitals.
+async function signIn() {
+  await collaborator.getByRole('tab', { name: 'Connexion directe' }).click();
+  await collaborator.getByLabel('Identifiant collaborateur *', { exact: true }).fill(COLLABORATOR.typedAtSignIn);
+  await collaborator.getByLabel('Mot de passe personnel *', { exact: true }).fill(COLLABORATOR.newPassword);
+  await collaborator.getByLabel('Code PIN personnel à 6 chiffres *', { exact: true }).fill(COLLABORATOR.newPin);
+  await collaborator.getByRole('button', { name: "Se connecter à l'équipe" }).click();
 }
 
 async function bothSizes(page, name) {
@@ -168,12 +179,7 @@ test('a collaborator works offline from what the device holds and keeps an edit 
 
     await collaborator.clock.fastForward('05:30');
     await collaborator.getByText("Session Wi-Fi expirée après 5 minutes d'inactivité.", { exact: true }).waitFor();
-    await collaborator.getByRole('tab', { name: 'Connexion directe' }).click();
-    // The identifiant typed in small letters names the account created in capitals.
-    await collaborator.getByLabel('Identifiant collaborateur *', { exact: true }).fill(COLLABORATOR.typedAtSignIn);
-    await collaborator.getByLabel('Mot de passe personnel *', { exact: true }).fill(COLLABORATOR.newPassword);
-    await collaborator.getByLabel('Code PIN personnel à 6 chiffres *', { exact: true }).fill(COLLABORATOR.newPin);
-    await collaborator.getByRole('button', { name: "Se connecter à l'équipe" }).click();
+    await signIn();
 
     const offer = collaborator.getByRole('region', { name: 'Brouillons non enregistrés' });
     // The record is named as its sheet's heading names it (its code).
@@ -190,5 +196,24 @@ test('a collaborator works offline from what the device holds and keeps an edit 
     await saveForm(collaborator);
     await rowOf(collaborator, edited).waitFor();
     await untilListedOnPrincipal(edited);
+  });
+
+  await t.test('a draft left aside at the sign-in is offered again in its form, and can be abandoned', async () => {
+    await openConsultations(collaborator);
+    await rowOf(collaborator, CHANTAL).getByRole('button', { name: 'Modifier', exact: true }).click();
+    await typeInto(collaborator.locator('#champ-module3-consultant_nom'), `${CHANTAL} (abandonné)`);
+    await banner(collaborator).getByRole('button', { name: 'Déconnexion' }).click();
+    await signIn();
+    await collaborator.getByRole('region', { name: 'Brouillons non enregistrés' }).waitFor({ timeout: 60_000 });
+    await openConsultations(collaborator);
+    await rowOf(collaborator, CHANTAL).getByRole('button', { name: 'Modifier', exact: true }).click();
+    const offer = collaborator.getByRole('group', { name: 'Brouillon non enregistré' });
+    await offer.getByText(/^Brouillon non enregistré du \d{2}\/\d{2}\/\d{4} à \d{2}:\d{2} conservé sur cet appareil\.$/).waitFor();
+    // Offered in the form, no longer above it.
+    assert.equal(await collaborator.getByRole('region', { name: 'Brouillons non enregistrés' }).count(), 0);
+    await bothSizes(collaborator, 'collaborateur-brouillon-formulaire');
+    await offer.getByRole('button', { name: 'Abandonner' }).click();
+    await offer.waitFor({ state: 'detached' });
+    assert.equal(await collaborator.locator('#champ-module3-consultant_nom').inputValue(), CHANTAL);
   });
 });
