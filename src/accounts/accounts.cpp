@@ -1,5 +1,6 @@
 #include "accounts/accounts.h"
 
+#include "accounts/identifiant.h"
 #include "core/json_members.h"
 #include "core/organisation_settings.h"
 #include "core/text.h"
@@ -68,11 +69,10 @@ Result<Json> createOwnerAccount(store::RecordStore& store, std::string_view iden
 }
 
 Result<Json> findAccountByIdentifiant(store::RecordStore& store, std::string_view wanted) {
-  const std::string name = core::lowerCase(core::trimText(wanted));
   auto accounts = readAccounts(store);
   if (!accounts) return accounts.failure();
   const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
-    return core::lowerCase(core::textMember(account, "identifiant")) == name;
+    return sameIdentifiant(core::textMember(account, "identifiant"), wanted);
   });
   if (found == accounts->end()) {
     return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
@@ -82,7 +82,7 @@ Result<Json> findAccountByIdentifiant(store::RecordStore& store, std::string_vie
 
 Result<Json> checkPinUnlock(store::RecordStore& store, std::string_view identifiant,
                             std::string_view pin) {
-  const std::string wanted = core::lowerCase(core::trimText(identifiant));
+  const std::string wanted = foldIdentifiant(identifiant);
   if (wanted.empty()) return Error{"Sélectionnez ou saisissez votre identifiant."};
   if (!isValidPin(pin)) return Error{"Saisissez votre code PIN personnel à 6 chiffres."};
   auto found = findAccountByIdentifiant(store, wanted);

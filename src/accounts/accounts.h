@@ -26,12 +26,12 @@ Result<std::vector<Json>> readAccounts(store::RecordStore& store);
 Result<Json> createOwnerAccount(store::RecordStore& store, std::string_view identifiant,
                                 std::string_view pin, const Json& structure);
 
-// The account whose identifiant equals `wanted` once both are trimmed and
-// lower-cased; refused (Unauthorized) with the lock screen's message when
+// The account whose identifiant is the same as `wanted` (see
+// sameIdentifiant); refused (Unauthorized) with the lock screen's message when
 // there is none. `wanted` must not be blank.
 Result<Json> findAccountByIdentifiant(store::RecordStore& store, std::string_view wanted);
 
-// Finds the account named by `identifiant` (trimmed, case ignored) and checks
+// Finds the account named by `identifiant` (see sameIdentifiant) and checks
 // its PIN; the failures carry the lock screen's messages. Runs one PBKDF2
 // derivation: keep it off any event loop.
 Result<Json> checkPinUnlock(store::RecordStore& store, std::string_view identifiant,

@@ -1,6 +1,7 @@
 #include "accounts/collaborators.h"
 
 #include "accounts/accounts.h"
+#include "accounts/identifiant.h"
 #include "accounts/team_invitations.h"
 #include "core/json_members.h"
 #include "core/text.h"
@@ -23,7 +24,7 @@ bool isCollaboratorRole(std::string_view role) {
 
 Result<Json> newCollaboratorAccount(const CollaboratorForm& form, core::TimePoint now) {
   const std::string fullName(core::trimText(form.nomComplet));
-  const std::string identifiant = core::lowerCase(core::trimText(form.identifiant));
+  const std::string identifiant = foldIdentifiant(form.identifiant);
   // Characters, not bytes: "é" counts once.
   const auto passwordLength = std::count_if(form.motDePasse.begin(), form.motDePasse.end(),
                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
@@ -57,7 +58,7 @@ Result<CreatedCollaborator> storeCollaborator(store::RecordStore& store, const J
   auto accounts = readAccounts(store);
   if (!accounts) return accounts.failure();
   const bool taken = std::any_of(accounts->begin(), accounts->end(), [&](const Json& stored) {
-    return core::lowerCase(core::textMember(stored, "identifiant")) == identifiant;
+    return sameIdentifiant(core::textMember(stored, "identifiant"), identifiant);
   });
   if (taken) return Error{"Cet identifiant existe déjà sur cet appareil.", ErrorKind::Conflict};
   auto stored = readInvitations(store);

@@ -27,12 +27,12 @@ struct CreatedCollaborator {
   std::string message;
 };
 
-// Creates the account (identifiant lower-cased, PIN and password hashed with
-// one new salt, first access pending) with its first invitation at the head
-// of the list and AJOUT_COLLABORATEUR by `user`, in one transaction. Refuses
-// incomplete forms, a role other than the three collaborator roles, and an
-// identifiant already taken whatever its case. Runs two PBKDF2 derivations:
-// newCollaboratorAccount then storeCollaborator.
+// Creates the account (identifiant as foldIdentifiant gives it, PIN and
+// password hashed with one new salt, first access pending) with its first
+// invitation at the head of the list and AJOUT_COLLABORATEUR by `user`, in one
+// transaction. Refuses incomplete forms, a role other than the three
+// collaborator roles, and an identifiant already taken whatever its case.
+// Runs two PBKDF2 derivations: newCollaboratorAccount then storeCollaborator.
 Result<CreatedCollaborator> createCollaborator(store::RecordStore& store, const CollaboratorForm& form,
                                                std::string_view baseAddress, std::string_view user,
                                                core::TimePoint now);

@@ -1,8 +1,8 @@
 #include "accounts/pin_reset.h"
 
 #include "accounts/accounts.h"
+#include "accounts/identifiant.h"
 #include "core/json_members.h"
-#include "core/text.h"
 #include "security/hashing.h"
 #include "security/random.h"
 
@@ -16,7 +16,7 @@ constexpr std::string_view kOwnerRole = "proprietaire";
 }  // namespace
 
 Result<Json> findOwnerAccount(store::RecordStore& store, std::string_view identifiant) {
-  const std::string wanted = core::lowerCase(core::trimText(identifiant));
+  const std::string wanted = foldIdentifiant(identifiant);
   if (wanted.empty()) return Error{"L'identifiant Propriétaire est obligatoire."};
   auto found = findAccountByIdentifiant(store, wanted);
   if (!found) return found.failure();

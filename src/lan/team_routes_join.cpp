@@ -1,3 +1,4 @@
+#include "accounts/identifiant.h"
 #include "core/json_members.h"
 #include "core/text.h"
 #include "lan/http_request.h"
@@ -23,8 +24,7 @@ TeamReply teamInfo(const WifiState& state) {
 }
 
 TeamReply teamSalt(const WifiState& state, std::string_view query) {
-  const std::string identifiant = core::lowerCase(core::trimText(queryParameter(query, "identifiant")));
-  const Json* account = findAccountByIdentifiant(state.comptes, identifiant);
+  const Json* account = findAccountByIdentifiant(state.comptes, queryParameter(query, "identifiant"));
   if (account == nullptr) return teamRefusal(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
   if (!core::flagMember(*account, "actif")) return teamRefusal(403, "Ce compte a été révoqué par le Propriétaire.");
   return teamAnswer(200, {{"ok", true},
@@ -58,10 +58,10 @@ TeamReply teamJoin(WifiState& state, const Json& request, const TeamContext& con
     return teamRefusal(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
   }
   const std::string collaborateurId = core::textMember(*invitation, "collaborateur_id");
-  const std::string identifiant = core::lowerCase(core::textMember(*invitation, "identifiant"));
+  const std::string identifiant = core::textMember(*invitation, "identifiant");
   const auto account = std::find_if(state.comptes.begin(), state.comptes.end(), [&](const Json& entry) {
     return (!collaborateurId.empty() && core::textMember(entry, "id") == collaborateurId) ||
-           (!identifiant.empty() && core::lowerCase(core::textMember(entry, "identifiant")) == identifiant);
+           accounts::sameIdentifiant(core::textMember(entry, "identifiant"), identifiant);
   });
   if (account == state.comptes.end()) return teamRefusal(404, "Compte collaborateur associé introuvable.");
   if (!core::flagMember(*account, "actif")) return teamRefusal(403, "Ce compte collaborateur a été révoqué.");

@@ -1,3 +1,4 @@
+#include "accounts/identifiant.h"
 #include "core/characters.h"
 #include "core/json_members.h"
 #include "core/text.h"
@@ -29,7 +30,7 @@ TeamReply failedSignIn(const TeamContext& context, std::string_view accountIdent
 }  // namespace
 
 TeamReply teamLogin(WifiState& state, const Json& request, const TeamContext& context) {
-  const std::string identifiant = core::lowerCase(core::trimText(core::textMember(request, "identifiant")));
+  const std::string identifiant = accounts::foldIdentifiant(core::textMember(request, "identifiant"));
   if (context.throttle != nullptr) {
     if (const auto wait = context.throttle->waitBefore(identifiant, context.peerAddress, context.nowMs)) {
       return teamRefusal(401, SignInThrottle::refusalMessage(*wait));

@@ -1,5 +1,6 @@
 #include "lan/wifi_state.h"
 
+#include "accounts/identifiant.h"
 #include "core/json_members.h"
 #include "core/text.h"
 #include "security/hashing.h"
@@ -105,7 +106,7 @@ Json accountPublicForm(const Json& account) {
 }
 
 bool matchesIdentifiant(const Json& account, std::string_view typed) {
-  return core::lowerCase(core::textMember(account, "identifiant")) == core::lowerCase(core::trimText(typed));
+  return accounts::sameIdentifiant(core::textMember(account, "identifiant"), typed);
 }
 
 Json* findAccountByIdentifiant(Json& comptes, std::string_view typed) {

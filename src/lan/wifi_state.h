@@ -119,8 +119,7 @@ Json serverStatusJson(const WifiState& state, bool running, std::int64_t nowMs);
 // The account as sent to a device: salt and hashes blanked, the rest as stored.
 Json accountPublicForm(const Json& account);
 
-// Whether the account's identifiant, lower-cased, equals the typed text
-// trimmed and lower-cased.
+// Whether the account's identifiant is the typed one (accounts::sameIdentifiant).
 bool matchesIdentifiant(const Json& account, std::string_view typed);
 
 // The first account matching the typed identifiant, or nullptr.

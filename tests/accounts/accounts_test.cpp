@@ -121,6 +121,7 @@ TEST_F(AccountsTest, UnlockFindsTheAccountAndChecksThePin) {
   const Case cases[] = {
       {"  MAÎTRE ", "012345", nullptr},
       {"maître", "012345", nullptr},
+      {"MAI\u0302TRE", "012345", nullptr},  // Î as I and a combining circumflex
       {"maître", "123450", "Code PIN incorrect. Veuillez réessayer."},
       {"", "012345", "Sélectionnez ou saisissez votre identifiant."},
       {"maître", "01234", "Saisissez votre code PIN personnel à 6 chiffres."},

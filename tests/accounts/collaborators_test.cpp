@@ -107,6 +107,7 @@ TEST_F(CollaboratorsTest, CreationRefusalsLeaveTheStoreUnchanged) {
        "Choisissez le rôle du collaborateur : Gestionnaire, Opérateur ou Lecteur."},
       {"owner's identifiant in another case", with([](auto& f) { f.identifiant = " maître "; }), taken},
       {"owner's identifiant in capitals", with([](auto& f) { f.identifiant = "MAÎTRE"; }), taken},
+      {"owner's identifiant decomposed", with([](auto& f) { f.identifiant = "mai\u0302tre"; }), taken},
   };
   for (const auto& c : cases) {
     const auto refused = createCollaborator(*store, c.form, kBase, "Maître", kNow);

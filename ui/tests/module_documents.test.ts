@@ -108,6 +108,11 @@ describe('workspace documents', () => {
       message: 'Erreur export PDF : Disque plein.',
     },
     {
+      name: "a file downloaded by a collaborator's browser",
+      answer: { status: 200, body: { ok: true, resultat: { chemin: '', nomFichier: 'etat-dossiers.pdf' } } },
+      message: 'Fichier « etat-dossiers.pdf » téléchargé. (Paysage (A4 horizontal))',
+    },
+    {
       name: 'a save without a path',
       answer: { status: 200, body: { ok: true, resultat: { chemin: '', nomFichier: '' } } },
       message: 'Export PDF terminé (Paysage (A4 horizontal)).',

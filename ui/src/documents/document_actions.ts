@@ -36,10 +36,20 @@ export const FIXED_DOCUMENT_FALLBACKS: ResultFallbacks = {
   echec: "Échec de l'export PDF.",
 };
 
+// Whether the answer names the file made: a path on the principal, or the
+// name a collaborator's browser downloaded it under.
+export function namesSavedFile(answer: HostResult<SavedPdf>): boolean {
+  return answer.ok && (answer.resultat.chemin.trim() !== '' || answer.resultat.nomFichier.trim() !== '');
+}
+
 export function pdfMessage(action: PdfAction, answer: HostResult<SavedPdf>, fallbacks: ResultFallbacks): string {
   if (!answer.ok) return answer.erreur.trim() === '' ? fallbacks.echec : `Erreur export PDF : ${answer.erreur}`;
   const path = answer.resultat.chemin;
-  if (path.trim() === '') return action === 'ouvrir' ? fallbacks.ouvert : fallbacks.enregistre;
+  if (path.trim() === '') {
+    const name = answer.resultat.nomFichier.trim();
+    if (name !== '') return `Fichier « ${name} » téléchargé.`;
+    return action === 'ouvrir' ? fallbacks.ouvert : fallbacks.enregistre;
+  }
   return action === 'partager' ? `Fichier prêt à partager : ${path}` : `Fichier enregistré dans : ${path}`;
 }
 

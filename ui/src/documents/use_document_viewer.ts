@@ -2,7 +2,7 @@ import { useRef, useState } from 'preact/hooks';
 import { enregistrerPdf } from '../host/commands';
 import type { DocumentRequest, PdfAction } from '../host/types';
 import type { A4Document } from './a4_document';
-import { composeDocument, pdfMessage, printFailureMessage, type ResultFallbacks } from './document_actions';
+import { composeDocument, namesSavedFile, pdfMessage, printFailureMessage, type ResultFallbacks } from './document_actions';
 import type { Orientation } from './orientation';
 import { printDocument } from './print';
 
@@ -107,8 +107,7 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
       }
       const message = pdfMessage(action, answer, options.fallbacks(shown.request.orientation));
       // A fallback already says its orientation; failures say none.
-      const saved = answer.ok && answer.resultat.chemin.trim() !== '';
-      setStatut(saved ? options.decorate(message, shown.request.orientation) : message);
+      setStatut(namesSavedFile(answer) ? options.decorate(message, shown.request.orientation) : message);
     },
     close: () => {
       latest.current += 1;

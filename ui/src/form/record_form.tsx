@@ -6,6 +6,7 @@ import { displayValue } from '../lib/amounts';
 import { preferencesStore } from '../lib/preferences';
 import { useElementWidth } from '../shell/element_width';
 import { Icon } from '../shell/icon';
+import { useCollaboratorDraft } from '../secondary/form_draft_offer';
 import { ShellContext } from '../shell/shell_context';
 import { DateInput } from './date_input';
 import { calculatorStart, useFollowedDates } from './delay_calculator';
@@ -82,6 +83,17 @@ export function RecordForm(props: RecordFormProps) {
   const { element: fieldsArea, width: fieldsWidth } = useElementWidth<HTMLDivElement>();
   const band = formBand(fieldsWidth);
   const followedDates = useFollowedDates(module.id);
+  const draft = useCollaboratorDraft({
+    module,
+    ficheId: editedId,
+    training,
+    values,
+    dirty,
+    onResume: (kept) => {
+      setValues(kept);
+      setDirty(true);
+    },
+  });
 
   const reportDirty = useRef(props.onDirtyChange);
   reportDirty.current = props.onDirtyChange;
@@ -135,6 +147,7 @@ export function RecordForm(props: RecordFormProps) {
     );
     setSaving(false);
     if (!answer.ok && answer.conflit === true) {
+      draft.forget();
       setDirty(false);
       props.onConflict(answer.erreur);
       return;
@@ -145,6 +158,7 @@ export function RecordForm(props: RecordFormProps) {
       return;
     }
     if (record === null) removeKeptEntry(preferencesStore(), keptKey);
+    draft.forget();
     setDirty(false);
     props.onSaved(answer.resultat, answer.avis);
   };
@@ -334,6 +348,7 @@ export function RecordForm(props: RecordFormProps) {
         void save();
       }}
     >
+      {draft.offer}
       <div class="formulaire-champs" ref={fieldsArea}>
         {wideRows(entries).map((row) => (
           <div
@@ -371,6 +386,7 @@ export function RecordForm(props: RecordFormProps) {
           onContinue={() => setLeaveDialog(false)}
           onAbandon={() => {
             setLeaveDialog(false);
+            draft.forget();
             setDirty(false);
             props.onCancel();
           }}

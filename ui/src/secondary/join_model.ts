@@ -58,13 +58,16 @@ export function codeError(code: string): string | null {
   return isSixDigitPin(code.trim()) ? null : JOIN_MESSAGES.codeNotSixDigits;
 }
 
-export function normalIdentifiant(identifiant: string): string {
-  return identifiant.trim().toLowerCase();
+// The identifiant goes to the server as typed, spaces around left out: the
+// server alone decides which account it names (Unicode case folding), so the
+// device never needs a second copy of that rule.
+export function sentIdentifiant(identifiant: string): string {
+  return identifiant.trim();
 }
 
 // The checks made before anything is asked of the server.
 export function signInStartError(credentials: Credentials): string | null {
-  if (normalIdentifiant(credentials.identifiant) === '') return JOIN_MESSAGES.identifiantMissing;
+  if (sentIdentifiant(credentials.identifiant) === '') return JOIN_MESSAGES.identifiantMissing;
   if (!isSixDigitPin(credentials.pin)) return JOIN_MESSAGES.pinNotSixDigits;
   return null;
 }
@@ -103,7 +106,7 @@ export async function buildSignInRequest(
     facts.firstAccess ? hashSecret(credentials.newPassword, newSalt) : '',
   ]);
   return {
-    identifiant: normalIdentifiant(credentials.identifiant),
+    identifiant: sentIdentifiant(credentials.identifiant),
     pin_hash_hex: hashes[0],
     mot_de_passe_hash_hex: hashes[1],
     code_invite: validatedCode,

@@ -48,7 +48,7 @@ export function requestJoin(code: string, deviceLabel: string): Promise<TeamAnsw
 }
 
 export function requestSalt(identifiant: string): Promise<TeamAnswer | null> {
-  const query = encodeURIComponent(identifiant.trim().toLowerCase());
+  const query = encodeURIComponent(identifiant);
   return exchange(`/api/wifi/salt?identifiant=${query}`, { headers: { Accept: 'application/json' } });
 }
 

@@ -14,11 +14,11 @@ import {
   firstAccessUnfilled,
   invitationAccepted,
   JOIN_MESSAGES,
-  normalIdentifiant,
   readAccountFacts,
   readJoinAnswer,
   readSignInAnswer,
   refusal,
+  sentIdentifiant,
   signInStartError,
 } from './join_model';
 import { requestJoin, requestSalt, requestSignIn } from './join_requests';
@@ -148,7 +148,7 @@ export function JoinScreen({ appName, structureNom, invite, message, onSignedIn 
       setBusy(true);
       let account = facts;
       if (account.salt === '') {
-        const answer = await requestSalt(normalIdentifiant(credentials.identifiant));
+        const answer = await requestSalt(sentIdentifiant(credentials.identifiant));
         if (answer === null) {
           setError(JOIN_MESSAGES.signInUnreachable);
           return;

@@ -8,6 +8,8 @@ import { otherTheme, readTheme } from '../shell/theme';
 import { useDisplayPreferences } from '../shell/use_display_preferences';
 import { type SecondaryShell, WorkingApp } from '../shell/working_app';
 import { calcul } from './calcul_client';
+import { DraftNotice } from './draft_notice';
+import { accountDrafts, type FormDraft, samePlace } from './form_drafts';
 import { JoinScreen } from './join_screen';
 import { SecondaryBanner } from './secondary_banner';
 import { SecondaryClient, SIGNED_OUT_BY_HAND } from './secondary_client';
@@ -52,6 +54,8 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   // Training mode is never stored: every session begins in operational mode.
   const [formation, setFormation] = useState(false);
   const [synchronisation, setSynchronisation] = useState(false);
+  // The account's unsaved forms found at the sign-in, offered back until chosen about.
+  const [brouillons, setBrouillons] = useState<FormDraft[]>([]);
   const [, redraw] = useReducer((count: number, _changed: void) => count + 1, 0);
   const actionRetour = useRef<(() => void) | null>(null);
   const modules = useRef<readonly ModuleDefinition[]>([]);
@@ -61,7 +65,7 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
 
   // Made once for the page's life; the record commands of every screen go
   // through it from now on.
-  const [client] = useState(() => {
+  const [{ client, records }] = useState(() => {
     const created = new SecondaryClient({
       fetcher,
       store: preferencesStore(),
@@ -77,16 +81,15 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
         else waitingConflicts.current.push(...conflits);
       },
     });
-    installRecordsBackend(
-      secondaryRecords({
-        client: created,
-        modules: () => modules.current,
-        fetcher,
-        token: readSecondaryToken,
-        store: preferencesStore(),
-      }),
-    );
-    return created;
+    const backend = secondaryRecords({
+      client: created,
+      modules: () => modules.current,
+      fetcher,
+      token: readSecondaryToken,
+      store: preferencesStore(),
+    });
+    installRecordsBackend(backend);
+    return { client: created, records: backend };
   });
   useEffect(() => client.subscribe(() => redraw()), [client]);
 
@@ -109,12 +112,14 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
     }
     modules.current = read.modules;
     setDescription(read);
+    void records.keepFormModels(structureOver(read.pays, client.structure).devise);
     return true;
-  }, [client, fetcher]);
+  }, [client, records, fetcher]);
 
   const open = useCallback(
     (accountId: string) => {
       setTheme(readTheme(preferencesStore(), accountId));
+      setBrouillons(accountDrafts(preferencesStore(), accountId));
       setMessage('');
       setPhase('travail');
     },
@@ -234,14 +239,20 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
     resolveur,
     abonnerConflits,
     banniere: (
-      <SecondaryBanner
-        enLigne={client.online}
-        compte={session.compte}
-        enAttente={client.queueLength}
-        occupe={synchronisation}
-        onSynchronise={() => void synchronise()}
-        onDisconnect={disconnect}
-      />
+      <>
+        <SecondaryBanner
+          enLigne={client.online}
+          compte={session.compte}
+          enAttente={client.queueLength}
+          occupe={synchronisation}
+          onSynchronise={() => void synchronise()}
+          onDisconnect={disconnect}
+        />
+        <DraftNotice
+          brouillons={brouillons}
+          onChosen={(chosen) => setBrouillons((shown) => shown.filter((draft) => !samePlace(draft, chosen)))}
+        />
+      </>
     ),
   };
   return (

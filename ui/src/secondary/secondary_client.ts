@@ -180,6 +180,28 @@ export class SecondaryClient {
     this.notify();
   }
 
+  // Another call found the principal unreachable: the banner says so until a
+  // refresh gets through again.
+  networkLost(): void {
+    this.setOnline(false);
+  }
+
+  // Resolves true once the principal answers again, false when the session
+  // ends first.
+  untilOnline(): Promise<boolean> {
+    return new Promise((resolve) => {
+      const check = () => {
+        if (!this.signedIn) resolve(false);
+        else if (this.online) resolve(true);
+        else return false;
+        stop();
+        return true;
+      };
+      const stop = this.subscribe(check);
+      check();
+    });
+  }
+
   // Lays the stored queue over the received tables and tells who shows them.
   private showTables(): void {
     const queue = readQueue(this.options.store);

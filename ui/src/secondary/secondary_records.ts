@@ -6,6 +6,7 @@ import type { CsvExported, DocumentRequest, Fiche, FormModel, HostResult, Module
 import type { KeyValueStore } from '../lib/preferences';
 import { randomUuid } from '../lib/uuid';
 import { calcul, calculFile, type CalculFile, downloadFile } from './calcul_client';
+import { keepFormModel, readKeptFormModel } from './kept_form_models';
 import type { SecondaryClient, SendResult } from './secondary_client';
 import type { Fetcher } from './team_http';
 import { deleteTrainingRecords, saveTrainingRecord, TRAINING_FULL, trainingRecords } from './training_records';
@@ -40,7 +41,13 @@ function changeFailure(result: SendResult, fallback: string): Failure {
   return refusal(result.message ?? fallback, result.revoque === true ? 401 : result.conflit === true ? 409 : 403);
 }
 
-export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBackend {
+export interface SecondaryRecords extends RecordsBackend {
+  // Asks the principal for every module's form model and keeps them on the
+  // device, so that any form opens offline later.
+  keepFormModels(devise: string): Promise<void>;
+}
+
+export function secondaryRecords(options: SecondaryRecordsOptions): SecondaryRecords {
   const { client, modules } = options;
   const now = options.now ?? (() => new Date());
   const newUuid = options.newUuid ?? randomUuid;
@@ -58,8 +65,12 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
     const token = options.token();
     return token === null ? Promise.resolve(refusal(SESSION_CLOSED, 401)) : ask(run(token));
   }
-  const formModels = new Map<string, HostResult<FormModel>>();
   const json = <T>(name: string, body: object) => withToken((token) => calcul<T>(options.fetcher, token, name, body));
+  const askFormModel = async (moduleId: string, devise: string) => {
+    const answer = await json<FormModel>('modele_formulaire', { moduleId, devise });
+    if (answer.ok) keepFormModel(options.store, moduleId, devise, answer.resultat);
+    return answer;
+  };
   const file = (name: string, body: object, fallbackName: string) =>
     withToken((token) => calculFile(options.fetcher, token, name, body, fallbackName));
 
@@ -70,12 +81,24 @@ export function secondaryRecords(options: SecondaryRecordsOptions): RecordsBacke
       return { ok: true, resultat: entrainement ? trainingRecords(options.store, table) : principalRows(table) };
     },
 
+    // Without the network the form opens from the model kept on the device
+    // (its changes are queued); with none kept yet it waits for the network.
     lireModeleFormulaire: async (moduleId, devise) => {
-      const key = JSON.stringify([moduleId, devise]);
-      const answer = await json<FormModel>('modele_formulaire', { moduleId, devise });
-      if (answer.ok) formModels.set(key, answer);
-      // Without the network, a form read before still opens: offline edits are queued.
-      return answer.ok || answer.statut !== 0 ? answer : (formModels.get(key) ?? answer);
+      for (;;) {
+        const kept = readKeptFormModel(options.store, moduleId, devise);
+        if (!client.online && kept !== null) return { ok: true, resultat: kept };
+        const answer = await askFormModel(moduleId, devise);
+        if (answer.ok || answer.statut !== 0) return answer;
+        client.networkLost();
+        if (kept !== null) return { ok: true, resultat: kept };
+        if (!(await client.untilOnline())) return answer;
+      }
+    },
+
+    keepFormModels: async (devise) => {
+      for (const module of modules()) {
+        if (!(await askFormModel(module.id, devise)).ok) return;
+      }
     },
 
     enregistrerFiche: async (moduleId, fiche, entrainement, versionLue): Promise<SaveAnswer> => {

@@ -105,7 +105,9 @@ function ModuleEntries({ modules, ecran, moduleId, openModule }: DrawerProps) {
   );
 }
 
-function CalendarEntry({ ecran, goToScreen }: DrawerProps) {
+// The deadlines are read from the principal's store: offered on the principal only.
+function CalendarEntry({ ecran, goToScreen, secondaire }: DrawerProps) {
+  if (secondaire === true) return null;
   return (
     <Entry icone="calendrier" libelle="Calendrier" actif={ecran === 'calendrier'} onSelect={() => goToScreen('calendrier')} />
   );

@@ -83,7 +83,10 @@ export function SideBar(props: SideBarProps) {
             </li>
           );
         })}
-        <ScreenEntry ecran="calendrier" current={ecran} icone="calendrier" libelle="Calendrier" onSelect={goToScreen} />
+        {/* The deadlines are read from the principal's store: offered on the principal only. */}
+        {props.secondaire !== true && (
+          <ScreenEntry ecran="calendrier" current={ecran} icone="calendrier" libelle="Calendrier" onSelect={goToScreen} />
+        )}
         {permissions.peutGererEquipe && (
           <ScreenEntry ecran="equipe" current={ecran} icone="equipe" libelle="Équipe" onSelect={goToScreen} />
         )}

@@ -352,14 +352,14 @@ describe('JoinScreen sign-in', () => {
     type(PERSONAL_PIN, '111111');
     await press(SUBMIT);
     expect(errorLine()).toBe(JOIN_MESSAGES.firstAccessDetected);
-    expect(sent.map((request) => request.path + request.query)).toStrictEqual(['/api/wifi/salt?identifiant=awa']);
+    expect(sent.map((request) => request.path + request.query)).toStrictEqual(['/api/wifi/salt?identifiant=Awa']);
     expect(hasField(NEW_PASSWORD) && hasField(INITIAL_PASSWORD)).toBe(true);
     expect(labelled(INITIAL_PIN).value).toBe('111111');
 
     personalise();
     await press(FIRST_SUBMIT);
     expect(sent.map((request) => request.path)).toStrictEqual(['/api/wifi/salt', '/api/wifi/login']);
-    expect(logins()[0]!.body).toMatchObject({ identifiant: 'awa', code_invite: '', pin_hash_hex: expectedHash('111111', SALT) });
+    expect(logins()[0]!.body).toMatchObject({ identifiant: 'Awa', code_invite: '', pin_hash_hex: expectedHash('111111', SALT) });
     expect(signedIn).toHaveBeenCalledOnce();
   });
 

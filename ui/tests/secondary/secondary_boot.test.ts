@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startInterface } from '../../src/boot';
 import { enregistrerFiche } from '../../src/host/commands';
 import { installRecordsBackend } from '../../src/host/records_backend';
+import { FORM_DRAFTS_KEY } from '../../src/secondary/form_drafts';
 import { readSecondaryToken, writeSecondaryToken } from '../../src/secondary/secondary_token';
 import { served } from '../support/served_definitions';
 
@@ -91,7 +92,13 @@ describe('start-up role', () => {
     markAsServedByPrincipal();
     writeSecondaryToken('jeton');
     await start();
-    expect(requests).toEqual(['/api/wifi/info', '/api/wifi/snapshot', '/api/wifi/calcul/contexte']);
+    // Then the form models are asked for, to be kept for offline use (this server has none).
+    expect(requests).toEqual([
+      '/api/wifi/info',
+      '/api/wifi/snapshot',
+      '/api/wifi/calcul/contexte',
+      '/api/wifi/calcul/modele_formulaire',
+    ]);
     const banner = root.querySelector('.bandeau-wifi') as HTMLElement;
     expect(banner.textContent).toContain('Connecté au Wi-Fi équipe · Awa Diallo (Gestionnaire)');
     expect(root.querySelector('.accueil-indicateurs')?.textContent).toContain('Mode collaborateurWi-Fi synchronisé');
@@ -102,8 +109,11 @@ describe('start-up role', () => {
     await act(async () => synchronise?.click());
     for (let i = 0; i < 3; i += 1) await settle();
     expect(root.querySelector('.accueil-indicateurs')?.textContent).toContain('Total enregistrements3');
-    // The principal's screens are not offered.
+    // The principal's screens are not offered, nor what reads its deadlines
+    // (radar, calendar and its .ics export).
     expect(root.querySelector('[aria-label="Paramètres"]')).toBeNull();
+    expect(root.querySelector('#radar-titre')).toBeNull();
+    expect([...root.querySelectorAll('button')].filter((button) => button.textContent?.includes('Calendrier'))).toEqual([]);
     expect(root.querySelector('[aria-label="Déconnecter la session Wi-Fi"]')).not.toBeNull();
 
     const disconnect = [...banner.querySelectorAll('button')].find((button) => button.textContent === 'Déconnexion');
@@ -147,6 +157,33 @@ describe('start-up role', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it("offers back the account's unsaved forms when its session opens again", async () => {
+    markAsServedByPrincipal();
+    writeSecondaryToken('jeton');
+    const kept = (compteId: string, libelle: string) => ({
+      compteId,
+      moduleId: 'module1',
+      ficheId: 'd1',
+      valeurs: { client_nom: libelle },
+      libelle,
+      conserve_le: '2026-03-01T10:00:00.000Z',
+      repris: false,
+    });
+    window.localStorage.setItem(
+      FORM_DRAFTS_KEY,
+      JSON.stringify({ brouillons: [kept('c1', 'Élise Mbala (suite)'), kept('c2', "Saisie d'un autre compte")] }),
+    );
+    await start();
+    const notice = root.querySelector('[aria-label="Brouillons non enregistrés"]');
+    expect(notice?.textContent).toContain('Brouillon non enregistré : Dossiers juridiques');
+    expect(notice?.textContent).toContain('« Élise Mbala (suite) »');
+    expect(notice?.textContent).not.toContain("Saisie d'un autre compte");
+    const abandon = [...(notice?.querySelectorAll('button') ?? [])].find((button) => button.textContent === 'Abandonner');
+    await act(async () => abandon?.click());
+    expect(root.querySelector('[aria-label="Brouillons non enregistrés"]')).toBeNull();
+    expect(window.localStorage.getItem(FORM_DRAFTS_KEY)).not.toContain('Élise Mbala (suite)');
   });
 
   it("opens the shell's conflict dialog on a 409 and keeps the local version above the distant one", async () => {

@@ -12,6 +12,7 @@ import { memoryStore } from '../support/memory_store';
 
 const TABLE = 'dossiers_cabinet';
 const MODULES = [{ id: 'module1', table: TABLE }] as unknown as ModuleDefinition[];
+const MODEL = { champs: [{ cle: 'client_nom' }], colonnesTelephone: [] };
 
 interface Call {
   url: string;
@@ -116,14 +117,47 @@ describe("a collaborator's record commands", () => {
     expect(answer.conflit).toBe(conflit);
   });
 
-  it('opens a form read before once the network is gone, and only that one', async () => {
-    const { server } = setUp();
-    const model = { devise: 'FCFA', champs: [] };
-    server.change = { status: 200, body: { ok: true, resultat: model } };
-    expect(await lireModeleFormulaire('module1', 'FCFA')).toEqual({ ok: true, resultat: model });
+  it('opens a form read before once the network is gone; one never read waits for the network', async () => {
+    const { server, client } = setUp();
+    server.change = { status: 200, body: { ok: true, resultat: MODEL } };
+    await client.refresh();
+    expect(await lireModeleFormulaire('module1', 'FCFA')).toEqual({ ok: true, resultat: MODEL });
     server.down = true;
-    expect(await lireModeleFormulaire('module1', 'FCFA')).toEqual({ ok: true, resultat: model });
-    expect(await lireModeleFormulaire('module1', 'EUR')).toMatchObject({ ok: false, statut: 0 });
+    expect(await lireModeleFormulaire('module1', 'FCFA')).toEqual({ ok: true, resultat: MODEL });
+    expect(client.online).toBe(false);
+
+    let answer: unknown = null;
+    void lireModeleFormulaire('module1', 'EUR').then((read) => (answer = read));
+    // The model is asked again only once a refresh gets through.
+    server.down = false;
+    await vi.waitFor(async () => {
+      await client.refresh();
+      expect(answer).toEqual({ ok: true, resultat: MODEL });
+    });
+  });
+
+  it('a form waiting for the network gives up when the session ends', async () => {
+    const { server, client } = setUp();
+    await client.refresh();
+    server.down = true;
+    const answer = lireModeleFormulaire('module1', 'FCFA');
+    await vi.waitFor(() => expect(client.online).toBe(false));
+    client.signOut('Session Wi-Fi expirée.');
+    expect(await answer).toMatchObject({ ok: false, statut: 0 });
+  });
+
+  it("keeps every module's form model at sign-in: a form never opened opens offline, after a reload too", async () => {
+    const { server, client, backend, store } = setUp();
+    server.change = { status: 200, body: { ok: true, resultat: MODEL } };
+    await client.refresh();
+    await backend.keepFormModels('FCFA');
+    server.down = true;
+    // A new page on the same device: nothing read in this one yet.
+    const reloaded = secondaryRecords({ client, modules: () => MODULES, fetcher: vi.fn(), token: () => 'jeton', store });
+    client.networkLost();
+    expect(await reloaded.lireModeleFormulaire('module1', 'FCFA')).toEqual({ ok: true, resultat: MODEL });
+    expect(await enregistrerFiche('module1', { client_nom: 'Hors ligne' }, false)).toMatchObject({ ok: true });
+    expect(readQueue(store)).toMatchObject([{ type: 'upsert', record: { client_nom: 'Hors ligne' } }]);
   });
 
   it('keeps training records in the browser and never sends them', async () => {

@@ -87,7 +87,8 @@ export function HomeScreen() {
         )}
       </section>
 
-      <DeadlineRadar />
+      {/* The radar reads the principal's store: not offered on a collaborator's device. */}
+      {secondaire === null && <DeadlineRadar />}
 
       <section class="accueil-indicateurs" aria-label="Indicateurs">
         <div class="carte-indicateur">

@@ -74,6 +74,13 @@ export function ModuleScreen() {
     else setInfo(answer.erreur);
   }, []);
 
+  // On a collaborator's device the banner above tells the connection: what
+  // was said before the principal answered again ("Hors ligne : …") is stale.
+  const enLigne = shell.secondaire?.enLigne ?? true;
+  useEffect(() => {
+    if (enLigne) setInfo(null);
+  }, [enLigne]);
+
   const { rows, loading, formModel, reload: loadList } = useModuleData(module.id, formation, currency, reportFailure);
   const documents = useModuleDocuments(module, formation, setInfo, (failure) =>
     reportFailure({ ok: false, ...failure }),
