@@ -440,21 +440,25 @@ Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const s
                                                                          std::string_view user) {
   std::vector<std::vector<std::string_view>> ids;
   ids.reserve(tables.size());
+  // Said once every row is known to be in this form: a row further on in
+  // any other form leaves the payload to the parsed reading, which finds the
+  // first fault in row order.
+  std::optional<Error> repeated;
   for (const auto& table : tables) {
     const core::ModuleDefinition* module = core::moduleByTable(table.table);
     if (module == nullptr) return unknownTable(table.table);
     auto& tableIds = ids.emplace_back();
     tableIds.reserve(table.rows.size());
-    // Refused as the parsed payload's reading refuses it, at the same row.
     std::unordered_set<std::string_view> seen;
     seen.reserve(table.rows.size());
     for (const std::string_view row : table.rows) {
       const auto id = core::plainRecordId(*module, row);
       if (!id) return std::optional<RestoreSummary>();
-      if (!seen.insert(*id).second) return repeatedBackupId(module->table, *id);
+      if (!seen.insert(*id).second && !repeated) repeated = repeatedBackupId(module->table, *id);
       tableIds.push_back(*id);
     }
   }
+  if (repeated) return *repeated;
   if (structure && structure->is_object()) {
     if (auto checked = core::checkStructure(*structure); !checked) return checked.failure();
   }

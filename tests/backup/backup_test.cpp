@@ -427,6 +427,28 @@ TEST_F(BackupTest, APayloadNamingOneIdTwiceIsRefusedByBothReadingsAndChangesNoth
   }
 }
 
+TEST_F(BackupTest, ARepeatedIdBeforeARowInAnotherFormIsJudgedAsTheParsedReadingJudgesIt) {
+  const std::string head = R"({"dossiers_cabinet":[{"id":"d1"},{"id":"d1"},)";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string refusal;
+  } cases[] = {
+      {"then a row that is not JSON", head + R"({"id":"d2",}]})", std::string(kInvalidBackup)},
+      {"then a row laid out otherwise", head + R"({"id": "d2"}]})",
+       "Sauvegarde invalide : une fiche de « dossiers_cabinet » reprend l'identifiant « d1 » d'une fiche "
+       "précédente."},
+  };
+  const std::string before = dump();
+  for (const auto& c : cases) {
+    ASSERT_TRUE(splitPayload(c.text).has_value()) << c.name;
+    const auto restored = restorePayload(*store, c.text, "maitre");
+    ASSERT_FALSE(restored.ok()) << c.name;
+    EXPECT_EQ(restored.error(), c.refusal) << c.name;
+    EXPECT_EQ(dump(), before) << c.name;
+  }
+}
+
 TEST_F(BackupTest, PreventiveBackupFillsItsOneSlotWithItsJournalEntry) {
   for (int round = 0; round < 2; ++round) {
     const Json result = takePreventiveBackup(*store, now).value();
