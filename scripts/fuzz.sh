@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets of fuzz/ with clang under ASan and UBSan, then
 # runs each on its corpus (fuzz/corpus/<name>/) for a bounded time.
 # Usage: bash scripts/fuzz.sh [seconds per target, default 60] [target name...]
+# (the names without _fuzz; all targets when none is named)
 # New inputs found are kept in build-fuzz/corpus/<name>/; crashes are written
 # to build-fuzz/findings/ and make the script fail.
 set -euo pipefail
@@ -17,14 +18,17 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLEXORA_BUILD_FUZZ=ON -DLEXORA_BUILD_TESTS=OFF -DLEXORA_UI=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target lexora_fuzz_all
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
+  cmake --build "$build" -j"$(nproc)" --target lexora_fuzz_all
   for source in "$root"/fuzz/*_fuzz.cpp; do
     name="$(basename "$source" .cpp)"
     targets+=("${name%_fuzz}")
   done
+else
+  # Only the targets named, and the libraries they link.
+  cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 fi
 
 mkdir -p "$build/findings"

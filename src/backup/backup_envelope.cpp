@@ -467,6 +467,10 @@ std::string envelopeText(const BackupEnvelope& envelope) {
 
 Result<BackupEnvelope> parseEnvelope(std::string_view text) {
   if (auto plain = PlainEnvelopeScanner(text).scan()) return std::move(*plain);
+  return parseEnvelopeWithParser(text);
+}
+
+Result<BackupEnvelope> parseEnvelopeWithParser(std::string_view text) {
   BackupEnvelope envelope;
   EnvelopeReader reader(envelope);
   if (!Json::sax_parse(text.begin(), text.end(), &reader, Json::input_format_t::json, true) || !reader.sawObject()) {

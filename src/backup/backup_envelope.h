@@ -60,4 +60,9 @@ std::string envelopeText(const BackupEnvelope& envelope);
 // kdf and unknown members are skipped. kInvalidBackup for anything else.
 Result<BackupEnvelope> parseEnvelope(std::string_view text);
 
+// parseEnvelope through the general JSON parser alone. parseEnvelope first
+// tries a hand-written scanner of the usual layouts, which must read what
+// this reading reads; both are offered so that they can be compared.
+Result<BackupEnvelope> parseEnvelopeWithParser(std::string_view text);
+
 }  // namespace lexora::backup

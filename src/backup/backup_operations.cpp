@@ -79,9 +79,9 @@ Result<store::RestoreSummary> restoreEnvelope(store::RecordStore& store, Result<
   if (!envelope) return envelope.failure();
   auto payload = openBackup(envelope.value(), passphrase);
   if (!payload) return payload.failure();
-  auto summary = restorePayload(store, *payload, user);
-  if (!summary) return Error{std::string(kInvalidBackup)};
-  return summary;
+  // The tag verified: the passphrase was right and the file is as it was
+  // written, so what is wrong with its content is said as it is.
+  return restorePayload(store, *payload, user);
 }
 
 }  // namespace

@@ -32,7 +32,11 @@ Result<std::string> exportBackup(store::RecordStore& store, std::string_view pas
                                  int iterations = security::kPbkdf2Iterations);
 
 // Decrypts and checks the whole file before the store's all-or-nothing
-// replace: any failure gives kInvalidBackup and leaves the store untouched.
+// replace; any failure leaves the store untouched. A file that does not
+// decrypt, or whose payload is not a JSON object, gives kInvalidBackup; a
+// payload that decrypts but holds a row the store refuses (no id, one id
+// twice in a table, a row of the wrong shape) gives the store's
+// "Sauvegarde invalide : …" message.
 Result<store::RestoreSummary> restoreBackup(store::RecordStore& store, std::string_view fileText,
                                             std::string_view passphrase, std::string_view user);
 
@@ -43,7 +47,8 @@ Result<store::RestoreSummary> restoreBackupFile(store::RecordStore& store, const
 
 // Replaces the module tables with those of a decrypted payload, all or
 // nothing: rows as this program writes them go in as they stand, any other
-// payload is parsed whole and checked record by record.
+// payload is parsed whole and checked record by record. Both readings refuse
+// the same payloads with the same message.
 Result<store::RestoreSummary> restorePayload(store::RecordStore& store, std::string_view payloadText,
                                              std::string_view user);
 

@@ -39,6 +39,11 @@ std::string SyncImportSummary::message() const {
                      " mis à jour, " + std::to_string(supprimes) + " supprimé(s), " +
                      std::to_string(conflits.size()) + " conflit(s) à arbitrer.";
   if (nonRepris != 0) text += " " + std::to_string(nonRepris) + " fiche(s) supprimée(s) ici non reprise(s).";
+  if (refuses != 0) {
+    text += " " + std::to_string(refuses) +
+            " fiche(s) refusée(s) : un paquet ne transmet que des fiches réelles, jamais celles du mode "
+            "entraînement.";
+  }
   return text;
 }
 
@@ -68,6 +73,7 @@ Result<SyncImportSummary> importSyncPackage(store::RecordStore& store, std::stri
       ++summary.ajoutes;
     }
     summary.remplaces += static_cast<int>(merged.remplaces.size());
+    summary.refuses += static_cast<int>(merged.refuses.size());
     for (auto& row : merged.remplaces) written.push_back(std::move(row));
     if (auto put = store.putModuleRows(module->table, written); !put) return put.failure();
     for (auto& conflict : merged.conflits) summary.conflits.push_back(std::move(conflict));

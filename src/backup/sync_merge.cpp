@@ -59,6 +59,12 @@ MergeResult mergeIncomingRows(const std::vector<Json>& localRows, const std::vec
     std::string id = core::textMember(incoming, "id");
     if (id.empty() || !seen.insert(id).second) continue;
     const auto found = locals.find(id);
+    // Training records stay on the device where they were made.
+    if (core::flagMember(incoming, "est_formation") ||
+        (found != locals.end() && core::flagMember(*found->second, "est_formation"))) {
+      result.refuses.push_back(incoming);
+      continue;
+    }
     if (found == locals.end()) {
       result.ajoutes.push_back(incoming);
       continue;
@@ -67,10 +73,22 @@ MergeResult mergeIncomingRows(const std::vector<Json>& localRows, const std::vec
     const auto incomingVersion = comparableVersion(incoming);
     const auto localVersion = comparableVersion(local);
     if (!incomingVersion || !localVersion) continue;
+    if (*incomingVersion < *localVersion) continue;
+    // "Effacer les exemples" deletes what is marked so: another device's
+    // mark must not reach a record of this one.
+    Json taken = incoming;
+    if (core::flagMember(taken, "est_exemple") && !core::flagMember(local, "est_exemple")) {
+      const auto mark = local.find("est_exemple");
+      if (mark != local.end()) {
+        taken["est_exemple"] = *mark;
+      } else {
+        taken.erase("est_exemple");
+      }
+    }
     if (*incomingVersion > *localVersion) {
-      result.remplaces.push_back(incoming);
-    } else if (*incomingVersion == *localVersion && !sameApartFromStamps(local, incoming)) {
-      result.conflits.push_back({std::string(table), std::move(id), local, incoming});
+      result.remplaces.push_back(std::move(taken));
+    } else if (!sameApartFromStamps(local, taken)) {
+      result.conflits.push_back({std::string(table), std::move(id), local, std::move(taken)});
     }
   }
   return result;

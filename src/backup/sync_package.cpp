@@ -5,6 +5,8 @@
 #include "core/json_members.h"
 #include "core/record_checks.h"
 
+#include <unordered_set>
+
 namespace lexora::backup {
 
 using Json = nlohmann::json;
@@ -101,8 +103,13 @@ Result<IncomingPackage> readSyncPackage(std::string_view text) {
     if (rows == tables->end() || !rows->is_array()) continue;
     total += rows->size();
     if (total > kMaxSyncRows) return invalidFile();
+    // A package names each record once: of two rows with one id, neither
+    // can be told to be the sender's.
+    std::unordered_set<std::string_view> ids;
+    ids.reserve(rows->size());
     for (const auto& row : *rows) {
       if (!isIncomingRecord(module, row)) return invalidFile();
+      if (!ids.insert(row.at("id").get_ref<const std::string&>()).second) return invalidFile();
     }
     std::vector<Json> kept;
     kept.reserve(rows->size());

@@ -53,8 +53,8 @@ struct IncomingPackage {
 // kInvalidSyncFile for a text that is not JSON, a package that is not an
 // object, `tables` that is not an object, `tombstones` that is neither
 // missing nor an array of markers, or a row that is not a record with a
-// text `id` (core::checkRecordShape, a bounded version); also beyond the
-// bounds above.
+// text `id` (core::checkRecordShape, a bounded version), or a table naming
+// one id twice; also beyond the bounds above.
 Result<IncomingPackage> readSyncPackage(std::string_view text);
 
 }  // namespace lexora::backup

@@ -61,7 +61,8 @@ Result<Json> importSyncPackageCommand(const CommandCall& call) {
   for (const auto& conflict : summary->conflits) conflicts.push_back(conflict.toJson());
   return Json{{"ajoutes", summary->ajoutes},     {"remplaces", summary->remplaces},
               {"supprimes", summary->supprimes}, {"nonRepris", summary->nonRepris},
-              {"conflits", std::move(conflicts)}, {"message", summary->message()}};
+              {"refuses", summary->refuses},     {"conflits", std::move(conflicts)},
+              {"message", summary->message()}};
 }
 
 Result<Json> resolveSyncConflictCommand(const CommandCall& call) {

@@ -18,7 +18,7 @@ inline constexpr std::string_view kSyncPackageTooLarge = "Fichier de synchronisa
 // suppressions, message}.
 Result<Json> exportSyncPackageCommand(const CommandCall& call);
 // importer_paquet_sync: `depot`, a deposited package, merged into the store;
-// {ajoutes, remplaces, supprimes, nonRepris, conflits, message}. The page
+// {ajoutes, remplaces, supprimes, nonRepris, refuses, conflits, message}. The page
 // keeps the conflicts.
 Result<Json> importSyncPackageCommand(const CommandCall& call);
 // resoudre_conflit_sync: `conflit` settled with `choix` ("local" or

@@ -12,6 +12,7 @@
 #include "store/tables.h"
 
 #include <system_error>
+#include <unordered_set>
 
 namespace lexora::store {
 
@@ -69,6 +70,13 @@ Error otherModeRecord(bool training) {
                         : "Enregistrement refusé : cette fiche a été créée en mode entraînement, elle ne "
                           "peut être modifiée qu'en mode entraînement.",
                ErrorKind::Conflict};
+}
+
+// A restore writes each row under its id: a second row with an id already
+// met would take the first one's place while both were counted.
+Error repeatedBackupId(std::string_view table, std::string_view id) {
+  return Error{"Sauvegarde invalide : une fiche de « " + std::string(table) + " » reprend l'identifiant « " +
+               std::string(id) + " » d'une fiche précédente."};
 }
 
 // A row as stored: an object within the nesting bound, or nothing.
@@ -384,12 +392,15 @@ Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std
     const auto rows = payload.find(module.table);
     if (rows == payload.end() || !rows->is_array()) continue;
     const std::string where = "Sauvegarde invalide : une fiche de « " + std::string(module.table) + " » ";
+    std::unordered_set<std::string> ids;
     for (const auto& row : *rows) {
-      const std::string id = core::textMember(row, "id");
+      std::string id = core::textMember(row, "id");
       if (id.empty()) return Error{where + "n'a pas d'identifiant."};
       if (auto checked = core::checkRecordId(id); !checked) return Error{where + "a un " + checked.error()};
       if (auto checked = core::checkRecordShape(module, row); !checked) return Error{where + "est refusée : " + checked.error()};
       if (!core::storedRecordVersion(row)) return Error{where + "porte une version d'enregistrement hors limites."};
+      if (ids.contains(id)) return repeatedBackupId(module.table, id);
+      ids.insert(std::move(id));
     }
   }
   const auto structure = payload.find("structure");
@@ -429,17 +440,25 @@ Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const s
                                                                          std::string_view user) {
   std::vector<std::vector<std::string_view>> ids;
   ids.reserve(tables.size());
+  // Said once every row is known to be in this form: a row further on in
+  // any other form leaves the payload to the parsed reading, which finds the
+  // first fault in row order.
+  std::optional<Error> repeated;
   for (const auto& table : tables) {
     const core::ModuleDefinition* module = core::moduleByTable(table.table);
     if (module == nullptr) return unknownTable(table.table);
     auto& tableIds = ids.emplace_back();
     tableIds.reserve(table.rows.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(table.rows.size());
     for (const std::string_view row : table.rows) {
       const auto id = core::plainRecordId(*module, row);
       if (!id) return std::optional<RestoreSummary>();
+      if (!seen.insert(*id).second && !repeated) repeated = repeatedBackupId(module->table, *id);
       tableIds.push_back(*id);
     }
   }
+  if (repeated) return *repeated;
   if (structure && structure->is_object()) {
     if (auto checked = core::checkStructure(*structure); !checked) return checked.failure();
   }
@@ -614,7 +633,13 @@ Status RecordStore::putModuleRows(std::string_view table, const std::vector<Json
   if (rows.empty() && !entry) return Done{};
   return guarded([&]() -> Status {
     Transaction transaction(*database_);
-    for (const auto& row : rows) putRow(table, core::textMember(row, "id"), row);
+    for (const auto& row : rows) {
+      const std::string id = core::textMember(row, "id");
+      const bool training = core::flagMember(row, "est_formation");
+      const std::optional<Json> stored = selectRow(table, id);
+      if (stored && core::flagMember(*stored, "est_formation") != training) return otherModeRecord(training);
+      putRow(table, id, row);
+    }
     if (entry) {
       appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
                          entry->details);

@@ -118,7 +118,10 @@ class RecordStore {
 
   // Writes whole module rows as they are (no new metadata, no deletion marker
   // touched), with the journal entry when `entry` is given, in one
-  // transaction. Each row must have a text `id` and the shape of a record.
+  // transaction. Each row must have a text `id` and the shape of a record,
+  // and keeps the training flag of the stored row it replaces: nothing is
+  // written, and the save's refusal is answered, for a row that would move a
+  // record between real and training data.
   Status putModuleRows(std::string_view table, const std::vector<Json>& rows,
                        const std::optional<JournalNote>& entry = std::nullopt);
 

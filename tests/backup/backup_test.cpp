@@ -1,5 +1,6 @@
 #include "backup/backup_envelope.h"
 #include "backup/backup_operations.h"
+#include "backup/backup_payload.h"
 #include "core/profile.h"
 #include "core/schema.h"
 #include "store/database.h"
@@ -230,18 +231,21 @@ TEST_F(BackupTest, BadFilesLeaveTheStoreExactlyAsItWas) {
     const char* name;
     std::string text;
     std::string_view phrase;
+    std::string_view refusal = kInvalidBackup;
   } cases[] = {
       {"wrong passphrase", file, "mauvaise phrase"},
       {"altered byte", altered, kPhrase},
       {"truncated", file.substr(0, file.size() / 2), kPhrase},
       {"not JSON", "ceci n'est pas une sauvegarde", kPhrase},
-      {"row without id", envelopeText(wrongShape), kPhrase},
+      // Once the file decrypts, the passphrase is known to be right.
+      {"row without id", envelopeText(wrongShape), kPhrase,
+       "Sauvegarde invalide : une fiche de « dossiers_cabinet » n'a pas d'identifiant."},
       {"payload not an object", envelopeText(notObject), kPhrase},
       {"plaintext not JSON", envelopeText(notJson), kPhrase},
   };
   const std::string before = dump();
   for (const auto& c : cases) {
-    EXPECT_EQ(restoreBackup(*store, c.text, c.phrase, "maitre").error(), kInvalidBackup) << c.name;
+    EXPECT_EQ(restoreBackup(*store, c.text, c.phrase, "maitre").error(), c.refusal) << c.name;
     EXPECT_EQ(dump(), before) << c.name;
   }
   EXPECT_EQ(restoreBackup(*store, file, "court", "maitre").error(), kShortSecret);
@@ -366,15 +370,82 @@ TEST_F(BackupTest, RowsOfTheWrongShapeAreRefusedWhateverTheirLayout) {
   };
   const std::string before = dump();
   for (const auto& row : rows) {
-    // Laid out as this program writes payloads, and as another writer might.
+    // Laid out as this program writes payloads, and as another writer might:
+    // refused alike.
+    std::vector<std::string> refusals;
     for (const std::string separator : {",", ", "}) {
       const std::string payload = R"({"application":"x","conventions_honoraires":[{"id":"ok","montant_verse":1})" +
                                   separator + row + "]}";
       const BackupEnvelope sealed = encryptBackup(payload, kPhrase, kFastIterations).value();
-      EXPECT_EQ(restoreBackup(*store, envelopeText(sealed), kPhrase, "maitre").error(), kInvalidBackup)
-          << row.substr(0, 80);
+      const auto restored = restoreBackup(*store, envelopeText(sealed), kPhrase, "maitre");
+      ASSERT_FALSE(restored.ok()) << row.substr(0, 80);
+      EXPECT_TRUE(restored.error().starts_with("Sauvegarde invalide : une fiche de « conventions_honoraires » "))
+          << restored.error();
+      refusals.push_back(restored.error());
       EXPECT_EQ(dump(), before) << row.substr(0, 80);
     }
+    EXPECT_EQ(refusals[0], refusals[1]) << row.substr(0, 80);
+  }
+}
+
+TEST_F(BackupTest, APayloadNamingOneIdTwiceIsRefusedByBothReadingsAndChangesNothing) {
+  const Json payload = Json::parse(backupPayloadText(*store, now).value());
+  const auto twice = [&](const char* table, std::size_t row) {
+    Json changed = payload;
+    Json copy = changed[table][row];
+    copy["client_nom"] = "Seconde fiche du même identifiant";
+    changed[table].push_back(std::move(copy));
+    return changed;
+  };
+  const struct {
+    const char* name;
+    Json payload;
+    std::string refusal;
+  } cases[] = {
+      {"first table", twice("dossiers_cabinet", 0),
+       "Sauvegarde invalide : une fiche de « dossiers_cabinet » reprend l'identifiant « d1 » d'une fiche précédente."},
+      {"a later table", twice("conventions_honoraires", 0),
+       "Sauvegarde invalide : une fiche de « conventions_honoraires » reprend l'identifiant « c1 » d'une fiche "
+       "précédente."},
+  };
+  auto other = open("autre");
+  ASSERT_TRUE(other->save("dossiers_cabinet", {{"id", "gardee"}, {"client_nom", "Reste"}}, "moi").ok());
+  const std::string before = dump("autre");
+  for (const auto& c : cases) {
+    // Compact, the rows are read as texts; indented, the payload is parsed.
+    const std::string compact = c.payload.dump();
+    const std::string indented = c.payload.dump(1);
+    ASSERT_TRUE(splitPayload(compact).has_value()) << c.name;
+    ASSERT_FALSE(splitPayload(indented).has_value()) << c.name;
+    for (const std::string& text : {compact, indented}) {
+      const BackupEnvelope sealed = encryptBackup(text, kPhrase, kFastIterations).value();
+      const auto restored = restoreBackup(*other, envelopeText(sealed), kPhrase, "moi");
+      ASSERT_FALSE(restored.ok()) << c.name;
+      EXPECT_EQ(restored.error(), c.refusal) << c.name;
+      EXPECT_EQ(dump("autre"), before) << c.name;
+    }
+  }
+}
+
+TEST_F(BackupTest, ARepeatedIdBeforeARowInAnotherFormIsJudgedAsTheParsedReadingJudgesIt) {
+  const std::string head = R"({"dossiers_cabinet":[{"id":"d1"},{"id":"d1"},)";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string refusal;
+  } cases[] = {
+      {"then a row that is not JSON", head + R"({"id":"d2",}]})", std::string(kInvalidBackup)},
+      {"then a row laid out otherwise", head + R"({"id": "d2"}]})",
+       "Sauvegarde invalide : une fiche de « dossiers_cabinet » reprend l'identifiant « d1 » d'une fiche "
+       "précédente."},
+  };
+  const std::string before = dump();
+  for (const auto& c : cases) {
+    ASSERT_TRUE(splitPayload(c.text).has_value()) << c.name;
+    const auto restored = restorePayload(*store, c.text, "maitre");
+    ASSERT_FALSE(restored.ok()) << c.name;
+    EXPECT_EQ(restored.error(), c.refusal) << c.name;
+    EXPECT_EQ(dump(), before) << c.name;
   }
 }
 

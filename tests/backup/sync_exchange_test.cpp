@@ -252,12 +252,70 @@ TEST_F(SyncExchangeTest, AFileOfAnotherShapeIsRefusedBeforeAnyChange) {
       {"a row holding an object", withRows(R"([{"id":"d2","client_nom":{"a":1}}])")},
       {"a row with a version out of bounds", withRows(R"([{"id":"d2","version_enregistrement":"v2"}])")},
       {"an id too long", withRows(R"([{"id":")" + std::string(200, 'x') + R"("}])")},
+      {"one id twice", withRows(R"([{"id":"d2","client_nom":"Premier"},{"id":"d2","client_nom":"Second"}])")},
   };
   for (const auto& [name, text] : cases) {
     const auto imported = importSyncPackage(*here, text, "maitre");
     ASSERT_FALSE(imported.ok()) << name;
     EXPECT_EQ(imported.error(), kInvalidSyncFile) << name;
     EXPECT_EQ(dump(*here), before) << name;
+  }
+}
+
+TEST_F(SyncExchangeTest, APackageRowNeverMovesARecordBetweenRealAndTrainingData) {
+  save(*here, {{"id", "d1"}, {"client_nom", "Mme Dupré"}});
+  save(*here, {{"id", "t1"}, {"client_nom", "Entraînement"}}, true);
+  const Json real = rowOf(*here, "d1").value();
+  const Json training = rowOf(*here, "t1").value();
+  const auto moved = [](Json row, bool toTraining) {
+    row["est_formation"] = toTraining;
+    row["version_enregistrement"] = 9;
+    row["client_nom"] = "Écrasée";
+    return row;
+  };
+  Json package = Json::parse(packageOf(*here));
+  package["tables"][kTable] =
+      Json::array({moved(real, true), moved(training, false),
+                   {{"id", "n1"}, {"client_nom", "Nouveau"}, {"version_enregistrement", 1}},
+                   {{"id", "n2"}, {"client_nom", "Essai venu d'ailleurs"}, {"est_formation", true}}});
+  const SyncImportSummary summary = import(*here, package.dump());
+  expectCounts(summary, 1, 0, 0, 0);
+  EXPECT_EQ(summary.refuses, 3);
+  EXPECT_EQ(summary.message(),
+            "Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer. 3 fiche(s) "
+            "refusée(s) : un paquet ne transmet que des fiches réelles, jamais celles du mode entraînement.");
+  EXPECT_EQ(rowOf(*here, "d1"), real);
+  EXPECT_EQ(rowOf(*here, "t1"), training);
+  EXPECT_FALSE(rowOf(*here, "n2").has_value());
+  EXPECT_EQ(here->readRowTexts(kTable, false).value().size(), 2u);
+}
+
+TEST_F(SyncExchangeTest, SettlingAConflictNeverMovesARecordBetweenRealAndTrainingData) {
+  save(*here, {{"id", "d1"}, {"client_nom", "Mme Dupré"}});
+  save(*here, {{"id", "t1"}, {"client_nom", "Entraînement"}}, true);
+  const std::string before = dump(*here);
+  const struct {
+    const char* id;
+    bool toTraining;
+    std::string_view refusal;
+  } cases[] = {
+      {"d1", true,
+       "Enregistrement refusé : cette fiche appartient à vos données réelles, elle ne peut pas être modifiée en mode "
+       "entraînement."},
+      {"t1", false,
+       "Enregistrement refusé : cette fiche a été créée en mode entraînement, elle ne peut être modifiée qu'en mode "
+       "entraînement."},
+  };
+  for (const auto& test : cases) {
+    const Json local = rowOf(*here, test.id).value();
+    Json distant = local;
+    distant["est_formation"] = test.toTraining;
+    const Json conflict = {{"table", kTable}, {"id", test.id}, {"local", local}, {"distant", distant},
+                           {"source", "paquet"}};
+    const auto resolved = resolveSyncConflict(*here, conflict, "distant", "maitre", current);
+    ASSERT_FALSE(resolved.ok()) << test.id;
+    EXPECT_EQ(resolved.error(), test.refusal);
+    EXPECT_EQ(dump(*here), before) << test.id;
   }
 }
 

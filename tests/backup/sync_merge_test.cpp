@@ -11,7 +11,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-enum class Outcome { Added, Replaced, Conflict, Ignored };
+enum class Outcome { Added, Replaced, Conflict, Ignored, Refused };
 
 struct MergeCase {
   std::string name;
@@ -28,17 +28,24 @@ Json row(Json version, std::string client, std::string modified = "2026-12-01T10
   return record;
 }
 
+Json with(Json record, const char* key, Json value) {
+  record[key] = std::move(value);
+  return record;
+}
+
 Json without(Json record, std::initializer_list<const char*> keys) {
   for (const char* key : keys) record.erase(key);
   return record;
 }
 
 Outcome outcomeOf(const MergeResult& result) {
-  const std::size_t total = result.ajoutes.size() + result.remplaces.size() + result.conflits.size();
+  const std::size_t total =
+      result.ajoutes.size() + result.remplaces.size() + result.conflits.size() + result.refuses.size();
   EXPECT_LE(total, 1u);
   if (!result.ajoutes.empty()) return Outcome::Added;
   if (!result.remplaces.empty()) return Outcome::Replaced;
   if (!result.conflits.empty()) return Outcome::Conflict;
+  if (!result.refuses.empty()) return Outcome::Refused;
   return Outcome::Ignored;
 }
 
@@ -64,6 +71,21 @@ TEST(MergeIncomingRows, SortsEachRowByItsVersion) {
       {"incoming version null", row(2, "Martin"),
        [] { Json r = row(2, "Dupré"); r["version_enregistrement"] = nullptr; return r; }(), Outcome::Ignored},
       {"incoming version not a whole number", row(2, "Martin"), row(2.5, "Dupré"), Outcome::Ignored},
+      {"newer, a real record made a training one", row(2, "Martin"), with(row(5, "Dupré"), "est_formation", true),
+       Outcome::Refused},
+      {"newer, a training record made a real one", with(row(2, "Martin"), "est_formation", true),
+       with(row(5, "Dupré"), "est_formation", false), Outcome::Refused},
+      {"same version, only the training flag differs", row(3, "Dupré"), with(row(3, "Dupré"), "est_formation", true),
+       Outcome::Refused},
+      {"older, a real record made a training one", row(3, "Martin"), with(row(2, "Dupré"), "est_formation", true),
+       Outcome::Refused},
+      {"unknown here, a training row", std::nullopt, with(row(1, "Dupré"), "est_formation", true), Outcome::Refused},
+      {"unknown here, not marked training", std::nullopt, with(row(1, "Dupré"), "est_formation", "true"),
+       Outcome::Added},
+      {"training flag false where the local row has none", row(2, "Martin"),
+       with(row(5, "Dupré"), "est_formation", false), Outcome::Replaced},
+      {"same version, only marked an example there", row(3, "Dupré"), with(row(3, "Dupré"), "est_exemple", true),
+       Outcome::Ignored},
   };
   for (const auto& test : cases) {
     std::vector<Json> local;
@@ -94,6 +116,34 @@ TEST(MergeIncomingRows, RowsAreMatchedByIdAndKeptAsTheyCame) {
   EXPECT_TRUE(result.ajoutes.empty());
   EXPECT_EQ(result.remplaces, std::vector<Json>{newer});
   EXPECT_TRUE(result.conflits.empty());
+}
+
+TEST(MergeIncomingRows, AnotherDevicesExampleMarkNeverReachesARecordOfThisOne) {
+  const Json marked = with(row(5, "Dupré"), "est_exemple", true);
+  const struct {
+    const char* name;
+    std::optional<Json> local;
+    Json kept;
+  } cases[] = {
+      {"over a real record", with(row(2, "Martin"), "est_exemple", false), with(marked, "est_exemple", false)},
+      {"over a record whose mark is not exactly true", with(row(2, "Martin"), "est_exemple", "true"),
+       with(marked, "est_exemple", "true")},
+      {"over a record without a mark", row(2, "Martin"), without(marked, {"est_exemple"})},
+      {"over an example", with(row(2, "Martin"), "est_exemple", true), marked},
+      {"a new example", std::nullopt, marked},
+  };
+  for (const auto& test : cases) {
+    std::vector<Json> local;
+    if (test.local) local.push_back(*test.local);
+    const MergeResult result = mergeIncomingRows(local, {marked}, "dossiers_cabinet");
+    const auto& taken = test.local ? result.remplaces : result.ajoutes;
+    EXPECT_EQ(taken, std::vector<Json>{test.kept}) << test.name;
+  }
+  // At the same version the cleared mark leaves the other differences to settle.
+  const MergeResult conflict = mergeIncomingRows({with(row(3, "Martin"), "est_exemple", false)},
+                                                 {with(row(3, "Dupré"), "est_exemple", true)}, "dossiers_cabinet");
+  ASSERT_EQ(conflict.conflits.size(), 1u);
+  EXPECT_EQ(conflict.conflits[0].distant, with(row(3, "Dupré"), "est_exemple", false));
 }
 
 }  // namespace

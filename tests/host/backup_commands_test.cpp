@@ -1,5 +1,7 @@
 #include "host/app_server_fixture.h"
 
+#include "backup/backup_envelope.h"
+#include "backup/backup_operations.h"
 #include "core/profile.h"
 
 #include <filesystem>
@@ -62,6 +64,27 @@ TEST_F(BackupCommandsTest, RefusalsComeBeforeAnyWork) {
                 400, kInvalid);
   EXPECT_FALSE(std::filesystem::exists(documents()));
   EXPECT_EQ(Json(store->readJournal().value()).dump(), journalBefore);
+}
+
+TEST_F(BackupCommandsTest, AFileNamingOneRecordTwiceIsRefusedAndChangesNothing) {
+  Json payload = Json::parse(backup::backupPayloadText(*store, core::systemNow()).value());
+  Json second = payload["dossiers_cabinet"][0];
+  second["client_nom"] = "Seconde fiche du même identifiant";
+  payload["dossiers_cabinet"].push_back(second);
+  ASSERT_EQ(resultOf("supprimer_fiches", {{"moduleId", "module2"}, {"ids", {"ex-module2-1"}}}, owner)["supprimes"], 1);
+  const std::string before = Json(store->readAll("dossiers_cabinet").value()).dump() +
+                             Json(store->readAll("audiences_avocat").value()).dump() +
+                             Json(store->readJournal().value()).dump();
+  // Compact as this program writes payloads, and laid out by another writer.
+  for (const std::string& text : {payload.dump(), payload.dump(2)}) {
+    const std::string file = backup::envelopeText(backup::encryptBackup(text, kPhrase, 1000).value());
+    expectRefusal(call("restaurer_sauvegarde", {{"phrase", kPhrase}, {"depot", depositOf(file, owner)}}, owner), 400,
+                  "Sauvegarde invalide : une fiche de « dossiers_cabinet » reprend l'identifiant « " +
+                      second["id"].get<std::string>() + " » d'une fiche précédente.");
+    EXPECT_EQ(Json(store->readAll("dossiers_cabinet").value()).dump() +
+                  Json(store->readAll("audiences_avocat").value()).dump() + Json(store->readJournal().value()).dump(),
+              before);
+  }
 }
 
 }  // namespace

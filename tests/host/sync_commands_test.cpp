@@ -2,6 +2,7 @@
 
 #include "core/profile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,7 +51,7 @@ TEST_F(SyncCommandsTest, ImportMergesAndTheConflictIsSettledAfterwards) {
   const Json exported = resultOf("exporter_paquet_sync", Json::object(), owner);
   const std::string own = lexora::testing::readFile(exported["chemin"].get<std::string>());
   EXPECT_EQ(resultOf("importer_paquet_sync", {{"depot", depositOf(own, owner)}}, owner),
-            Json({{"ajoutes", 0}, {"remplaces", 0}, {"supprimes", 0}, {"nonRepris", 0},
+            Json({{"ajoutes", 0}, {"remplaces", 0}, {"supprimes", 0}, {"nonRepris", 0}, {"refuses", 0},
                   {"conflits", Json::array()},
                   {"message", "Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer."}}));
 
@@ -78,10 +79,50 @@ TEST_F(SyncCommandsTest, ImportMergesAndTheConflictIsSettledAfterwards) {
   EXPECT_EQ(entry["utilisateur"], "Maître");
 }
 
+TEST_F(SyncCommandsTest, APackageNeitherMovesRealRecordsToTrainingNorMarksThemExamples) {
+  const Json real = saveRecord({{"id", "reel"}, {"client_nom", "Client réel"}});
+  const Json training = saveRecord({{"id", "essai"}, {"client_nom", "Client d'essai"}}, true);
+  const Json exported = resultOf("exporter_paquet_sync", Json::object(), owner);
+  Json package = Json::parse(lexora::testing::readFile(exported["chemin"].get<std::string>()));
+  const auto changed = [](Json row, const char* flag, bool value) {
+    row[flag] = value;
+    row["version_enregistrement"] = 7;
+    row["client_nom"] = "Changé ailleurs";
+    return row;
+  };
+  package["tables"]["dossiers_cabinet"] = Json::array(
+      {changed(real, "est_formation", true), changed(training, "est_formation", false),
+       changed(package["tables"]["dossiers_cabinet"][0], "est_exemple", false)});
+  const Json marked = changed(real, "est_exemple", true);
+
+  const Json imported = resultOf("importer_paquet_sync", {{"depot", depositOf(package.dump(), owner)}}, owner);
+  EXPECT_EQ(imported["refuses"], 2);
+  EXPECT_EQ(imported["remplaces"], 1);
+  EXPECT_EQ(imported["message"],
+            "Synchronisation : 0 ajouté(s), 1 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer. 2 fiche(s) "
+            "refusée(s) : un paquet ne transmet que des fiches réelles, jamais celles du mode entraînement.");
+  EXPECT_EQ(store->readOne("dossiers_cabinet", "reel").value(), real);
+  EXPECT_EQ(store->readOne("dossiers_cabinet", "essai").value(), training);
+  const Json listed = resultOf("lire_table", {{"moduleId", "module1"}, {"entrainement", false}}, owner);
+  EXPECT_TRUE(std::ranges::any_of(listed, [](const Json& row) { return row["id"] == "reel"; }));
+
+  // A real record marked an example there stays a real one here, and
+  // "Effacer les exemples" leaves it.
+  package["tables"]["dossiers_cabinet"] = Json::array({marked});
+  const Json second = resultOf("importer_paquet_sync", {{"depot", depositOf(package.dump(), owner)}}, owner);
+  EXPECT_EQ(second["remplaces"], 1);
+  const Json stored = store->readOne("dossiers_cabinet", "reel").value().value();
+  EXPECT_EQ(stored["client_nom"], "Changé ailleurs");
+  EXPECT_EQ(stored["est_exemple"], false);
+  resultOf("effacer_exemples", Json::object(), owner);
+  EXPECT_TRUE(store->readOne("dossiers_cabinet", "reel").value().has_value());
+}
+
 TEST_F(SyncCommandsTest, BadFilesAndConflictsAreRefused) {
   const std::string journalBefore = Json(store->readJournal().value()).dump();
   for (const std::string contenu : {"pas du JSON", R"({"tables":[]})", R"({"tables":{"dossiers_cabinet":[1]}})",
-                                    R"({"tables":{"dossiers_cabinet":[{"client_nom":"Sans id"}]}})"}) {
+                                    R"({"tables":{"dossiers_cabinet":[{"client_nom":"Sans id"}]}})",
+                                    R"({"tables":{"dossiers_cabinet":[{"id":"d9"},{"id":"d9","ville":"Lyon"}]}})"}) {
     expectRefusal(call("importer_paquet_sync", {{"depot", depositOf(contenu, owner)}}, owner), 400,
                   "Fichier de synchronisation invalide.");
   }

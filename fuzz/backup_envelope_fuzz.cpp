@@ -1,0 +1,77 @@
+// The backup file's envelope on any bytes, read three ways: parseEnvelope
+// (a hand-written scanner of the usual layouts before the general parser),
+// the general parser alone, and the streamed reading of the same bytes as a
+// file on disk. All three give the same envelope or all refuse, and what
+// they read is written out and read back unchanged.
+
+#include "scratch_folder.h"
+
+#include "backup/backup_envelope.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using lexora::Result;
+using lexora::backup::BackupEnvelope;
+
+// A broken promise stops the run, naming the line that found it.
+void requireAt(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "promesse rompue : %s:%d\n", __FILE__, line);
+  std::abort();
+}
+#define require(condition) requireAt((condition), __LINE__)
+
+bool same(const Result<BackupEnvelope>& left, const Result<BackupEnvelope>& right) {
+  if (left.ok() != right.ok()) return false;
+  if (!left.ok()) return left.error() == right.error();
+  return left->iterations == right->iterations && left->sel == right->sel && left->iv == right->iv &&
+         left->donnees == right->donnees;
+}
+
+// The one file each input is written to; the folder goes with it.
+struct ScratchFile {
+  ScratchFile() : folder(scratchFolder()), path(folder / "sauvegarde.talmor.json") {}
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::filesystem::path folder;
+  std::filesystem::path path;
+};
+
+const std::filesystem::path& scratchFile() {
+  static const ScratchFile file;
+  return file.path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace lexora::backup;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  const auto read = parseEnvelope(text);
+  require(read.ok() || read.error() == kInvalidBackup);
+  require(same(read, parseEnvelopeWithParser(text)));
+  {
+    std::ofstream file(scratchFile(), std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    require(static_cast<bool>(file));
+  }
+  require(same(read, readEnvelopeFile(scratchFile())));
+
+  if (!read) return 0;
+  require(read->iterations > 0 && read->iterations <= kMaxBackupIterations);
+  const std::string written = envelopeText(*read);
+  require(same(read, parseEnvelope(written)));
+  require(same(read, parseEnvelopeWithParser(written)));
+  return 0;
+}
