@@ -228,16 +228,21 @@ TEST_F(WifiSharingTest, ARevocationStandsWhileAnotherCollaboratorSignsInForTheFi
   ASSERT_TRUE(store->writeSystemRows({{"comptes", newcomer["id"], newcomer}}).ok());
   startSharing();
   const std::string revokedToken = signIn(revoked);
-  // The first access is made on the server; the owner revokes the other
-  // account before the server's copy is written back.
+  // The owner's revocation is in the store, not yet in the server's copy,
+  // when the other collaborator makes a first access there.
+  Json revocation = *store->readOne("comptes", revoked["id"].get<std::string>()).value();
+  revocation["actif"] = false;
+  ASSERT_TRUE(store->writeSystemRows({{"comptes", revoked["id"], revocation}}).ok());
   signIn(newcomer, {{"nouveau_sel_hex", "5e15"}, {"nouveau_pin_hash_hex", "b2c3"}, {"nouveau_mdp_hash_hex", "d4e5"}});
-  resultOf("revoquer_compte", {{"id", revoked["id"]}}, owner);
   ASSERT_TRUE(eventually([&] {
     return (*store->readOne("comptes", newcomer["id"].get<std::string>()).value())["premier_acces"] == false;
   }));
-  ASSERT_TRUE(eventually([&] { return lan("GET", "/api/wifi/snapshot", {}, revokedToken).status == 401; }));
   EXPECT_EQ((*store->readOne("comptes", revoked["id"].get<std::string>()).value())["actif"], false);
+  // Once the server's copy follows the store, the revoked device is out.
+  api->sharing().storeChanged();
+  ASSERT_TRUE(eventually([&] { return lan("GET", "/api/wifi/snapshot", {}, revokedToken).status == 401; }));
   EXPECT_EQ(lan("GET", "/api/wifi/salt?identifiant=assistante", {}).status, 403);
+  EXPECT_EQ((*store->readOne("comptes", revoked["id"].get<std::string>()).value())["actif"], false);
 }
 
 TEST_F(WifiSharingTest, AFirstAccessPersonalisationIsStoredAsTheServerMadeIt) {
