@@ -97,7 +97,8 @@ void keepUnpulled(WifiState& state, const Json& firstAccesses, const Json& invit
   }
   for (const auto& made : invitationUses) {
     Json* invitation = findById(state.invitations, "code", core::textMember(made, "code"));
-    if (invitation == nullptr || core::textMember(*invitation, "statut") != core::textMember(made, "statut_precedent")) {
+    if (invitation == nullptr ||
+        core::textMember(*invitation, "statut") != core::textMember(made, "statut_precedent")) {
       continue;
     }
     (*invitation)["statut"] = made.at("statut");

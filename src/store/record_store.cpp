@@ -663,8 +663,9 @@ Status RecordStore::noteTeamOperation(std::string_view opUuid) {
     putRow(kTeamOperationsTable, opUuid, {{"enregistree_le", core::isoTimestamp(now())}});
     // Rows are only ever added at the end and let go from the start: the
     // rowids of the rows kept are the last kTeamOperationsKept.
-    auto prune = database_->statement("DELETE FROM " + quoted(kTeamOperationsTable) + " WHERE rowid <= (SELECT max(rowid) FROM " +
-                                      quoted(kTeamOperationsTable) + ") - ?1");
+    const std::string table = quoted(kTeamOperationsTable);
+    auto prune = database_->statement("DELETE FROM " + table + " WHERE rowid <= (SELECT max(rowid) FROM " + table +
+                                      ") - ?1");
     prune->bind(1, kTeamOperationsKept);
     prune->run();
     transaction.commit();
