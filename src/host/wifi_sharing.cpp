@@ -1,6 +1,7 @@
 #include "host/wifi_sharing.h"
 
 #include "core/json_members.h"
+#include "host/team_changes.h"
 #include "host/team_snapshot.h"
 
 #include <string>
@@ -13,49 +14,12 @@ using Json = nlohmann::json;
 
 namespace {
 
-// Whoever the server names for a change, or the account of changes that came
-// without one.
-std::string changeAuthor(const Json& mutation) {
-  std::string user = core::textMember(mutation, "utilisateur");
-  return user.empty() ? "collab_wifi" : user;
-}
-
 bool holdsSomething(const Json& pulled) {
-  const auto mutations = pulled.find("mutations");
-  const bool changes = mutations != pulled.end() && mutations->is_array() && !mutations->empty();
-  const auto accounts = pulled.find("comptes_maj");
-  const auto invitations = pulled.find("invitations_maj");
-  return changes || (accounts != pulled.end() && accounts->is_array()) ||
-         (invitations != pulled.end() && invitations->is_array());
-}
-
-// A change the store refuses for what it is (unknown table, malformed
-// record) would be refused at every try: it is left out. A failure of the
-// store itself undoes the whole pull, which is tried again.
-Status keepGoingUnlessFailed(const Error& error) {
-  if (error.kind == ErrorKind::Failure) return error;
-  return Done{};
-}
-
-Status writeChange(store::RecordStore& store, const Json& mutation) {
-  if (!mutation.is_object()) return Done{};
-  const std::string type = core::textMember(mutation, "type");
-  const std::string table = core::textMember(mutation, "table");
-  if (table.empty()) return Done{};
-  if (type == "upsert") {
-    const auto record = mutation.find("record");
-    if (record == mutation.end() || !record->is_object()) return Done{};
-    if (auto saved = store.save(table, *record, changeAuthor(mutation), false); !saved) {
-      return keepGoingUnlessFailed(saved.failure());
-    }
-  } else if (type == "delete") {
-    const std::string id = core::textMember(mutation, "id");
-    if (id.empty()) return Done{};
-    if (auto removed = store.remove(table, {id}, changeAuthor(mutation)); !removed) {
-      return keepGoingUnlessFailed(removed.failure());
-    }
+  for (const char* key : {"premiers_acces", "invitations"}) {
+    const auto found = pulled.find(key);
+    if (found != pulled.end() && found->is_array() && !found->empty()) return true;
   }
-  return Done{};
+  return false;
 }
 
 }  // namespace
@@ -63,6 +27,7 @@ Status writeChange(store::RecordStore& store, const Json& mutation) {
 WifiSharing::WifiSharing(store::RecordStore& store, WifiSharingOptions options)
     : store_(store), options_(std::move(options)) {
   options_.server.onPending = [this] { wake(); };
+  options_.server.storeChange = [this](const lan::TeamChange& change) { return storeTeamChange(store_, change); };
 }
 
 WifiSharing::~WifiSharing() { stop(); }
@@ -101,8 +66,8 @@ void WifiSharing::stop() {
   if (loop_.joinable()) loop_.join();
   std::lock_guard lifecycle(lifecycle_);
   if (!server_) return;
-  // Changes accepted up to now reach the store before the door closes; what
-  // cannot be written waits for the next start.
+  // First accesses and invitation uses made up to now reach the store before
+  // the door closes; what cannot be written waits for the next start.
   server_->stop();
   pull();
   (void)writeWaitingPulls();
@@ -169,7 +134,7 @@ void WifiSharing::exchange(bool principalWrote) {
 }
 
 void WifiSharing::pull() {
-  Json pulled = server_->pullMutations();
+  Json pulled = server_->pullAccountChanges();
   if (!holdsSomething(pulled)) return;
   waiting_.push_back(std::move(pulled));
   std::lock_guard lock(wakeMutex_);
@@ -186,30 +151,7 @@ Status WifiSharing::writeWaitingPulls() {
   return Done{};
 }
 
-Status WifiSharing::writePull(const Json& pulled) {
-  return store_.writeTogether([&]() -> Status {
-    if (const auto mutations = pulled.find("mutations"); mutations != pulled.end() && mutations->is_array()) {
-      for (const auto& mutation : *mutations) {
-        if (auto written = writeChange(store_, mutation); !written) return written;
-      }
-    }
-    if (const auto accounts = pulled.find("comptes_maj"); accounts != pulled.end() && accounts->is_array()) {
-      std::vector<store::RecordStore::SystemRow> rows;
-      for (const auto& account : *accounts) {
-        const std::string id = account.is_object() ? core::textMember(account, "id") : std::string();
-        if (!id.empty()) rows.push_back({"comptes", id, account});
-      }
-      if (!rows.empty()) {
-        if (auto written = store_.writeSystemRows(rows); !written) return written;
-      }
-    }
-    if (const auto invitations = pulled.find("invitations_maj");
-        invitations != pulled.end() && invitations->is_array()) {
-      if (auto written = store_.writeValue("meta", kInvitationsKey, *invitations); !written) return written;
-    }
-    return Done{};
-  });
-}
+Status WifiSharing::writePull(const Json& pulled) { return storeAccountChanges(store_, pulled); }
 
 Status WifiSharing::refreshSnapshot() {
   auto mark = store_.changeMark();
@@ -218,15 +160,16 @@ Status WifiSharing::refreshSnapshot() {
     refreshAtOnce_ = false;
     return Done{};
   }
-  // Pulls alone wait for the interval: under a stream of changes the store is
-  // read and the server's copy replaced once per interval, not once per
-  // change. A clock set back makes the refresh due.
+  // Collaborators' changes alone wait for the interval: the server's copy
+  // already holds each one it stored, and under a stream of them the store is
+  // read and the copy replaced once per interval, not once per change. A
+  // clock set back makes the refresh due.
   const core::TimePoint now = options_.server.clock();
   const auto elapsed = now - snapshotTime_;
   if (!refreshAtOnce_ && elapsed >= decltype(elapsed)::zero() && elapsed < options_.pullInterval) return Done{};
-  auto snapshot = readTeamSnapshot(store_);
-  if (!snapshot) return snapshot.failure();
-  if (auto updated = server_->updateSnapshot(std::move(snapshot).value()); !updated) return updated.failure();
+  if (auto updated = server_->updateSnapshot([this] { return readTeamSnapshot(store_); }); !updated) {
+    return updated.failure();
+  }
   snapshotMark_ = *mark;
   snapshotTime_ = now;
   refreshAtOnce_ = false;

@@ -26,19 +26,23 @@ struct WifiSharingOptions {
   lan::LanServerOptions server;
   // 0: 47820, then the nine next, then a port the system chooses.
   std::uint16_t port = 0;
-  // How often the changes accepted on the network are taken into the store.
+  // How often first accesses and invitation uses are taken into the store,
+  // and the longest a collaborator's change waits to be read back into the
+  // server's copy with the principal's rows.
   std::chrono::milliseconds pullInterval = std::chrono::seconds(2);
 };
 
 // Local-network sharing on the principal: the LanServer, the snapshot of the
-// store it serves, and the loop that writes collaborators' changes into the
-// store. The loop runs on its own thread while sharing is on: every interval,
-// at once when the server accepts a change, and when the store was written
-// here. Each pull is written in one store transaction; one that fails is kept
-// and tried again, in order, before any later one. The snapshot is built only
-// when the store moved since the last one: at once after a write made here,
-// at most once per interval (by the server's clock) when only pulls moved it,
-// since the server's copy already holds what it pulled.
+// store it serves, and the loop that keeps them in step. A collaborator's
+// change is written into the store by the server's own threads before it is
+// answered (storeTeamChange). The loop runs on its own thread while sharing
+// is on: every interval, at once when a first access or an invitation use
+// waits, and when the store was written here. Each pull is written in one
+// store transaction; one that fails is kept and tried again, in order,
+// before any later one. The snapshot is built only when the store moved
+// since the last one: at once after a write made here, at most once per
+// interval (by the server's clock) when only collaborators moved it, since
+// the server's copy already holds what it stored.
 class WifiSharing {
  public:
   WifiSharing(store::RecordStore& store, WifiSharingOptions options);

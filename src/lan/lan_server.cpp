@@ -94,10 +94,8 @@ const std::array<TeamRoute, 7>& routes() {
        [](WifiState& state, const HttpRequest& request, const Json&, const TeamContext& context) {
          return teamSnapshot(state, context, request.query);
        }},
-      {"POST", "/api/wifi/mutate",
-       [](WifiState& state, const HttpRequest&, const Json& body, const TeamContext& context) {
-         return teamMutate(state, body, context);
-       }},
+      // Served by LanServer::storeChange, around the principal's write.
+      {"POST", "/api/wifi/mutate", nullptr},
       {"POST", "/api/wifi/rejoindre",
        [](WifiState& state, const HttpRequest&, const Json& body, const TeamContext& context) {
          return teamJoin(state, body, context);
@@ -161,7 +159,7 @@ std::int64_t LanServer::nowMs() const { return options_.clock().time_since_epoch
 
 std::optional<LanServer::StateText> LanServer::stateText() {
   if (options_.stateFolder.empty()) return std::nullopt;
-  return StateText{.number = ++stateTextsMade_, .text = wifiStateText(runtime_.state)};
+  return StateText{.number = ++stateTextsMade_, .text = wifiStateText(runtime_.state, nowMs())};
 }
 
 void LanServer::writeState(std::optional<StateText> text) {
@@ -332,9 +330,16 @@ Json LanServer::applyPrincipal(Json&& snapshot, TableRowTexts&& rowTexts, std::o
   return Json{{"ok", true}, {"revision", runtime_.state.revision}};
 }
 
-Json LanServer::pullMutations() {
+Result<Json> LanServer::updateSnapshot(const std::function<Result<PrincipalSnapshot>()>& read) {
+  std::lock_guard changes(changes_);
+  auto snapshot = read();
+  if (!snapshot) return snapshot.failure();
+  return updateSnapshot(std::move(snapshot).value());
+}
+
+Json LanServer::pullAccountChanges() {
   std::lock_guard lock(runtime_.mutex);
-  return lan::pullMutations(runtime_.state, nowMs());
+  return lan::pullAccountChanges(runtime_.state, nowMs());
 }
 
 std::optional<TeamSession> LanServer::revokeSession(std::string_view token) {
@@ -375,6 +380,10 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
   bool pending = false;
   std::optional<StateText> toSave;
   try {
+    if (route.handle == nullptr) {
+      respond(storeChange(request));
+      return;
+    }
     const Json body = requestObject(request);
     const std::string* authorization = request.header("authorization");
     TeamContext context{.peerAddress = request.peerAddress,
@@ -386,7 +395,7 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
     TeamReply reply = route.handle(runtime_.state, request, body, context);
     if (reply.saveState) toSave = stateText();
     const WifiState& state = runtime_.state;
-    pending = !state.mutations.empty() || state.accountsChanged || state.invitationsChanged;
+    pending = state.accountsChanged || state.invitationsChanged;
     std::shared_ptr<const SharedSnapshot> replaced;
     if (reply.tailSource) {
       // A snapshot at a new revision: joined without the lock, then kept for
@@ -407,6 +416,30 @@ void LanServer::serve(const TeamRoute& route, const HttpRequest& request, const 
   respond(std::move(response));
   writeState(std::move(toSave));
   if (pending && options_.onPending) options_.onPending();
+}
+
+HttpResponse LanServer::storeChange(const HttpRequest& request) {
+  const Json body = requestObject(request);
+  const std::string* authorization = request.header("authorization");
+  TeamContext context{.peerAddress = request.peerAddress,
+                      .bearerToken = authorization == nullptr ? std::string() : bearerToken(*authorization)};
+  ChangeRequest checked;
+  {
+    std::lock_guard lock(runtime_.mutex);
+    context.nowMs = nowMs();
+    checked = teamChangeRequest(runtime_.state, body, context);
+  }
+  if (auto* refusal = std::get_if<TeamReply>(&checked)) return jsonResponse(std::move(*refusal));
+  const TeamChange& change = std::get<TeamChange>(checked);
+  if (!options_.storeChange) {
+    return jsonResponse(teamRefusal(503, "L'appareil maître n'enregistre pas les modifications pour le moment."));
+  }
+  // The store is written without the state lock: the other devices' reads
+  // and sign-ins go on while the disk confirms the write.
+  std::lock_guard changes(changes_);
+  const Result<StoredChange> outcome = options_.storeChange(change);
+  std::lock_guard lock(runtime_.mutex);
+  return jsonResponse(teamChangeOutcome(runtime_.state, change, outcome, nowMs()));
 }
 
 HttpResponse LanServer::compute(const HttpRequest& request) {

@@ -7,6 +7,7 @@
 #include "lan/principal_rows.h"
 #include "lan/resource_table.h"
 #include "lan/sign_in_throttle.h"
+#include "lan/team_change.h"
 #include "lan/wifi_state.h"
 
 #include <asio/thread_pool.hpp>
@@ -62,9 +63,12 @@ struct LanServerOptions {
   // Makes session tokens; 64 hex digits from the secure generator unless a
   // test gives its own.
   std::function<std::string()> newToken;
-  // Called after a request left changes for the principal to pull, once the
-  // state lock is released; must not block.
+  // Called after a request left a first access or an invitation use for the
+  // principal to pull, once the state lock is released; must not block.
   std::function<void()> onPending;
+  // Stores a collaborator's change before it is answered; unset, changes are
+  // refused (503): the server never acknowledges what is only in memory.
+  ChangeHook storeChange;
   // Collaborators' computations; unset, every name is unknown (404).
   ComputationHook compute;
   // Computations run on threads of their own: a long PDF never holds back
@@ -98,7 +102,12 @@ class LanServer {
   // The same from the rows as stored: only the rows whose text changed since
   // the last such snapshot are parsed.
   Result<Json> updateSnapshot(PrincipalSnapshot snapshot);
-  Json pullMutations();
+  // The same from the rows `read` answers, read while no change is being
+  // stored: a change stored after the reading began is never hidden by it.
+  Result<Json> updateSnapshot(const std::function<Result<PrincipalSnapshot>()>& read);
+  // First accesses and invitation uses for the principal to write
+  // (pullAccountChanges).
+  Json pullAccountChanges();
   // Revokes every session of that token; the first of them as it was, if any.
   std::optional<TeamSession> revokeSession(std::string_view token);
 
@@ -109,6 +118,9 @@ class LanServer {
   // Runs `work` on `pool`, counted among the requests under way.
   void runCounted(asio::thread_pool& pool, std::function<void()> work);
   void serve(const TeamRoute& route, const HttpRequest& request, const Responder& respond);
+  // POST /api/wifi/mutate: checked under the state lock, stored by the hook
+  // without it, then answered and applied under it again.
+  HttpResponse storeChange(const HttpRequest& request);
   // The session is checked under the state lock; the hook runs after it is
   // released.
   HttpResponse compute(const HttpRequest& request);
@@ -149,6 +161,9 @@ class LanServer {
   std::optional<StateText> pendingState_;  // under statePending_
   std::uint64_t stateTextsHanded_ = 0;     // under statePending_
   std::mutex stateFile_;                   // one writer of the file at a time
+  // Changes stored one at a time, in the order they reach the server's copy;
+  // taken before refresh_ and the state lock, never under them.
+  std::mutex changes_;
   std::mutex lifecycle_;     // start and stop, one at a time
   std::optional<HttpServer> http_;
   // Routes under way, waited for before a stopped server is let go.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lan/sign_in_throttle.h"
+#include "lan/team_change.h"
 #include "lan/wifi_state.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace lexora::lan {
 
@@ -23,7 +25,7 @@ struct TeamReply {
   // A shared part still to be joined, by joinSharedTail once the lock is
   // released.
   std::optional<SnapshotSource> tailSource;
-  // The sessions or the applied identifiers changed: the state file is due.
+  // The sessions changed: the state file is due.
   bool saveState = false;
 };
 
@@ -72,13 +74,21 @@ TeamReply teamLogout(WifiState& state, const TeamContext& context);
 // the whole tables are sent.
 inline constexpr std::size_t kMaxChangedRowsSent = 2000;
 
-// GET /api/wifi/snapshot and POST /api/wifi/mutate. A snapshot carries the
+// GET /api/wifi/snapshot. A snapshot carries the
 // server's `instance`; asked with `depuis` (a revision the device holds) and
 // that `instance`, while the rows changed since are known, it answers only
 // those rows (`tables`) and the ids of those removed (`supprimes`), with
 // `depuis` echoed. Otherwise it answers the whole tables; at a revision whose
 // shared part is not joined yet, with its source (tailSource).
 TeamReply teamSnapshot(WifiState& state, const TeamContext& context, std::string_view query = {});
-TeamReply teamMutate(WifiState& state, const Json& request, const TeamContext& context);
+
+// POST /api/wifi/mutate, in two steps around the principal's durable write
+// (ChangeHook), each under the state lock: the request checked, which gives
+// the refusal to answer or the change to store; then the outcome answered
+// and, once stored, applied to the server's copy so that devices see it.
+using ChangeRequest = std::variant<TeamReply, TeamChange>;
+ChangeRequest teamChangeRequest(WifiState& state, const Json& request, const TeamContext& context);
+TeamReply teamChangeOutcome(WifiState& state, const TeamChange& change, const Result<StoredChange>& outcome,
+                            std::int64_t nowMs);
 
 }  // namespace lexora::lan

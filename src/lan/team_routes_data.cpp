@@ -30,20 +30,6 @@ std::optional<std::uint64_t> versionMember(const Json& object, const char* key) 
 
 TeamReply refusalOf(const Error& error) { return teamRefusal(401, error.message); }
 
-TeamReply applied(WifiState& state, Json mutation, std::string opUuid, Json answer, const std::string& table,
-                  const std::string& id) {
-  applyChange(state.tables, state.tableRowTexts, mutation);
-  rememberOpUuid(state, std::move(opUuid));
-  state.mutations.push_back(std::move(mutation));
-  ++state.revision;
-  noteChangedRow(state, table, id);
-  answer["ok"] = true;
-  answer["revision"] = state.revision;
-  TeamReply reply = teamAnswer(200, answer);
-  reply.saveState = true;
-  return reply;
-}
-
 void dropTombstones(WifiState& state, const std::string& table, const std::string& id) {
   auto& tombstones = state.tombstones;
   tombstones.erase(std::remove_if(tombstones.begin(), tombstones.end(),
@@ -54,50 +40,30 @@ void dropTombstones(WifiState& state, const std::string& table, const std::strin
                    tombstones.end());
 }
 
-TeamReply deleteRecord(WifiState& state, const Json& request, const std::string& table, std::string opUuid,
-                       const std::string& user, const std::string& now) {
-  const std::string id = core::textMember(request, "id");
-  if (id.empty()) return teamRefusal(400, "Identifiant à supprimer manquant.");
-  dropTombstones(state, table, id);
-  state.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", now}, {"deleted_by", user}});
-  Json mutation = {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", user}};
-  return applied(state, std::move(mutation), std::move(opUuid), Json::object(), table, id);
+int statusOf(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Invalid: return 400;
+    case ErrorKind::Unauthorized: return 401;
+    case ErrorKind::Forbidden: return 403;
+    case ErrorKind::Conflict: return 409;
+    case ErrorKind::Failure: return 503;
+  }
+  return 500;
 }
 
-TeamReply upsertRecord(WifiState& state, const Json& request, const std::string& table, std::string opUuid,
-                       const std::string& user, const std::string& now) {
-  const auto given = request.find("record");
-  if (given == request.end() || !given->is_object()) return teamRefusal(400, "Enregistrement manquant.");
-  Json record = *given;
-  const std::string id = core::textMember(record, "id");
-  if (id.empty()) return teamRefusal(400, "Identifiant d'enregistrement manquant.");
-
-  const std::optional<std::uint64_t> base = versionMember(request, "base_version");
-  std::uint64_t version = 1;
-  std::string created = now;
-  if (const Json* found = findRow(state, table, id)) {
-    const std::uint64_t current = versionMember(*found, "version_enregistrement").value_or(1);
-    if (base && !core::flagMember(request, "force") && *base < current) {
-      return teamAnswer(409, {{"ok", false},
-                              {"conflit", true},
-                              {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
-                              {"current", *found},
-                              {"revision", state.revision}});
-    }
-    version = std::max(current, base.value_or(0)) + 1;
-    if (const auto stored = found->find("cree_le"); stored != found->end() && stored->is_string()) {
-      created = stored->get<std::string>();
-    }
+// The stored change in the server's copy, at a new revision.
+void applyStored(WifiState& state, const TeamChange& change, const Json& record, std::int64_t nowMs) {
+  dropTombstones(state, change.table, change.id);
+  if (change.type == "delete") {
+    const std::string now = core::isoTimestamp(core::TimePoint(std::chrono::milliseconds(nowMs)));
+    state.tombstones.push_back(
+        {{"table", change.table}, {"id", change.id}, {"deleted_at", now}, {"deleted_by", change.user}});
+    applyChange(state.tables, state.tableRowTexts, {{"type", "delete"}, {"table", change.table}, {"id", change.id}});
+  } else {
+    applyChange(state.tables, state.tableRowTexts, {{"type", "upsert"}, {"table", change.table}, {"record", record}});
   }
-  record["version_enregistrement"] = version;
-  record["op_uuid"] = opUuid;
-  record["cree_le"] = created;
-  record["modifie_le"] = now;
-  record["est_formation"] = false;
-  dropTombstones(state, table, id);
-  Json mutation = {
-      {"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", user}};
-  return applied(state, std::move(mutation), std::move(opUuid), {{"record", std::move(record)}}, table, id);
+  ++state.revision;
+  noteChangedRow(state, change.table, change.id);
 }
 
 }  // namespace
@@ -218,7 +184,7 @@ TeamReply teamSnapshot(WifiState& state, const TeamContext& context, std::string
   return reply;
 }
 
-TeamReply teamMutate(WifiState& state, const Json& request, const TeamContext& context) {
+ChangeRequest teamChangeRequest(WifiState& state, const Json& request, const TeamContext& context) {
   auto grant = validateSession(state, context.bearerToken, context.nowMs);
   if (!grant) return refusalOf(grant.failure());
   const std::string role = grant->session->role.empty() ? "lecteur" : grant->session->role;
@@ -231,18 +197,49 @@ TeamReply teamMutate(WifiState& state, const Json& request, const TeamContext& c
   const std::string table = core::textMember(request, "table");
   std::string opUuid = core::textMember(request, "op_uuid");
   if (table.empty() || opUuid.empty()) return teamRefusal(400, "Paramètres de mutation incomplets (table/op_uuid).");
+  // The principal's store keeps every identifier: one of megabytes would
+  // fill it.
+  if (core::characterCount(opUuid) > kMaxOpUuidCharacters) {
+    return teamRefusal(400, "Identifiant de modification (op_uuid) trop long : 128 caractères au plus.");
+  }
   // Accounts, settings and the journal are the principal's alone.
   if (!core::isModuleTable(table)) return teamRefusal(400, "Table inconnue : " + core::messageExcerpt(table) + ".");
-  if (knowsOpUuid(state, opUuid)) {
-    return teamAnswer(200, {{"ok", true}, {"idempotent", true}, {"revision", state.revision}});
+  TeamChange change{.opUuid = std::move(opUuid), .type = type, .table = table, .user = user};
+  if (type == "delete") {
+    change.id = core::textMember(request, "id");
+    if (change.id.empty()) return teamRefusal(400, "Identifiant à supprimer manquant.");
+    return change;
   }
-  if (state.mutations.size() >= kQueuedMutationsKept) {
-    return teamRefusal(503, "L'appareil maître enregistre les modifications en attente : réessayez dans un instant.");
+  if (type != "upsert") return teamRefusal(400, "Type de mutation inconnu.");
+  const auto given = request.find("record");
+  if (given == request.end() || !given->is_object()) return teamRefusal(400, "Enregistrement manquant.");
+  change.id = core::textMember(*given, "id");
+  if (change.id.empty()) return teamRefusal(400, "Identifiant d'enregistrement manquant.");
+  change.record = *given;
+  change.baseVersion = versionMember(request, "base_version");
+  change.force = core::flagMember(request, "force");
+  return change;
+}
+
+TeamReply teamChangeOutcome(WifiState& state, const TeamChange& change, const Result<StoredChange>& outcome,
+                            std::int64_t nowMs) {
+  if (!outcome) return teamRefusal(statusOf(outcome.errorKind()), outcome.error());
+  switch (outcome->outcome) {
+    case StoredChange::Outcome::AlreadyStored:
+      return teamAnswer(200, {{"ok", true}, {"idempotent", true}, {"revision", state.revision}});
+    case StoredChange::Outcome::Conflict:
+      return teamAnswer(409, {{"ok", false},
+                              {"conflit", true},
+                              {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                              {"current", outcome->record},
+                              {"revision", state.revision}});
+    case StoredChange::Outcome::Stored:
+      break;
   }
-  const std::string now = core::isoTimestamp(core::TimePoint(std::chrono::milliseconds(context.nowMs)));
-  if (type == "delete") return deleteRecord(state, request, table, std::move(opUuid), user, now);
-  if (type == "upsert") return upsertRecord(state, request, table, std::move(opUuid), user, now);
-  return teamRefusal(400, "Type de mutation inconnu.");
+  applyStored(state, change, outcome->record, nowMs);
+  Json answer = {{"ok", true}, {"revision", state.revision}};
+  if (change.type == "upsert") answer["record"] = outcome->record;
+  return teamAnswer(200, answer);
 }
 
 }  // namespace lexora::lan

@@ -44,6 +44,68 @@ void revokeOrphanSessions(WifiState& state) {
   }
 }
 
+// The secrets a first access sets on its account.
+constexpr const char* kFirstAccessSecrets[] = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
+
+Json* findById(Json& list, const char* key, std::string_view value) {
+  for (auto& entry : list) {
+    if (entry.is_object() && core::textMember(entry, key) == value) return &entry;
+  }
+  return nullptr;
+}
+
+// The first accesses made here: accounts the principal sent awaiting theirs
+// that no longer are, with the secrets chosen.
+Json firstAccessesMade(WifiState& state) {
+  Json made = Json::array();
+  for (const auto& account : state.comptes) {
+    if (!account.is_object() || core::flagMember(account, "premier_acces")) continue;
+    const std::string id = core::textMember(account, "id");
+    const Json* sent = findById(state.principalComptes, "id", id);
+    if (id.empty() || sent == nullptr || !core::flagMember(*sent, "premier_acces")) continue;
+    Json entry = {{"id", id}};
+    for (const char* secret : kFirstAccessSecrets) entry[secret] = core::textMember(account, secret);
+    made.push_back(std::move(entry));
+  }
+  return made;
+}
+
+// The invitations whose status moved here, with the status it replaced.
+Json invitationUsesMade(WifiState& state) {
+  Json made = Json::array();
+  for (const auto& invitation : state.invitations) {
+    if (!invitation.is_object()) continue;
+    const std::string code = core::textMember(invitation, "code");
+    const Json* sent = findById(state.principalInvitations, "code", code);
+    if (code.empty() || sent == nullptr) continue;
+    const std::string before = core::textMember(*sent, "statut");
+    const std::string now = core::textMember(invitation, "statut");
+    if (before != now) made.push_back({{"code", code}, {"statut", now}, {"statut_precedent", before}});
+  }
+  return made;
+}
+
+// Sets again, on the principal's new copy, the first accesses and invitation
+// uses made here and not yet pulled, where that copy still allows them.
+void keepUnpulled(WifiState& state, const Json& firstAccesses, const Json& invitationUses) {
+  for (const auto& made : firstAccesses) {
+    Json* account = findById(state.comptes, "id", core::textMember(made, "id"));
+    if (account == nullptr || !core::flagMember(*account, "actif") || !core::flagMember(*account, "premier_acces")) {
+      continue;
+    }
+    for (const char* secret : kFirstAccessSecrets) (*account)[secret] = made.at(secret);
+    (*account)["premier_acces"] = false;
+  }
+  for (const auto& made : invitationUses) {
+    Json* invitation = findById(state.invitations, "code", core::textMember(made, "code"));
+    if (invitation == nullptr ||
+        core::textMember(*invitation, "statut") != core::textMember(made, "statut_precedent")) {
+      continue;
+    }
+    (*invitation)["statut"] = made.at("statut");
+  }
+}
+
 }  // namespace
 
 Json sessionJson(const TeamSession& session) {
@@ -282,19 +344,23 @@ void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts,
   if (const auto found = snapshot.find("structure"); found != snapshot.end() && found->is_object()) {
     state.structure.swap(*found);
   }
+  // The principal's accounts and invitations always stand: a revocation
+  // made there is never undone by what was made here meanwhile.
+  const Json firstAccesses = firstAccessesMade(state);
+  const Json invitationUses = invitationUsesMade(state);
   if (const auto found = snapshot.find("comptes"); found != snapshot.end() && found->is_array()) {
-    if (!state.accountsChanged) {
-      state.comptes.swap(*found);
-      revokeOrphanSessions(state);
-    }
+    state.comptes.swap(*found);
+    state.principalComptes = state.comptes;
   }
   if (const auto found = snapshot.find("invitations"); found != snapshot.end() && found->is_array()) {
-    if (!state.invitationsChanged) state.invitations.swap(*found);
+    state.invitations.swap(*found);
+    state.principalInvitations = state.invitations;
   }
+  keepUnpulled(state, firstAccesses, invitationUses);
+  revokeOrphanSessions(state);
   if (const auto found = snapshot.find("tables"); found != snapshot.end() && found->is_object()) {
     state.tables.swap(*found);
     state.tableRowTexts.swap(rowTexts);
-    for (const auto& mutation : state.mutations) applyChange(state.tables, state.tableRowTexts, mutation);
   }
   if (const auto found = snapshot.find("tombstones"); found != snapshot.end() && found->is_array()) {
     state.tombstones.swap(*found);
@@ -303,17 +369,12 @@ void applySnapshot(WifiState& state, Json&& snapshot, TableRowTexts&& rowTexts,
   ++state.revision;
   state.snapshotRevision = state.revision;
   for (const auto& [table, id] : changed) noteChangedRow(state, table, id);
-  // A change the devices saw since the last snapshot may be undone by this
-  // one (the principal refused it) while its row reads as before: each is
-  // named again, as is each change still queued.
+  // A change the devices saw since the last snapshot may have been written
+  // over on the principal meanwhile while its row reads as in the previous
+  // snapshot: each is named again.
   std::vector<std::pair<std::string, std::string>> again;
   for (auto it = state.changedRows.rbegin(); it != state.changedRows.rend() && it->revision > previous; ++it) {
     if (it->revision < state.revision) again.emplace_back(it->table, it->id);
-  }
-  for (const auto& mutation : state.mutations) {
-    const std::string table = core::textMember(mutation, "table");
-    const auto record = mutation.find("record");
-    again.emplace_back(table, core::textMember(record == mutation.end() ? mutation : *record, "id"));
   }
   for (const auto& [table, id] : again) noteChangedRow(state, table, id);
 }
@@ -347,6 +408,13 @@ Result<SessionGrant> validateSession(WifiState& state, std::string_view token, s
 
 void addSession(WifiState& state, TeamSession session, std::int64_t nowMs) {
   auto& sessions = state.sessions;
+  std::vector<TeamSession*> inUse;
+  for (auto& held : sessions) {
+    if (held.compteId == session.compteId && isActiveSession(held, nowMs)) inUse.push_back(&held);
+  }
+  std::sort(inUse.begin(), inUse.end(),
+            [](const TeamSession* a, const TeamSession* b) { return a->creeLeMs < b->creeLeMs; });
+  for (std::size_t i = 0; i + kSessionsPerAccount <= inUse.size(); ++i) inUse[i]->revoquee = true;
   for (auto it = sessions.begin(); sessions.size() >= kSessionsKept && it != sessions.end();) {
     it = isActiveSession(*it, nowMs) ? std::next(it) : sessions.erase(it);
   }
@@ -364,27 +432,22 @@ bool revokeSessions(WifiState& state, std::string_view token) {
   return matched;
 }
 
-Json pullMutations(WifiState& state, std::int64_t nowMs) {
-  Json mutations = Json::array();
-  for (auto& mutation : state.mutations) mutations.push_back(std::move(mutation));
-  state.mutations.clear();
-  Json result = {{"mutations", std::move(mutations)},
-                 {"comptes_maj", state.accountsChanged ? state.comptes : Json(nullptr)},
-                 {"invitations_maj", state.invitationsChanged ? state.invitations : Json(nullptr)},
-                 {"sessions", activeSessionsJson(state, nowMs)},
-                 {"revision", state.revision}};
+Json pullAccountChanges(WifiState& state, std::int64_t nowMs) {
+  Json firstAccesses = firstAccessesMade(state);
+  Json invitationUses = invitationUsesMade(state);
+  for (const auto& made : firstAccesses) {
+    const std::string id = core::textMember(made, "id");
+    *findById(state.principalComptes, "id", id) = *findById(state.comptes, "id", id);
+  }
+  for (const auto& made : invitationUses) {
+    (*findById(state.principalInvitations, "code", core::textMember(made, "code")))["statut"] = made.at("statut");
+  }
   state.accountsChanged = false;
   state.invitationsChanged = false;
-  return result;
-}
-
-void rememberOpUuid(WifiState& state, std::string opUuid) {
-  state.appliedOpUuids.push_back(std::move(opUuid));
-  while (state.appliedOpUuids.size() > kAppliedOpsKept) state.appliedOpUuids.pop_front();
-}
-
-bool knowsOpUuid(const WifiState& state, std::string_view opUuid) {
-  return std::find(state.appliedOpUuids.begin(), state.appliedOpUuids.end(), opUuid) != state.appliedOpUuids.end();
+  return {{"premiers_acces", std::move(firstAccesses)},
+          {"invitations", std::move(invitationUses)},
+          {"sessions", activeSessionsJson(state, nowMs)},
+          {"revision", state.revision}};
 }
 
 }  // namespace lexora::lan

@@ -23,14 +23,11 @@ using Json = nlohmann::json;
 
 inline constexpr std::int64_t kSessionLifetimeMs = 86'400'000;
 inline constexpr std::int64_t kSessionIdleMs = 300'000;
-// Identifiers of applied changes kept against a repeated send.
-inline constexpr std::size_t kAppliedOpsKept = 1000;
 // Sessions kept; past this, the oldest that can no longer be used are let go
 // so that repeated sign-ins never grow the state without end.
 inline constexpr std::size_t kSessionsKept = 1000;
-// The host pulls every 2 seconds; a queue this long means its store is not
-// taking changes, and devices must wait rather than fill the memory.
-inline constexpr std::size_t kQueuedMutationsKept = 2000;
+// Sessions in use per account: a device more revokes the account's oldest.
+inline constexpr std::size_t kSessionsPerAccount = 8;
 
 // Changed rows remembered for snapshots of only what changed since a
 // device's revision; past this, the oldest go, and a device holding an
@@ -68,7 +65,8 @@ std::optional<TeamSession> sessionFromJson(const Json& value);
 bool isActiveSession(const TeamSession& session, std::int64_t nowMs);
 
 // What the local-network server knows: the principal's last snapshot with the
-// changes accepted since, the sessions, and what the principal has to pull.
+// changes stored since, the sessions, and the first accesses and invitation
+// uses the principal has to pull.
 struct WifiState {
   std::string appNom = "TALMOR";
   std::string appVersion = "1.2.0";
@@ -77,8 +75,10 @@ struct WifiState {
   Json invitations = Json::array();
   Json tombstones = Json::array();
   std::vector<TeamSession> sessions;
-  std::vector<Json> mutations;  // accepted, not yet pulled, oldest first
-  std::deque<std::string> appliedOpUuids;  // oldest first
+  // The accounts and invitations as the principal last sent them or was
+  // told since: what differs in `comptes` and `invitations` is still to pull.
+  Json principalComptes = Json::array();
+  Json principalInvitations = Json::array();
   std::string ip = "127.0.0.1";
   Json structure = Json::object();
   Json tables = Json::object();
@@ -126,9 +126,11 @@ bool matchesIdentifiant(const Json& account, std::string_view typed);
 Json* findAccountByIdentifiant(Json& comptes, std::string_view typed);
 const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed);
 
-// Replaces what the principal sent, keeping the accounts and invitations the
-// server changed and not yet pulled, and re-applying the queued changes to
-// the new tables; revokes the sessions of accounts gone or inactive. What it
+// Replaces what the principal sent. A first access not yet pulled is kept on
+// its account while the principal's copy still has it active and awaiting
+// its first access, and an invitation's new status while the principal's
+// status is the one it replaced; revokes the sessions of accounts gone or
+// inactive. What it
 // takes is swapped out of `snapshot`, which is left holding the values it
 // replaced: a caller under the state lock frees them after releasing it,
 // and a base of thousands of records is neither copied nor freed under it.
@@ -181,19 +183,18 @@ struct SessionGrant {
 };
 Result<SessionGrant> validateSession(WifiState& state, std::string_view token, std::int64_t nowMs);
 
-// Adds a new session, first letting go of the oldest unusable ones (revoked,
-// past 24 hours or idle) while kSessionsKept are held.
+// Adds a new session: first revokes the account's oldest sessions in use
+// past kSessionsPerAccount, then lets go of the oldest unusable ones
+// (revoked, past 24 hours or idle) while kSessionsKept are held.
 void addSession(WifiState& state, TeamSession session, std::int64_t nowMs);
 
 // Marks revoked every session of that token; true when one matched.
 bool revokeSessions(WifiState& state, std::string_view token);
 
-// {mutations, comptes_maj, invitations_maj, sessions, revision}; empties the
-// queue and clears both change flags.
-Json pullMutations(WifiState& state, std::int64_t nowMs);
-
-// Records an applied change, dropping the oldest past kAppliedOpsKept.
-void rememberOpUuid(WifiState& state, std::string opUuid);
-bool knowsOpUuid(const WifiState& state, std::string_view opUuid);
+// What the principal has to write, each for its own account or invitation:
+// {premiers_acces: [{id, sel_hex, pin_hash_hex, mot_de_passe_hash_hex}],
+//  invitations: [{code, statut, statut_precedent}], sessions, revision}.
+// What it hands over is no longer to pull; clears both change flags.
+Json pullAccountChanges(WifiState& state, std::int64_t nowMs);
 
 }  // namespace lexora::lan

@@ -16,9 +16,6 @@ namespace lexora::lan {
 
 namespace {
 
-// An identifier longer than this is not one a device made.
-constexpr std::size_t kMaxOpUuidBytes = 256;
-
 Error systemError(const std::string& what) {
   return Error{what + " : " + std::strerror(errno), ErrorKind::Failure};
 }
@@ -44,12 +41,16 @@ Status writeNewFile(const std::filesystem::path& path, std::string_view bytes) {
 
 }  // namespace
 
-std::string wifiStateText(const WifiState& state) {
+std::string wifiStateText(const WifiState& state, std::int64_t nowMs) {
+  // Only what a restart takes back: sessions neither revoked nor past their
+  // 24 hours, the newest kSessionsKept.
+  std::vector<const TeamSession*> kept;
+  for (auto it = state.sessions.rbegin(); it != state.sessions.rend() && kept.size() < kSessionsKept; ++it) {
+    if (!it->revoquee && it->expireLeMs > nowMs) kept.push_back(&*it);
+  }
   Json sessions = Json::array();
-  for (const auto& session : state.sessions) sessions.push_back(sessionJson(session));
-  const Json content = {{"sessions", std::move(sessions)},
-                        {"applied_op_uuids", Json(state.appliedOpUuids)},
-                        {"revision", state.revision}};
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) sessions.push_back(sessionJson(**it));
+  const Json content = {{"sessions", std::move(sessions)}, {"revision", state.revision}};
   return content.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -67,8 +68,8 @@ Status writeWifiStateText(const std::filesystem::path& folder, std::string_view 
   return failure;
 }
 
-Status saveWifiState(const std::filesystem::path& folder, const WifiState& state) {
-  return writeWifiStateText(folder, wifiStateText(state));
+Status saveWifiState(const std::filesystem::path& folder, const WifiState& state, std::int64_t nowMs) {
+  return writeWifiStateText(folder, wifiStateText(state, nowMs));
 }
 
 void loadWifiState(const std::filesystem::path& folder, WifiState& state, std::int64_t nowMs) {
@@ -92,18 +93,11 @@ void loadWifiState(const std::filesystem::path& folder, WifiState& state, std::i
       }
     }
   }
-  std::deque<std::string> applied;
-  if (const auto found = parsed->find("applied_op_uuids"); found != parsed->end() && found->is_array()) {
-    for (const auto& value : *found) {
-      if (value.is_string() && !value.get_ref<const std::string&>().empty() &&
-          value.get_ref<const std::string&>().size() <= kMaxOpUuidBytes) {
-        applied.push_back(value.get<std::string>());
-      }
-    }
-    while (applied.size() > kAppliedOpsKept) applied.pop_front();
+  // Oldest first: the newest kSessionsKept stay.
+  if (sessions.size() > kSessionsKept) {
+    sessions.erase(sessions.begin(), sessions.end() - static_cast<std::ptrdiff_t>(kSessionsKept));
   }
   state.sessions = std::move(sessions);
-  state.appliedOpUuids = std::move(applied);
   if (const auto found = parsed->find("revision"); found != parsed->end() && found->is_number_unsigned()) {
     state.revision = std::max(state.revision, found->get<std::uint64_t>());
   }

@@ -678,6 +678,26 @@ Result<JournalVerification> RecordStore::verifyJournal() {
   return guarded([&]() -> Result<JournalVerification> { return verifyJournalChain(*database_); });
 }
 
+Result<bool> RecordStore::knowsTeamOperation(std::string_view opUuid) {
+  return guarded([&]() -> Result<bool> { return hasRow(kTeamOperationsTable, opUuid); });
+}
+
+Status RecordStore::noteTeamOperation(std::string_view opUuid) {
+  return guarded([&]() -> Status {
+    Transaction transaction(*database_);
+    putRow(kTeamOperationsTable, opUuid, {{"enregistree_le", core::isoTimestamp(now())}});
+    // Rows are only ever added at the end and let go from the start: the
+    // rowids of the rows kept are the last kTeamOperationsKept.
+    const std::string table = quoted(kTeamOperationsTable);
+    auto prune = database_->statement("DELETE FROM " + table + " WHERE rowid <= (SELECT max(rowid) FROM " + table +
+                                      ") - ?1");
+    prune->bind(1, kTeamOperationsKept);
+    prune->run();
+    transaction.commit();
+    return Done{};
+  });
+}
+
 Status RecordStore::writeTogether(const std::function<Status()>& work) {
   return guarded([&]() -> Status {
     Transaction transaction(*database_);

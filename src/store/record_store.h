@@ -135,6 +135,14 @@ class RecordStore {
                                      std::string_view cible, std::string_view details);
   Result<JournalVerification> verifyJournal();
 
+  // The identifiers of collaborators' changes, stored with the changes
+  // themselves (call both inside the change's writeTogether): a change is
+  // known as applied exactly when it was stored. Past kTeamOperationsKept,
+  // the oldest identifiers are let go.
+  static constexpr std::int64_t kTeamOperationsKept = 20000;
+  Result<bool> knowsTeamOperation(std::string_view opUuid);
+  Status noteTeamOperation(std::string_view opUuid);
+
   // Runs `work`, made of this store's own operations, as one transaction:
   // all it wrote is kept when it succeeds, nothing when it fails.
   Status writeTogether(const std::function<Status()>& work);

@@ -93,6 +93,8 @@ std::vector<std::string> schemaStatements() {
       statements.push_back(indexStatement(table.name, field));
     }
   }
+  statements.push_back("CREATE TABLE IF NOT EXISTS \"" + std::string(kTeamOperationsTable) +
+                       "\" (cle TEXT PRIMARY KEY NOT NULL, donnees TEXT NOT NULL)");
   for (const auto& module : core::modules()) {
     for (const auto& field : module.champs) {
       if (field.type != core::FieldType::Date) continue;

@@ -39,6 +39,11 @@ std::string dayExpression(std::string_view field);
 // index alone.
 std::vector<std::string> dateIndexColumns(const core::ModuleDefinition& module, std::string_view field);
 
+// The identifiers of collaborators' changes taken in from the local network,
+// oldest first (rowid order): `cle` the identifier, `donnees` when it was
+// stored. Not a table of records: no backup nor sync package carries it.
+inline constexpr std::string_view kTeamOperationsTable = "operations_equipe";
+
 // The statements that create the tables and their expression indexes.
 std::vector<std::string> schemaStatements();
 

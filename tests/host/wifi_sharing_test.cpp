@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -84,8 +85,10 @@ TEST_F(WifiSharingTest, ACollaboratorsChangeReachesTheStoreWithItsAuthor) {
 
   const auto reply = mutate(token, upsertOf(kAgreement, "op-1"));
   ASSERT_EQ(reply.status, 200) << reply.body;
-  ASSERT_TRUE(eventually([&] { return storedAgreement("conv-1").has_value(); }));
+  // Stored before it was answered, and answered as stored.
+  ASSERT_TRUE(storedAgreement("conv-1").has_value());
   EXPECT_EQ((*storedAgreement("conv-1"))["client_dossier"], "M. Okemba");
+  EXPECT_EQ(json(reply)["record"], *storedAgreement("conv-1"));
   const auto created = journalOf("CREATION");
   ASSERT_EQ(created.size(), 1U);
   EXPECT_EQ(created[0]["utilisateur"], "secretaire");
@@ -114,39 +117,132 @@ TEST_F(WifiSharingTest, APrincipalChangeReachesTheNextSnapshot) {
   // And the other way round once more, by delete.
   ASSERT_EQ(mutate(token, {{"type", "delete"}, {"table", "conventions_honoraires"}, {"op_uuid", "op-3"},
                            {"id", "conv-1"}}).status, 200);
-  EXPECT_TRUE(eventually([&] { return !storedAgreement("conv-1").has_value(); }));
+  EXPECT_FALSE(storedAgreement("conv-1").has_value());
   EXPECT_EQ(journalOf("SUPPRESSION_GROUPEE").back()["utilisateur"], "secretaire");
 }
 
-TEST_F(WifiSharingTest, PulledChangesRefreshTheSnapshotOncePerIntervalAndPrincipalWritesAtOnce) {
+TEST_F(WifiSharingTest, CollaboratorsChangesAreSeenAtOnceAndPrincipalWritesRefreshTheSnapshot) {
   const Json account = storeAccount("secretaire", "operateur");
   startSharing();
-  std::string token = signIn(account);
+  const std::string token = signIn(account);
   const std::uint64_t started = serverRevision();
 
-  // The change moves the revision; its pull alone does not rebuild the
-  // snapshot: the server's copy already holds it. The status waits for the
-  // turn that wrote it.
-  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
-  ASSERT_TRUE(eventually([&] { return storedAgreement("conv-1").has_value(); }));
-  EXPECT_EQ(serverRevision(), started + 1);
-  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"].size(), 1U);
-
-  // A command on the principal refreshes at once, the pulled change with it.
-  command("compter_enregistrements", "{}", owner);
-  ASSERT_TRUE(eventually([&] { return serverRevision() == started + 2; }));
+  // The server's copy takes the stored change before the answer: every
+  // device's next snapshot holds it, with no turn of the loop.
+  const auto reply = mutate(token, upsertOf(kAgreement, "op-1"));
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_GT(json(reply)["revision"].get<std::uint64_t>(), started);
+  ASSERT_TRUE(storedAgreement("conv-1").has_value());
   EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"],
             Json::array({*storedAgreement("conv-1")}));
 
-  // Once the interval has passed, the next pull refreshes it too.
-  clockShiftMs.store(3'600'000);
-  token = signIn(account);
+  // A save on the principal reaches the devices with the next snapshot.
+  Json changed = *storedAgreement("conv-1");
+  changed["client_dossier"] = "Mme Okemba";
+  const Json saved = resultOf("enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", changed}, {"entrainement", false}}, owner);
+  EXPECT_TRUE(eventually([&] {
+    return json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"] == Json::array({saved});
+  }));
+}
+
+TEST_F(WifiSharingTest, VersionsAreCheckedAgainstTheStoredRow) {
+  const Json account = storeAccount("secretaire", "gestionnaire");
+  startSharing();
+  const std::string token = signIn(account);
+  // Written on the principal by a path that tells the server nothing yet: its
+  // copy does not hold the row.
+  ASSERT_TRUE(store->save("conventions_honoraires", kAgreement, "Maître").ok());
+  ASSERT_TRUE(store->save("conventions_honoraires", {{"id", "conv-1"}, {"frais_actes", 20000}}, "Maître").ok());
+  Json change = upsertOf(kAgreement, "op-1");
+  change["base_version"] = 1;
+  const auto refused = mutate(token, change);
+  ASSERT_EQ(refused.status, 409) << refused.body;
+  EXPECT_EQ(json(refused)["conflit"], true);
+  ASSERT_TRUE(storedAgreement("conv-1").has_value());
+  EXPECT_EQ(json(refused)["current"], *storedAgreement("conv-1"));
+  EXPECT_EQ((*storedAgreement("conv-1"))["frais_actes"], 20000);
+  // Not stored, so not applied: the same change forced is taken.
+  change["force"] = true;
+  const auto forced = mutate(token, change);
+  ASSERT_EQ(forced.status, 200) << forced.body;
+  EXPECT_EQ(json(forced)["idempotent"], nullptr);
+  EXPECT_EQ((*storedAgreement("conv-1"))["version_enregistrement"], 3);
+}
+
+TEST_F(WifiSharingTest, ARecordPastTheStoresBoundIsRefusedWhenItArrives) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  const std::string token = signIn(account);
+  Json large = kAgreement;
+  // About 3.9 MiB of texts, each within the bound of a text.
+  for (int i = 0; i < 62; ++i) large["note_" + std::to_string(i)] = std::string(64 * 1024, 'x');
+  const auto reply = mutate(token, upsertOf(large, "op-large"));
+  ASSERT_EQ(reply.status, 400) << reply.body.substr(0, 200);
+  EXPECT_EQ(json(reply)["erreur"].get<std::string>().rfind("Enregistrement invalide : ", 0), 0u) << reply.body;
+  EXPECT_FALSE(storedAgreement("conv-1").has_value());
+  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"], Json::array());
+}
+
+TEST_F(WifiSharingTest, ACollaboratorCannotMarkARecordAsAnExample) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  const std::string token = signIn(account);
+  Json example = kAgreement;
+  example["est_exemple"] = true;
+  const auto reply = mutate(token, upsertOf(example, "op-1"));
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  ASSERT_TRUE(eventually([&] { return storedAgreement("conv-1").has_value(); }));
+  EXPECT_EQ((*storedAgreement("conv-1"))["est_exemple"], false);
+  EXPECT_EQ(json(reply)["record"]["est_exemple"], false);
+}
+
+TEST_F(WifiSharingTest, AChangeResentAfterItsAnswerWasLostIsStoredOnce) {
+  const Json account = storeAccount("secretaire", "operateur");
+  startSharing();
+  const std::string token = signIn(account);
+  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
+  // The answer never reached the device; the server starts again meanwhile.
+  resultOf("arreter_serveur_wifi", Json::object(), owner);
+  std::filesystem::remove(folder.path() / "donnees" / "wifi_state.json");
+  startSharing();
+  const std::string again = signIn(account);
+  const auto resent = mutate(again, upsertOf(kAgreement, "op-1"));
+  ASSERT_EQ(resent.status, 200) << resent.body;
+  EXPECT_EQ(json(resent)["idempotent"], true);
+  ASSERT_TRUE(storedAgreement("conv-1").has_value());
+  EXPECT_EQ((*storedAgreement("conv-1"))["version_enregistrement"], 1);
+  EXPECT_EQ(journalOf("CREATION").size(), 1U);
+  // An identifier the store never took is applied, whatever the server held.
   Json second = kAgreement;
   second["id"] = "conv-2";
-  ASSERT_EQ(mutate(token, upsertOf(second, "op-2")).status, 200);
-  ASSERT_TRUE(eventually([&] { return serverRevision() == started + 4; }));
-  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"].size(), 2U);
+  const auto fresh = mutate(again, upsertOf(second, "op-2"));
+  ASSERT_EQ(fresh.status, 200) << fresh.body;
+  EXPECT_EQ(json(fresh)["idempotent"], nullptr);
   EXPECT_TRUE(storedAgreement("conv-2").has_value());
+}
+
+TEST_F(WifiSharingTest, ARevocationStandsWhileAnotherCollaboratorSignsInForTheFirstTime) {
+  const Json revoked = storeAccount("assistante", "operateur");
+  Json newcomer = storeAccount("stagiaire", "operateur");
+  newcomer["premier_acces"] = true;
+  ASSERT_TRUE(store->writeSystemRows({{"comptes", newcomer["id"], newcomer}}).ok());
+  startSharing();
+  const std::string revokedToken = signIn(revoked);
+  // The owner's revocation is in the store, not yet in the server's copy,
+  // when the other collaborator makes a first access there.
+  Json revocation = *store->readOne("comptes", revoked["id"].get<std::string>()).value();
+  revocation["actif"] = false;
+  ASSERT_TRUE(store->writeSystemRows({{"comptes", revoked["id"], revocation}}).ok());
+  signIn(newcomer, {{"nouveau_sel_hex", "5e15"}, {"nouveau_pin_hash_hex", "b2c3"}, {"nouveau_mdp_hash_hex", "d4e5"}});
+  ASSERT_TRUE(eventually([&] {
+    return (*store->readOne("comptes", newcomer["id"].get<std::string>()).value())["premier_acces"] == false;
+  }));
+  EXPECT_EQ((*store->readOne("comptes", revoked["id"].get<std::string>()).value())["actif"], false);
+  // Once the server's copy follows the store, the revoked device is out.
+  api->sharing().storeChanged();
+  ASSERT_TRUE(eventually([&] { return lan("GET", "/api/wifi/snapshot", {}, revokedToken).status == 401; }));
+  EXPECT_EQ(lan("GET", "/api/wifi/salt?identifiant=assistante", {}).status, 403);
+  EXPECT_EQ((*store->readOne("comptes", revoked["id"].get<std::string>()).value())["actif"], false);
 }
 
 TEST_F(WifiSharingTest, AFirstAccessPersonalisationIsStoredAsTheServerMadeIt) {
@@ -187,7 +283,7 @@ TEST_F(WifiSharingTest, InvitationsExpireOnTheServerAndComeBackChanged) {
   }));
 }
 
-TEST_F(WifiSharingTest, APullTheStoreCannotWriteIsKeptAndWrittenLater) {
+TEST_F(WifiSharingTest, AChangeTheStoreCannotWriteIsRefusedAndTakenWhenSentAgain) {
   const Json account = storeAccount("secretaire", "operateur");
   startSharing();
   const std::string token = signIn(account);
@@ -198,22 +294,18 @@ TEST_F(WifiSharingTest, APullTheStoreCannotWriteIsKeptAndWrittenLater) {
       "CREATE TRIGGER disque_plein BEFORE INSERT ON conventions_honoraires BEGIN SELECT RAISE(ABORT, 'disque plein'); "
       "END");
 
-  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
-  ASSERT_TRUE(eventually([&] { return api->sharing().waitingPulls() == 1; }));
-  Json second = kAgreement;
-  second["id"] = "conv-2";
-  ASSERT_EQ(mutate(token, upsertOf(second, "op-2")).status, 200);
-  ASSERT_TRUE(eventually([&] { return api->sharing().waitingPulls() == 2; }));
+  const auto refused = mutate(token, upsertOf(kAgreement, "op-1"));
+  ASSERT_EQ(refused.status, 503) << refused.body;
+  EXPECT_EQ(json(refused)["erreur"], "Erreur de la base locale : disque plein");
   EXPECT_FALSE(storedAgreement("conv-1").has_value());
-  // What devices see keeps the changes not yet written.
-  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"].size(), 2U);
+  EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"], Json::array());
 
   (*other)->execute("DROP TRIGGER disque_plein");
-  command("compter_enregistrements", "{}", owner);  // any command wakes the loop
-  ASSERT_TRUE(eventually([&] { return api->sharing().waitingPulls() == 0; }));
+  const auto resent = mutate(token, upsertOf(kAgreement, "op-1"));
+  ASSERT_EQ(resent.status, 200) << resent.body;
+  EXPECT_EQ(json(resent)["idempotent"], nullptr);
   EXPECT_TRUE(storedAgreement("conv-1").has_value());
-  EXPECT_TRUE(storedAgreement("conv-2").has_value());
-  EXPECT_EQ(journalOf("CREATION").size(), 2U);
+  EXPECT_EQ(journalOf("CREATION").size(), 1U);
 }
 
 TEST_F(WifiSharingTest, RevokingADeviceSignsItOutWithAJournalEntry) {
@@ -244,7 +336,7 @@ TEST_F(WifiSharingTest, StoppingEndsTheLoopAndAStartAgainResumesIt) {
 
   startSharing();
   ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
-  EXPECT_TRUE(eventually([&] { return storedAgreement("conv-1").has_value(); }));
+  EXPECT_TRUE(storedAgreement("conv-1").has_value());
 }
 
 }  // namespace

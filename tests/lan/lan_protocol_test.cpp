@@ -1,4 +1,5 @@
 #include "lan/lan_server.h"
+#include "lan/memory_principal.h"
 #include "support/gunzip.h"
 #include "support/http_client.h"
 #include "support/temp_dir.h"
@@ -63,6 +64,7 @@ class LanProtocol : public ::testing::Test {
     options.http.idleTimeout = idle;
     options.discoveryCandidates = {};
     options.stateFolder = dir_.path() / "donnees";
+    options.storeChange = principal_.hook();
     return options;
   }
 
@@ -87,6 +89,7 @@ class LanProtocol : public ::testing::Test {
   }
 
   lexora::testing::TempDir dir_;
+  lexora::testing::MemoryPrincipal principal_;
 };
 
 TEST_F(LanProtocol, RoutesAnswerOverHttp) {
@@ -130,9 +133,7 @@ TEST_F(LanProtocol, RoutesAnswerOverHttp) {
     }
   }
   EXPECT_EQ(send(port, get("/api/wifi/info")).second["structure_nom"], "Cabinet Durand");
-  const Json pulled = server.pullMutations();
-  ASSERT_EQ(pulled["mutations"].size(), 1u);
-  EXPECT_EQ(pulled["mutations"][0]["utilisateur"], "marie");
+  EXPECT_EQ(principal_.userOf("op-1"), "marie");
 }
 
 TEST_F(LanProtocol, SessionsSurviveARestartThroughTheStateFile) {
@@ -156,7 +157,7 @@ TEST_F(LanProtocol, SessionsSurviveARestartThroughTheStateFile) {
   const Json again = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "op-1"},
                       {"record", {{"id", "n2"}}}};
   EXPECT_EQ(send(port, post("/api/wifi/mutate", again, token)).second["idempotent"], true);
-  EXPECT_GE(restarted.status()["revision"].get<int>(), 2);
+  EXPECT_GE(restarted.status()["revision"].get<int>(), 1);
 }
 
 TEST_F(LanProtocol, DevicesAreSentWhatChangedSinceTheirRevisionUntilTheServerRestarts) {
@@ -175,8 +176,7 @@ TEST_F(LanProtocol, DevicesAreSentWhatChangedSinceTheirRevisionUntilTheServerRes
     const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "op-1"},
                          {"record", {{"id", "n1"}}}};
     ASSERT_EQ(send(port, post("/api/wifi/mutate", change, token)).first, 200);
-    // The principal took the change and changed r1 itself; r2 is gone.
-    (void)server.pullMutations();
+    // The principal stored the change and changed r1 itself; r2 is gone.
     Json principal = Json::parse(snapshotText(3));
     auto& rows = principal["tables"]["dossiers_cabinet"];
     rows[1]["note"] = "changée";
@@ -276,6 +276,8 @@ TEST_F(LanProtocol, RowsHandedAsStoredTextsServeWhatTheWholeTextServes) {
   LanServer fromText(kInterface, one);
   LanServerOptions other = one;
   other.stateFolder = dir_.path() / "autre";
+  lexora::testing::MemoryPrincipal otherPrincipal;
+  other.storeChange = otherPrincipal.hook();
   LanServer fromRows(kInterface, other);
   struct Side {
     LanServer& server;
@@ -302,14 +304,13 @@ TEST_F(LanProtocol, RowsHandedAsStoredTextsServeWhatTheWholeTextServes) {
         rows[3]["note"] = "changée";
         refresh();
       },
-      // A change the principal has not taken yet is laid over its snapshot.
+      // A device's change, then the principal's rows holding it.
+      [&] { deviceChange("r7", "du collaborateur", "op-1"); },
       [&] {
-        deviceChange("r7", "du collaborateur", "op-1");
+        rows[7] = {{"id", "r7"}, {"version_enregistrement", 2}, {"note", "du collaborateur"}};
         refresh();
       },
       [&] {
-        for (auto& side : sides) (void)side.server.pullMutations();
-        rows[7] = {{"id", "r7"}, {"version_enregistrement", 2}, {"note", "du collaborateur"}};
         rows.erase(10);
         rows.push_back({{"id", "n1"}, {"version_enregistrement", 1}});
         refresh();
@@ -374,7 +375,8 @@ TEST_F(LanProtocol, OwnerCommandsWorkOnTheState) {
   EXPECT_TRUE(server.status()["sessions"].empty());
   std::ifstream file(dir_.path() / "donnees" / "wifi_state.json");
   const Json saved = Json::parse(file);
-  EXPECT_EQ(saved["sessions"][0]["revoquee"], true);
+  // A revoked session is never taken back: the file no longer holds it.
+  EXPECT_EQ(saved["sessions"], Json::array());
 }
 
 TEST_F(LanProtocol, ABodyCutShortIsReadAsSent) {
@@ -392,6 +394,7 @@ TEST_F(LanProtocol, ASameChangeSentAtOnceIsAppliedOnce) {
   LanServer server(kInterface, options());
   const std::uint16_t port = startOn(server);
   const std::string token = signIn(port, "marie");
+  const auto before = server.status()["revision"].get<std::uint64_t>();
   const Json change = {{"type", "upsert"}, {"table", "dossiers_cabinet"}, {"op_uuid", "once"},
                        {"record", {{"id", "n1"}}}};
   std::vector<std::thread> devices;
@@ -405,7 +408,8 @@ TEST_F(LanProtocol, ASameChangeSentAtOnceIsAppliedOnce) {
   }
   for (auto& device : devices) device.join();
   EXPECT_EQ(answered, 8);
-  EXPECT_EQ(server.pullMutations()["mutations"].size(), 1u);
+  EXPECT_EQ(server.status()["revision"], before + 1);
+  EXPECT_EQ(principal_.rowCount(), 1u);
 }
 
 TEST_F(LanProtocol, ASlowReaderHoldsNobodyBack) {
@@ -415,7 +419,8 @@ TEST_F(LanProtocol, ASlowReaderHoldsNobodyBack) {
   // Asks for a snapshot of a few megabytes and reads none of it.
   RawConnection slow(port, {.receiveBuffer = 4096});
   slow.send(get("/api/wifi/snapshot", token));
-  std::this_thread::sleep_for(100ms);
+  // The server has begun writing to it, and cannot finish.
+  ASSERT_TRUE(slow.repliesWithin(10s));
   for (int i = 0; i < 3; ++i) {
     const auto [status, body] = send(port, get("/api/wifi/snapshot", token));
     EXPECT_EQ(status, 200);

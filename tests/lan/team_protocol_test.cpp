@@ -1,3 +1,4 @@
+#include "lan/memory_principal.h"
 #include "lan/team_routes.h"
 #include "support/gunzip.h"
 
@@ -33,6 +34,8 @@ WifiState initialState() {
 
 class TeamProtocol : public ::testing::Test {
  public:
+  TeamProtocol() { principal_.seed(std::string(kTable), state_.tables[std::string(kTable)]); }
+
   TeamContext at(std::int64_t nowMs, std::string token = {}, std::string peer = "192.168.1.30") {
     return {.nowMs = nowMs,
             .peerAddress = std::move(peer),
@@ -55,10 +58,19 @@ class TeamProtocol : public ::testing::Test {
   TeamReply upsert(const std::string& token, Json change, std::int64_t nowMs = kNow) {
     change["type"] = "upsert";
     if (!change.contains("table")) change["table"] = kTable;
-    return teamMutate(state_, change, at(nowMs, token));
+    return mutate(change, at(nowMs, token));
+  }
+
+  // As the server runs a change: checked, stored by the principal, answered.
+  TeamReply mutate(const Json& request, const TeamContext& context) {
+    auto checked = teamChangeRequest(state_, request, context);
+    if (auto* refusal = std::get_if<TeamReply>(&checked)) return std::move(*refusal);
+    const TeamChange& change = std::get<TeamChange>(checked);
+    return teamChangeOutcome(state_, change, principal_.store(change), context.nowMs);
   }
 
   WifiState state_ = initialState();
+  testing::MemoryPrincipal principal_;
   SharedSnapshotMaker maker_;
   SignInThrottle throttle_;
   int tokens_ = 0;
@@ -124,10 +136,9 @@ TEST_F(TeamProtocol, RoutesAnswerEachRoleAndSessionState) {
         const TeamReply reply =
             route == "snapshot" ? teamSnapshot(state_, context)
             : route == "upsert"
-                ? teamMutate(state_,
-                             {{"type", "upsert"}, {"table", kTable}, {"op_uuid", "op"}, {"record", {{"id", "n1"}}}},
+                ? mutate({{"type", "upsert"}, {"table", kTable}, {"op_uuid", "op"}, {"record", {{"id", "n1"}}}},
                              context)
-                : teamMutate(state_, {{"type", "delete"}, {"table", kTable}, {"op_uuid", "op"}, {"id", "r1"}},
+                : mutate({{"type", "delete"}, {"table", kTable}, {"op_uuid", "op"}, {"id", "r1"}},
                              context);
         const std::string label = std::string(role.identifiant) + " / " + session.name + " / " + route;
         int status = 200;
@@ -189,7 +200,7 @@ TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
   state_.instance = "0f\"e";
   const std::string token = signIn("gest");
   const auto remove = [&](const std::string& opUuid, const std::string& table, const std::string& id) {
-    return teamMutate(state_, {{"type", "delete"}, {"table", table}, {"op_uuid", opUuid}, {"id", id}},
+    return mutate({{"type", "delete"}, {"table", table}, {"op_uuid", opUuid}, {"id", id}},
                       at(kNow, token));
   };
   const Json otherTables = {{std::string(kTable), Json::array({{{"id", "s1"}, {"montant", 12.5}},
@@ -209,7 +220,6 @@ TEST_F(TeamProtocol, ASnapshotIsWrittenAsAFullDumpAfterEveryKindOfChange) {
       [&] { applySnapshot(state_, {{"tables", otherTables}, {"tombstones", Json::array()}}); },
       [&] { ASSERT_EQ(remove("e", std::string(kTable), "s2").status, 200); },
       [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "f"}, {"record", {{"id", "s3"}, {"x", nullptr}}}}).status, 200); },
-      [&] { (void)pullMutations(state_, kNow); },
       [&] { applySnapshot(state_, {{"tables", otherTables}}); },
       [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "g"}, {"record", {{"id", "s4"}}}}).status, 200); },
       [&] { ASSERT_EQ(remove("h", std::string(kTable), "s1").status, 200); },
@@ -261,7 +271,7 @@ TEST_F(TeamProtocol, AnOlderSharedPartNeverReplacesALaterOne) {
 TEST_F(TeamProtocol, ChangesFindTheirRowsAfterDeletionsAndRefreshes) {
   const std::string token = signIn("gest");
   const auto remove = [&](const std::string& opUuid, const std::string& id) {
-    return teamMutate(state_, {{"type", "delete"}, {"table", kTable}, {"op_uuid", opUuid}, {"id", id}},
+    return mutate({{"type", "delete"}, {"table", kTable}, {"op_uuid", opUuid}, {"id", id}},
                       at(kNow, token));
   };
   const auto version = [&](const std::string& id) -> Json {
@@ -277,13 +287,13 @@ TEST_F(TeamProtocol, ChangesFindTheirRowsAfterDeletionsAndRefreshes) {
   ASSERT_EQ(remove("del-r1", "r1").status, 200);
   EXPECT_EQ(upsert(token, {{"op_uuid", "c2"}, {"record", {{"id", "c"}}}, {"base_version", 2}}).status, 200);
   EXPECT_EQ(upsert(token, {{"op_uuid", "c3"}, {"record", {{"id", "c"}}}, {"base_version", 1}}).status, 409);
-  EXPECT_EQ(version("c"), 3);
-  // A refresh from the principal, once it pulled, puts the rows in another
-  // order.
-  (void)pullMutations(state_, kNow);
-  applySnapshot(state_, {{"tables", {{std::string(kTable), Json::array({{{"id", "c"}, {"version_enregistrement", 5}},
-                                                                        {{"id", "z"}},
-                                                                        {{"id", "b"}, {"version_enregistrement", 4}}})}}}});
+  EXPECT_EQ(version("c"), 2);
+  // A refresh from the principal, which wrote c and b meanwhile, puts the
+  // rows in another order.
+  const Json principal = Json::array(
+      {{{"id", "c"}, {"version_enregistrement", 5}}, {{"id", "z"}}, {{"id", "b"}, {"version_enregistrement", 4}}});
+  principal_.seed(std::string(kTable), principal);
+  applySnapshot(state_, {{"tables", {{std::string(kTable), principal}}}});
   EXPECT_EQ(upsert(token, {{"op_uuid", "b2"}, {"record", {{"id", "b"}}}, {"base_version", 3}}).status, 409);
   EXPECT_EQ(upsert(token, {{"op_uuid", "b3"}, {"record", {{"id", "b"}}}, {"base_version", 4}}).status, 200);
   EXPECT_EQ(version("b"), 5);
@@ -323,7 +333,7 @@ TEST_F(TeamProtocol, ADeviceIsSentOnlyWhatChangedSinceItsRevision) {
   state_.instance = "a1b2c3";
   const std::string token = signIn("gest");
   const auto remove = [&](const std::string& opUuid, const std::string& id) {
-    ASSERT_EQ(teamMutate(state_, {{"type", "delete"}, {"table", kTable}, {"op_uuid", opUuid}, {"id", id}},
+    ASSERT_EQ(mutate({{"type", "delete"}, {"table", kTable}, {"op_uuid", opUuid}, {"id", id}},
                          at(kNow, token))
                   .status,
               200);
@@ -349,8 +359,8 @@ TEST_F(TeamProtocol, ADeviceIsSentOnlyWhatChangedSinceItsRevision) {
       [&] { ASSERT_EQ(upsert(token, {{"op_uuid", "b"}, {"record", {{"id", "p2"}, {"x", "é"}}}}).status, 200); },
       [&] { remove("c", "p3"); },
       [&] {
-        // The principal took a and b, refused c, and changed p1 and h1 itself.
-        (void)pullMutations(state_, kNow);
+        // The principal stored a, b and c, then wrote p1 and h1 itself and p3
+        // again (a sync package brought it back).
         principal[std::string(kTable)] = Json::array({{{"id", "n1"}, {"version_enregistrement", 1}},
                                                       {{"id", "p1"}, {"v", 2}},
                                                       {{"id", "p2"}, {"x", "é"}, {"version_enregistrement", 1}},
@@ -547,8 +557,10 @@ TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
 }
 
 TEST_F(TeamProtocol, FirstAccessStoresTheNewSecrets) {
-  state_.comptes.push_back(account("c-new", "nouveau", "operateur"));
-  state_.comptes.back()["premier_acces"] = true;
+  Json comptes = state_.comptes;
+  comptes.push_back(account("c-new", "nouveau", "operateur"));
+  comptes.back()["premier_acces"] = true;
+  applySnapshot(state_, {{"comptes", comptes}});
   const auto reply = teamLogin(state_,
                                {{"identifiant", "nouveau"},
                                 {"pin_hash_hex", "a1b2"},
@@ -564,9 +576,49 @@ TEST_F(TeamProtocol, FirstAccessStoresTheNewSecrets) {
   const Json salt = parsed(teamSalt(state_, "x=1&identifiant=%20Nouveau+&identifiant=autre"));
   EXPECT_EQ(salt, (Json{{"ok", true}, {"sel_hex", "5e2"}, {"a_mot_de_passe", true}, {"premier_acces", false}}));
   EXPECT_TRUE(state_.accountsChanged);
-  const Json pull = pullMutations(state_, kNow);
-  EXPECT_EQ(pull["comptes_maj"], state_.comptes);
-  EXPECT_EQ(pullMutations(state_, kNow)["comptes_maj"], nullptr);
+  // Only that account's first access is handed over, once.
+  const Json pull = pullAccountChanges(state_, kNow);
+  EXPECT_EQ(pull["premiers_acces"],
+            (Json::array({{{"id", "c-new"}, {"sel_hex", "5e2"}, {"pin_hash_hex", "b2c3"}, {"mot_de_passe_hash_hex", "d4"}}})));
+  EXPECT_EQ(pull["invitations"], Json::array());
+  EXPECT_FALSE(state_.accountsChanged);
+  EXPECT_EQ(pullAccountChanges(state_, kNow)["premiers_acces"], Json::array());
+}
+
+TEST_F(TeamProtocol, ThePrincipalsAccountsStandOverWhatWasMadeHereMeanwhile) {
+  Json comptes = state_.comptes;
+  comptes.push_back(account("c-new", "nouveau", "operateur"));
+  comptes.back()["premier_acces"] = true;
+  const Json invitations = Json::array({{{"code", "111111"}, {"statut", "active"}, {"collaborateur_id", "c-new"}},
+                                        {{"code", "222222"}, {"statut", "active"}, {"collaborateur_id", "c-gest"}}});
+  applySnapshot(state_, {{"comptes", comptes}, {"invitations", invitations}});
+  const std::string gest = signIn("gest");
+  ASSERT_EQ(teamJoin(state_, {{"code", "111111"}}, at(kNow)).status, 200);
+  ASSERT_EQ(teamJoin(state_, {{"code", "222222"}}, at(kNow)).status, 200);
+  ASSERT_EQ(teamLogin(state_,
+                      {{"identifiant", "nouveau"},
+                       {"pin_hash_hex", "a1b2"},
+                       {"nouveau_sel_hex", "5e2"},
+                       {"nouveau_pin_hash_hex", "b2c3"},
+                       {"nouveau_mdp_hash_hex", "d4"}},
+                      at(kNow))
+                .status,
+            200);
+  // Meanwhile the principal revoked gest and cancelled its invitation; its
+  // snapshot comes before the pull.
+  comptes[2]["actif"] = false;
+  Json principalInvitations = invitations;
+  principalInvitations[1]["statut"] = "annulee";
+  applySnapshot(state_, {{"comptes", comptes}, {"invitations", principalInvitations}});
+  EXPECT_EQ(state_.comptes[2]["actif"], false);
+  EXPECT_EQ(parsed(teamSnapshot(state_, at(kNow, gest)))["erreur"], "Session révoquée par le Propriétaire.");
+  EXPECT_EQ(state_.comptes[5]["premier_acces"], false) << "the first access made here is kept until pulled";
+  EXPECT_EQ(state_.invitations[1]["statut"], "annulee");
+  const Json pull = pullAccountChanges(state_, kNow);
+  ASSERT_EQ(pull["premiers_acces"].size(), 1u);
+  EXPECT_EQ(pull["premiers_acces"][0]["id"], "c-new");
+  EXPECT_EQ(pull["invitations"],
+            (Json::array({{{"code", "111111"}, {"statut", "reservee"}, {"statut_precedent", "active"}}})));
 }
 
 TEST_F(TeamProtocol, SaltAnswersItsRefusals) {
@@ -630,9 +682,9 @@ TEST_F(TeamProtocol, UpsertChecksVersions) {
   const Case cases[] = {
       {{{"op_uuid", "a"}, {"record", {{"id", "r1"}}}, {"base_version", 2}}, 409, 3},
       {{{"op_uuid", "b"}, {"record", {{"id", "r1"}}}, {"base_version", 2}, {"force", true}}, 200, 4},
-      {{{"op_uuid", "c"}, {"record", {{"id", "r1"}}}, {"base_version", 5}}, 200, 6},
-      {{{"op_uuid", "d"}, {"record", {{"id", "r1"}}}}, 200, 7},
-      {{{"op_uuid", "e"}, {"record", {{"id", "r1"}}}, {"base_version", -1}}, 200, 8},
+      {{{"op_uuid", "c"}, {"record", {{"id", "r1"}}}, {"base_version", 5}}, 200, 5},
+      {{{"op_uuid", "d"}, {"record", {{"id", "r1"}}}}, 200, 6},
+      {{{"op_uuid", "e"}, {"record", {{"id", "r1"}}}, {"base_version", -1}}, 200, 7},
   };
   for (const auto& c : cases) {
     const auto reply = upsert(token, c.change);
@@ -669,59 +721,51 @@ TEST_F(TeamProtocol, MutateRefusesIncompleteChangesAndOtherTables) {
       {{{"type", "upsert"}, {"table", kTable}, {"op_uuid", "x"}, {"record", "r1"}}, 400, "Enregistrement manquant."},
       {{{"type", "upsert"}, {"table", kTable}, {"op_uuid", "x"}, {"record", {{"id", 4}}}}, 400,
        "Identifiant d'enregistrement manquant."},
+      {{{"type", "upsert"}, {"table", kTable}, {"op_uuid", std::string(129, 'u')}, {"record", {{"id", "n1"}}}}, 400,
+       "Identifiant de modification (op_uuid) trop long : 128 caractères au plus."},
+      {{{"type", "delete"}, {"table", kTable}, {"op_uuid", std::string(4 << 20, 'u')}, {"id", "r1"}}, 400,
+       "Identifiant de modification (op_uuid) trop long : 128 caractères au plus."},
   };
   for (const auto& c : cases) {
-    const auto reply = teamMutate(state_, c.change, at(kNow, token));
+    const auto reply = mutate(c.change, at(kNow, token));
     const std::string label = c.change.dump().substr(0, 200);
     EXPECT_EQ(reply.status, c.status) << label;
     EXPECT_EQ(parsed(reply)["erreur"], c.erreur) << label;
   }
-  EXPECT_TRUE(state_.mutations.empty());
+  EXPECT_EQ(principal_.rowCount(), 1u);
   EXPECT_EQ(state_.revision, 0u);
+  EXPECT_EQ(upsert(token, {{"op_uuid", std::string(128, 'u')}, {"record", {{"id", "n1"}}}}).status, 200);
 }
 
-TEST_F(TeamProtocol, AChangeIsAppliedOnceAndQueued) {
+TEST_F(TeamProtocol, AChangeIsAnsweredAsThePrincipalStoredIt) {
   const std::string token = signIn("gest");
   EXPECT_EQ(upsert(token, {{"op_uuid", "same"}, {"record", {{"id", "n1"}}}}).status, 200);
   const Json repeat = parsed(upsert(token, {{"op_uuid", "same"}, {"record", {{"id", "n2"}}}}));
   EXPECT_EQ(repeat, (Json{{"ok", true}, {"idempotent", true}, {"revision", 1}}));
   const Json remove = {{"type", "delete"}, {"table", kTable}, {"op_uuid", "del"}, {"id", "nowhere"}};
-  const auto removed = teamMutate(state_, remove, at(kNow, token));
-  EXPECT_EQ(parsed(removed), (Json{{"ok", true}, {"revision", 2}}));
-  ASSERT_EQ(state_.mutations.size(), 2u);
-  EXPECT_EQ(state_.mutations[1], (Json{{"op_uuid", "del"}, {"type", "delete"}, {"table", kTable}, {"id", "nowhere"},
-                                       {"utilisateur", "gest"}}));
+  EXPECT_EQ(parsed(mutate(remove, at(kNow, token))), (Json{{"ok", true}, {"revision", 2}}));
   EXPECT_EQ(state_.tombstones.back()["deleted_by"], "gest");
   EXPECT_EQ(state_.tombstones.back()["deleted_at"], "2027-01-15T08:00:00.000Z");
-  const Json pull = pullMutations(state_, kNow);
-  EXPECT_EQ(pull["mutations"].size(), 2u);
-  EXPECT_EQ(pull["invitations_maj"], nullptr);
-  EXPECT_TRUE(state_.mutations.empty());
+  // A change the store could not take is refused with its message, and the
+  // server's copy is left as it was.
+  principal_.refuseNext();
+  const auto refused = upsert(token, {{"op_uuid", "full"}, {"record", {{"id", "n3"}}}});
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(parsed(refused)["erreur"], "Erreur de la base locale : disque plein.");
+  EXPECT_EQ(state_.revision, 2u);
+  EXPECT_EQ(state_.tables[std::string(kTable)].size(), 2u);
+  EXPECT_EQ(upsert(token, {{"op_uuid", "full"}, {"record", {{"id", "n3"}}}}).status, 200) << "sent again, it is stored";
 }
 
-TEST_F(TeamProtocol, KeepsTheLastThousandIdentifiers) {
-  const std::string token = signIn("gest");
-  for (int i = 0; i < 1001; ++i) {
-    ASSERT_EQ(upsert(token, {{"op_uuid", "op-" + std::to_string(i)}, {"record", {{"id", "n1"}}}}).status, 200);
+TEST_F(TeamProtocol, AnAccountKeepsABoundedNumberOfSessionsTheOldestRevokedFirst) {
+  std::vector<std::string> tokens;
+  for (std::size_t i = 0; i < kSessionsPerAccount + 2; ++i) tokens.push_back(signIn("oper", kNow + static_cast<std::int64_t>(i)));
+  const std::string other = signIn("gest");
+  const std::int64_t later = kNow + 100;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    EXPECT_EQ(teamSnapshot(state_, at(later, tokens[i])).status, i < 2 ? 401 : 200) << i;
   }
-  EXPECT_EQ(state_.appliedOpUuids.size(), kAppliedOpsKept);
-  EXPECT_EQ(state_.appliedOpUuids.front(), "op-1");
-}
-
-TEST_F(TeamProtocol, AFullQueueAsksDevicesToWaitUntilThePull) {
-  const std::string token = signIn("gest");
-  for (std::size_t i = 0; i < kQueuedMutationsKept; ++i) {
-    ASSERT_EQ(upsert(token, {{"op_uuid", "op-" + std::to_string(i)}, {"record", {{"id", "n1"}}}}).status, 200);
-  }
-  const auto waiting = upsert(token, {{"op_uuid", "late"}, {"record", {{"id", "n2"}}}});
-  EXPECT_EQ(waiting.status, 503);
-  EXPECT_EQ(parsed(waiting)["erreur"],
-            "L'appareil maître enregistre les modifications en attente : réessayez dans un instant.");
-  EXPECT_EQ(state_.mutations.size(), kQueuedMutationsKept);
-  // A change already taken still answers as taken.
-  EXPECT_EQ(parsed(upsert(token, {{"op_uuid", "op-1999"}, {"record", {{"id", "n1"}}}}))["idempotent"], true);
-  (void)pullMutations(state_, kNow);
-  EXPECT_EQ(upsert(token, {{"op_uuid", "late"}, {"record", {{"id", "n2"}}}}).status, 200);
+  EXPECT_EQ(teamSnapshot(state_, at(later, other)).status, 200);
 }
 
 TEST_F(TeamProtocol, RepeatedSignInsKeepABoundedSessionList) {
@@ -731,16 +775,19 @@ TEST_F(TeamProtocol, RepeatedSignInsKeepABoundedSessionList) {
   }
   EXPECT_LE(state_.sessions.size(), kSessionsKept);
   EXPECT_FALSE(state_.sessions.back().revoquee);
-  EXPECT_EQ(activeSessionsJson(state_, kNow + kSessionsKept + 5).size(), (kSessionsKept + 6) / 2);
+  EXPECT_EQ(activeSessionsJson(state_, kNow + kSessionsKept + 5).size(), kSessionsPerAccount);
 }
 
-TEST_F(TeamProtocol, ASnapshotReappliesTheQueueAndRevokesDroppedAccounts) {
+TEST_F(TeamProtocol, ASnapshotReplacesTheTablesAndRevokesDroppedAccounts) {
   const std::string gest = signIn("gest");
   const std::string oper = signIn("oper");
   ASSERT_EQ(upsert(gest, {{"op_uuid", "q"}, {"record", {{"id", "n1"}}}}).status, 200);
   Json comptes = state_.comptes;
   comptes.erase(1);
-  applySnapshot(state_, {{"comptes", comptes}, {"tables", {{"audiences_avocat", Json::array()}}}, {"app_nom", 4}});
+  // The principal's rows: the change was stored before it was answered.
+  applySnapshot(state_, {{"comptes", comptes},
+                         {"tables", {{std::string(kTable), Json::array({{{"id", "n1"}}})}, {"audiences_avocat", Json::array()}}},
+                         {"app_nom", 4}});
   EXPECT_EQ(state_.tables[std::string(kTable)].size(), 1u);
   EXPECT_EQ(state_.tables[std::string(kTable)][0]["id"], "n1");
   EXPECT_EQ(state_.appNom, "TALMOR");

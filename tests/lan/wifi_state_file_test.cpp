@@ -38,12 +38,10 @@ TEST(WifiStateFile, IsOwnerOnlyAndReplacedWhole) {
   const auto folder = dir.path() / "donnees" / "wifi";
   WifiState state;
   state.sessions = {session("a", kNow + 1000)};
-  state.appliedOpUuids = {"op-1"};
   state.revision = 7;
-  ASSERT_TRUE(saveWifiState(folder, state).ok());
-  state.appliedOpUuids = {"op-1", "op-2"};
+  ASSERT_TRUE(saveWifiState(folder, state, kNow).ok());
   state.revision = 8;
-  ASSERT_TRUE(saveWifiState(folder, state).ok());
+  ASSERT_TRUE(saveWifiState(folder, state, kNow).ok());
 
   EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"wifi_state.json"}) << "no temporary file left";
   struct stat info {};
@@ -52,7 +50,6 @@ TEST(WifiStateFile, IsOwnerOnlyAndReplacedWhole) {
 
   WifiState loaded;
   loadWifiState(folder, loaded, kNow);
-  EXPECT_EQ(loaded.appliedOpUuids, (std::deque<std::string>{"op-1", "op-2"}));
   EXPECT_EQ(loaded.revision, 8u);
   ASSERT_EQ(loaded.sessions.size(), 1u);
   EXPECT_EQ(loaded.sessions[0].token, "a");
@@ -64,7 +61,7 @@ TEST(WifiStateFile, KeepsOnlyLiveSessionsAndTheLargerRevision) {
   WifiState saved;
   saved.sessions = {session("live", kNow + 1), session("expired", kNow), session("revoked", kNow + 1000, true)};
   saved.revision = 3;
-  ASSERT_TRUE(saveWifiState(dir.path(), saved).ok());
+  ASSERT_TRUE(saveWifiState(dir.path(), saved, kNow - 1).ok());
   WifiState state;
   state.revision = 10;
   loadWifiState(dir.path(), state, kNow);
@@ -78,32 +75,28 @@ TEST(WifiStateFile, ADamagedFileIsReadSafely) {
   struct Case {
     std::string text;
     std::size_t sessions;
-    std::size_t applied;
     std::uint64_t revision;
   };
   const std::string live = R"({"token":"t","expire_le_ms":1900000000000})";
   const Case cases[] = {
-      {"", 1, 1, 5},
-      {"{not json", 1, 1, 5},
-      {"[1,2,3]", 1, 1, 5},
-      {std::string(300, '[') + std::string(300, ']'), 1, 1, 5},
-      {R"({"sessions":"x","applied_op_uuids":{},"revision":-4})", 0, 0, 5},
-      {R"({"sessions":[1,"a",null,)" + live + R"(],"applied_op_uuids":[1,"",null,"ok"],"revision":9})", 1, 1, 9},
-      {R"({"sessions":[{"token":")" + longText + R"(","expire_le_ms":1900000000000}],"revision":1.5})", 0, 0, 5},
-      {R"({"sessions":[{"token":7,"expire_le_ms":1900000000000},{"expire_le_ms":1900000000000}]})", 0, 0, 5},
-      {R"({"sessions":[{"token":"t","expire_le_ms":"1900000000000"}],"applied_op_uuids":[")" + longText + R"("]})",
-       0, 0, 5},
+      {"", 1, 5},
+      {"{not json", 1, 5},
+      {"[1,2,3]", 1, 5},
+      {std::string(300, '[') + std::string(300, ']'), 1, 5},
+      {R"({"sessions":"x","revision":-4})", 0, 5},
+      {R"({"sessions":[1,"a",null,)" + live + R"(],"revision":9})", 1, 9},
+      {R"({"sessions":[{"token":")" + longText + R"(","expire_le_ms":1900000000000}],"revision":1.5})", 0, 5},
+      {R"({"sessions":[{"token":7,"expire_le_ms":1900000000000},{"expire_le_ms":1900000000000}]})", 0, 5},
+      {R"({"sessions":[{"token":"t","expire_le_ms":"1900000000000"}]})", 0, 5},
   };
   for (const auto& c : cases) {
     lexora::testing::TempDir dir;
     writeFile(dir.path() / "wifi_state.json", c.text);
     WifiState state;
     state.sessions = {session("before", kNow + 1000)};
-    state.appliedOpUuids = {"before"};
     state.revision = 5;
     loadWifiState(dir.path(), state, kNow);
     EXPECT_EQ(state.sessions.size(), c.sessions) << c.text.substr(0, 80);
-    EXPECT_EQ(state.appliedOpUuids.size(), c.applied) << c.text.substr(0, 80);
     EXPECT_EQ(state.revision, c.revision) << c.text.substr(0, 80);
   }
 }
@@ -117,22 +110,36 @@ TEST(WifiStateFile, AnOversizedFileIsIgnored) {
   EXPECT_EQ(state.revision, 0u);
 }
 
-TEST(WifiStateFile, KeepsTheNewestThousandIdentifiers) {
+TEST(WifiStateFile, WritesAndReadsBackABoundedNumberOfSessions) {
   lexora::testing::TempDir dir;
-  std::string ids;
-  for (int i = 0; i < 1005; ++i) ids += (i ? ",\"op-" : "\"op-") + std::to_string(i) + "\"";
-  writeFile(dir.path() / "wifi_state.json", R"({"applied_op_uuids":[)" + ids + "]}");
   WifiState state;
-  loadWifiState(dir.path(), state, kNow);
-  ASSERT_EQ(state.appliedOpUuids.size(), kAppliedOpsKept);
-  EXPECT_EQ(state.appliedOpUuids.front(), "op-5");
-  EXPECT_EQ(state.appliedOpUuids.back(), "op-1004");
+  // Many devices signing in and out: only the newest usable sessions are
+  // written, and a file listing more (not ours) is read up to the bound.
+  for (std::size_t i = 0; i < 3 * kSessionsKept; ++i) {
+    state.sessions.push_back(session("t" + std::to_string(i), kNow + 1000, i % 3 == 0));
+  }
+  ASSERT_TRUE(saveWifiState(dir.path(), state, kNow).ok());
+  WifiState loaded;
+  loadWifiState(dir.path(), loaded, kNow);
+  ASSERT_EQ(loaded.sessions.size(), kSessionsKept);
+  EXPECT_EQ(loaded.sessions.back().token, "t" + std::to_string(3 * kSessionsKept - 1));
+  EXPECT_LT(std::filesystem::file_size(dir.path() / "wifi_state.json"), kMaxWifiStateFileBytes / 20);
+
+  std::string sessions;
+  for (std::size_t i = 0; i < kSessionsKept + 5; ++i) {
+    sessions += (i ? "," : "") + sessionJson(session("f" + std::to_string(i), kNow + 1000)).dump();
+  }
+  writeFile(dir.path() / "wifi_state.json", R"({"sessions":[)" + sessions + "]}");
+  WifiState read;
+  loadWifiState(dir.path(), read, kNow);
+  ASSERT_EQ(read.sessions.size(), kSessionsKept);
+  EXPECT_EQ(read.sessions.front().token, "f5");
 }
 
 TEST(WifiStateFile, AFolderThatCannotBeMadeIsAFailure) {
   lexora::testing::TempDir dir;
   writeFile(dir.path() / "fichier", "x");
-  EXPECT_FALSE(saveWifiState(dir.path() / "fichier" / "sous", WifiState{}).ok());
+  EXPECT_FALSE(saveWifiState(dir.path() / "fichier" / "sous", WifiState{}, kNow).ok());
 }
 
 }  // namespace

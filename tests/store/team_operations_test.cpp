@@ -1,0 +1,51 @@
+#include "store_fixture.h"
+
+namespace lexora::store {
+namespace {
+
+class TeamOperationsTest : public StoreTest {};
+
+TEST_F(TeamOperationsTest, AnIdentifierIsKnownExactlyWhenItsChangeWasStored) {
+  const auto change = [&](const std::string& opUuid, bool fails) {
+    return store->writeTogether([&]() -> Status {
+      if (auto saved = store->save("dossiers_cabinet", {{"id", "d-" + opUuid}}, "collab"); !saved) {
+        return saved.failure();
+      }
+      if (auto noted = store->noteTeamOperation(opUuid); !noted) return noted;
+      if (fails) return Error{"refusé", ErrorKind::Failure};
+      return Done{};
+    });
+  };
+  ASSERT_TRUE(change("op-1", false).ok());
+  ASSERT_FALSE(change("op-2", true).ok());
+  EXPECT_TRUE(store->knowsTeamOperation("op-1").value());
+  EXPECT_FALSE(store->knowsTeamOperation("op-2").value());
+  EXPECT_FALSE(store->readOne("dossiers_cabinet", "d-op-2").value().has_value());
+  // Another run of the program reads them from the file.
+  store.reset();
+  store = openStore();
+  EXPECT_TRUE(store->knowsTeamOperation("op-1").value());
+}
+
+TEST_F(TeamOperationsTest, TheOldestIdentifiersAreLetGoPastTheBound) {
+  const std::int64_t extra = 3;
+  ASSERT_TRUE(store->writeTogether([&]() -> Status {
+    for (std::int64_t i = 0; i < RecordStore::kTeamOperationsKept + extra; ++i) {
+      if (auto noted = store->noteTeamOperation("op-" + std::to_string(i)); !noted) return noted;
+    }
+    return Done{};
+  }).ok());
+  for (std::int64_t i = 0; i < extra; ++i) EXPECT_FALSE(store->knowsTeamOperation("op-" + std::to_string(i)).value());
+  EXPECT_TRUE(store->knowsTeamOperation("op-" + std::to_string(extra)).value());
+  EXPECT_TRUE(store->knowsTeamOperation("op-" + std::to_string(RecordStore::kTeamOperationsKept + extra - 1)).value());
+  std::int64_t rows = 0;
+  ASSERT_TRUE(store->readWith([&](Database& database) {
+    auto count = database.statement("SELECT count(*) FROM operations_equipe");
+    count->step();
+    rows = count->columnInt(0);
+  }).ok());
+  EXPECT_EQ(rows, RecordStore::kTeamOperationsKept);
+}
+
+}  // namespace
+}  // namespace lexora::store
