@@ -10,7 +10,7 @@ const app = ownerAppForFile(DESKTOP);
 
 test('Escape closes the backup dialog after a click on its text', async () => {
   const { page } = app;
-  await sideBar(page).getByRole('button', { name: 'Paramètres', exact: true }).click();
+  await page.getByRole('button', { name: 'Paramètres', exact: true }).click();
   await page.getByRole('button', { name: 'Exporter sauvegarde AES-256-GCM' }).click();
   const dialog = page.getByRole('dialog', { name: 'Sauvegarde chiffrée AES-256-GCM' });
   await dialog.getByRole('heading', { name: 'Exporter une sauvegarde chiffrée' }).click();
