@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { OWNER_PIN, ownerAppForFile, snapshot } from './harness.mjs';
-import { DESKTOP, openTeam, sideBar, teamMessage } from './screens.mjs';
+import { DESKTOP, openTeam, PHONE, sideBar, teamMessage } from './screens.mjs';
 
 const app = ownerAppForFile(DESKTOP);
 
@@ -44,4 +44,21 @@ test('the invitation last made stays on the team screen after a lock and an unlo
   const firstRow = page.locator('table.equipe-tableau tbody tr').first();
   await snapshot(page, 'equipe-apres-verrouillage-1280');
   assert.match(await firstRow.innerText(), /Propriétaire/);
+});
+
+test('on a phone the message flows in the page and scrolls away with it', async () => {
+  const { page } = app;
+  await page.setViewportSize(PHONE);
+  await page.getByRole('button', { name: 'Accueil', exact: true }).first().click();
+  await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+  await page.getByRole('button', { name: 'Calendrier', exact: true }).first().click();
+  await page.getByRole('button', { name: 'Exporter le calendrier (.ics)' }).click();
+  const message = page.locator('.zone-message .message-ecran');
+  await message.waitFor();
+  await page.mouse.wheel(0, 1200);
+  await page.waitForFunction(() => window.scrollY > 300);
+  // Sticky, it would stay under the header (y = 67) over the items.
+  const box = await message.boundingBox();
+  assert.ok(box.y < 0, `the message stays over the page at y=${box.y}`);
+  await page.setViewportSize(DESKTOP);
 });
