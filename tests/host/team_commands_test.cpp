@@ -72,10 +72,9 @@ TEST_F(TeamCommandsTest, TheOwnerHeadsTheTeamTable) {
                           {"role", "operateur"},        {"actif", true}};
     ASSERT_TRUE(store->writeSystemRows({{"comptes", account["id"], account}}).ok());
   }
+  const Json team = resultOf("lire_equipe", Json::object(), owner);
   std::vector<std::string> order;
-  for (const auto& account : resultOf("lire_equipe", Json::object(), owner)["comptes"]) {
-    order.push_back(account["identifiant"]);
-  }
+  for (const auto& account : team["comptes"]) order.push_back(account["identifiant"]);
   EXPECT_EQ(order, (std::vector<std::string>{"Maître", "awa", "marc", "zoe"}));
 }
 
