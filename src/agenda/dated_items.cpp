@@ -95,7 +95,8 @@ std::optional<DatedItem> itemOfRow(const Source& source, std::string_view key, s
                  .libelleChamp = std::string(source.field->libelle),
                  .date = *date - std::chrono::days{shift},
                  .heure = timeBesideDate(*record, source.field->cle),
-                 .preEcheance = shift != 0};
+                 .preEcheance = shift != 0,
+                 .faits = itemFacts(*source.module, *record)};
   item.cloture = isClosedStatus(item.moduleId, item.statut);
   return item;
 }
@@ -206,7 +207,11 @@ json datedItemJson(const DatedItem& item) {
           {"date", isoDay(item.date)},
           {"heure", item.heure ? json(*item.heure) : json()},
           {"cloture", item.cloture},
-          {"preEcheance", item.preEcheance}};
+          {"preEcheance", item.preEcheance},
+          {"genre", itemKind(item)},
+          {"titre", itemTitle(item)},
+          {"details", itemDetails(item)},
+          {"resume", itemSummary(item)}};
 }
 
 json datedItemsJson(const std::vector<DatedItem>& items) {

@@ -2,6 +2,7 @@
 
 #include "agenda/agenda_settings.h"
 #include "agenda/calendar_days.h"
+#include "agenda/dated_item_texts.h"
 #include "core/result.h"
 #include "core/schema.h"
 #include "store/record_store.h"
@@ -30,6 +31,7 @@ struct DatedItem {
   bool cloture = false;
   // Dated `preDeadlineDays` before the deadline it announces.
   bool preEcheance = false;
+  ItemFacts faits;
 };
 
 nlohmann::json datedItemJson(const DatedItem& item);

@@ -53,7 +53,7 @@ void writeAlarm(CalendarWriter& out, std::string_view trigger, std::string_view 
 void writeEvent(CalendarWriter& out, const DatedItem& item, const AgendaSettings& settings, std::string_view stamp) {
   const core::ModuleDefinition* module = core::moduleById(item.moduleId);
   const std::string moduleName = module != nullptr ? std::string(module->nomCourt) : item.moduleId;
-  const std::string summary = item.libelleChamp + " · " + item.libelle;
+  const std::string summary = itemSummary(item);
   out.line("BEGIN", "VEVENT");
   out.line("UID", escapeCalendarText(item.id + "-" + item.champ + "@lexora"));
   out.line("DTSTAMP", stamp);
@@ -67,9 +67,7 @@ void writeEvent(CalendarWriter& out, const DatedItem& item, const AgendaSettings
     out.line("DTEND;VALUE=DATE", compactDay(item.date + std::chrono::days{1}));
   }
   out.line("SUMMARY", escapeCalendarText(summary));
-  std::string description = moduleName;
-  if (!item.statut.empty()) description += "\nStatut : " + item.statut;
-  out.line("DESCRIPTION", escapeCalendarText(description));
+  out.line("DESCRIPTION", escapeCalendarText(itemDescription(item, moduleName)));
   out.line("CATEGORIES", escapeCalendarText(moduleName));
   out.line("TRANSP", "TRANSPARENT");
   for (const int minutes : settings.reminderMinutes) {

@@ -13,6 +13,7 @@ enum class ErrorKind {
   Unauthorized,  // no valid credentials or session
   Forbidden,     // the role lacks the right
   Conflict,      // the state does not allow it (already done, version changed)
+  Gone,          // the record was deleted meanwhile: bringing it back needs a yes
   Failure,       // the system failed (disk, database)
 };
 

@@ -94,7 +94,14 @@ Result<Json> saveRecord(const CommandCall& call) {
   if (!module) return module.failure();
   Json partial = call.arguments.at("fiche");
   partial["est_exemple"] = false;
-  return call.services.store.save((*module)->table, partial, actingUser(call), flagArgument(call, "entrainement"));
+  const auto restore = call.arguments.find("restaurer");
+  const auto versionRead = call.arguments.find("versionLue");
+  const store::SaveChecks checks{
+      .askBeforeRestoring = restore == call.arguments.end() || !restore->get<bool>(),
+      .versionRead = versionRead == call.arguments.end() ? std::nullopt
+                                                         : std::optional(versionRead->get<std::int64_t>())};
+  return call.services.store.save((*module)->table, partial, actingUser(call), flagArgument(call, "entrainement"),
+                                  checks);
 }
 
 Result<Json> deleteRecords(const CommandCall& call) {
@@ -117,6 +124,12 @@ Result<Json> clearExamples(const CommandCall& call) {
   auto deleted = call.services.store.clearExamples(actingUser(call));
   if (!deleted) return deleted.failure();
   return Json{{"supprimes", *deleted}};
+}
+
+Result<Json> readChangeMark(const CommandCall& call) {
+  auto mark = call.services.store.changeMark();
+  if (!mark) return mark.failure();
+  return Json(std::to_string(mark->own) + "." + std::to_string(mark->others));
 }
 
 }  // namespace lexora::host

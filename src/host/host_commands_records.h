@@ -17,7 +17,10 @@ Result<Json> loadExamples(const CommandCall& call);
 Result<Json> readFormModel(const CommandCall& call);
 // lire_table: the module's records of the mode asked for, as JSON text.
 Result<std::string> readTable(const CommandCall& call);
-// enregistrer_fiche: the stored record.
+// enregistrer_fiche: the stored record. An edit of a record deleted
+// meanwhile is refused as Gone unless `restaurer` is true; with `versionLue`,
+// an edit of a record stored since at another version is refused as a
+// Conflict.
 Result<Json> saveRecord(const CommandCall& call);
 // supprimer_fiches: {"supprimes": n}.
 Result<Json> deleteRecords(const CommandCall& call);
@@ -25,5 +28,8 @@ Result<Json> deleteRecords(const CommandCall& call);
 Result<Json> saveSettings(const CommandCall& call);
 // effacer_exemples: {"supprimes": n}.
 Result<Json> clearExamples(const CommandCall& call);
+// lire_marque_modifications: a text that changes whenever the store is
+// written, by this process or another; open lists poll it.
+Result<Json> readChangeMark(const CommandCall& call);
 
 }  // namespace lexora::host

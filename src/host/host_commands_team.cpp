@@ -10,6 +10,8 @@
 #include "documents/whatsapp_link.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace lexora::host {
 
@@ -97,8 +99,13 @@ Result<Json> readTeamCommand(const CommandCall& call) {
   if (!stored) return stored.failure();
   auto invitations = accounts::readInvitations(call.services.store);
   if (!invitations) return invitations.failure();
+  // The owner heads the table, the collaborators follow by identifiant.
+  std::vector<Json> ordered = std::move(stored).value();
+  std::ranges::sort(ordered, {}, [](const Json& account) {
+    return std::pair(core::textMember(account, "role") != "proprietaire", core::textMember(account, "identifiant"));
+  });
   Json shown = Json::array();
-  for (const auto& account : *stored) shown.push_back(teamAccount(account));
+  for (const auto& account : ordered) shown.push_back(teamAccount(account));
   return Json{{"comptes", std::move(shown)}, {"invitations", accounts::invitationsToJson(*invitations)}};
 }
 

@@ -12,6 +12,8 @@ int httpStatusFor(ErrorKind kind) {
       return 403;
     case ErrorKind::Conflict:
       return 409;
+    case ErrorKind::Gone:
+      return 410;
     case ErrorKind::Failure:
       break;
   }

@@ -1,6 +1,7 @@
 #include "store/record_store.h"
 
 #include "core/bounded_json.h"
+#include "core/dates.h"
 #include "core/json_members.h"
 #include "core/organisation_settings.h"
 #include "core/profile.h"
@@ -77,6 +78,14 @@ Error otherModeRecord(bool training) {
 Error repeatedBackupId(std::string_view table, std::string_view id) {
   return Error{"Sauvegarde invalide : une fiche de « " + std::string(table) + " » reprend l'identifiant « " +
                std::string(id) + " » d'une fiche précédente."};
+}
+
+// Who deleted the record and on which local day, as the user reads it.
+Error deletedRecord(const Tombstone& tombstone) {
+  const auto instant = core::parseIsoTimestamp(tombstone.deleted_at);
+  const std::string day = instant ? core::businessDate(*instant) : tombstone.deleted_at;
+  const std::string who = tombstone.deleted_by.empty() ? std::string("un autre appareil") : tombstone.deleted_by;
+  return Error{"Cette fiche a été supprimée par " + who + " le " + day + ".", ErrorKind::Gone};
 }
 
 // A row as stored: an object within the nesting bound, or nothing.
@@ -215,7 +224,7 @@ void RecordStore::putRow(std::string_view table, std::string_view key, const Jso
 }
 
 Result<Json> RecordStore::save(std::string_view table, const Json& partial, std::string_view user,
-                               bool training) {
+                               bool training, const SaveChecks& checks) {
   const core::ModuleDefinition* module = core::moduleByTable(table);
   if (module == nullptr) return unknownTable(table);
   if (!partial.is_object()) return Error{"Enregistrement invalide : un objet est attendu."};
@@ -234,8 +243,14 @@ Result<Json> RecordStore::save(std::string_view table, const Json& partial, std:
     if (!stored && hasRow(table, id)) return damagedRecord(table, id, "n'est pas un objet JSON lisible.");
     if (stored && core::textMember(*stored, "op_uuid") == opUuid) return *stored;
     if (stored && core::flagMember(*stored, "est_formation") != training) return otherModeRecord(training);
+    if (!stored && !training && checks.askBeforeRestoring && !givenId->empty()) {
+      if (const Tombstone* deleted = tombstones().find(table, id)) return deletedRecord(*deleted);
+    }
     const auto storedVersion = stored ? core::storedRecordVersion(*stored) : std::optional<std::int64_t>(0);
     if (!storedVersion) return damagedRecord(table, id, "porte une version d'enregistrement hors limites.");
+    if (stored && checks.versionRead && *checks.versionRead != *storedVersion) {
+      return Error{"Conflit de version : cette fiche a été modifiée ailleurs.", ErrorKind::Conflict};
+    }
 
     // Merged, computed and written under one transaction: a computed field
     // always follows the operands stored with it, whatever saves interleave.

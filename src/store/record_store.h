@@ -21,6 +21,17 @@ namespace lexora::store {
 
 using Json = nlohmann::json;
 
+// What a save made from a form the user filled checks before writing, so
+// that the user decides rather than the last writer silently winning.
+struct SaveChecks {
+  // A save naming the id of a record deleted meanwhile (a tombstone and no
+  // row) is refused as Gone, saying who deleted it and when.
+  bool askBeforeRestoring = false;
+  // The record's version when the form opened: a stored record at another
+  // version is refused as a Conflict.
+  std::optional<std::int64_t> versionRead;
+};
+
 // What a restore wrote.
 struct RestoreSummary {
   int tables = 0;
@@ -50,8 +61,9 @@ class RecordStore {
   // record untouched. Refuses a record that is not a bounded object of
   // scalars (core::checkRecordShape), and a save whose training flag differs
   // from the stored record's.
+  // See SaveChecks for what an interactive save asks beyond that.
   Result<Json> save(std::string_view table, const Json& partial, std::string_view user,
-                    bool training = false);
+                    bool training = false, const SaveChecks& checks = {});
   // Deletes records and tombstones every id given; returns how many were given.
   Result<int> remove(std::string_view table, const std::vector<std::string>& ids,
                      std::string_view user);

@@ -45,6 +45,11 @@ bool TombstoneList::contains(std::string_view table, std::string_view id) const 
   return positions_.contains(keyOf(table, id));
 }
 
+const Tombstone* TombstoneList::find(std::string_view table, std::string_view id) const {
+  const auto found = positions_.find(keyOf(table, id));
+  return found == positions_.end() ? nullptr : &entries_[found->second];
+}
+
 void TombstoneList::set(Tombstone tombstone) {
   const std::string key = keyOf(tombstone.table, tombstone.id);
   const auto found = positions_.find(key);

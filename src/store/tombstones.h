@@ -34,6 +34,8 @@ class TombstoneList {
 
   const std::vector<Tombstone>& entries() const { return entries_; }
   bool contains(std::string_view table, std::string_view id) const;
+  // The entry for (table, id), or null.
+  const Tombstone* find(std::string_view table, std::string_view id) const;
 
   // Replaces the entry for the same (table, id) in place, or appends.
   void set(Tombstone tombstone);

@@ -38,6 +38,23 @@ std::vector<std::string> physicalLines(const std::string& text) {
   return lines;
 }
 
+// What python3 prints running `script` over the calendar `text`, both
+// written into `folder`.
+std::string readByPython(const testing::TempDir& folder, const std::string& text, const std::string& script) {
+  const auto file = folder.path() / "echeances.ics";
+  std::ofstream(file, std::ios::binary) << text;
+  const auto program = folder.path() / "lire.py";
+  std::ofstream(program) << script;
+  const std::string command = "/usr/bin/python3 '" + program.string() + "' '" + file.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  EXPECT_TRUE(pipe);
+  std::string output;
+  if (!pipe) return output;
+  std::array<char, 4096> buffer{};
+  while (const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), read);
+  return output;
+}
+
 TEST(ICalendar, EscapesTextValues) {
   EXPECT_EQ(escapeCalendarText("a\\b;c,d\r\ne\x01"), "a\\\\b\\;c\\,d\\ne");
 }
@@ -75,7 +92,7 @@ TEST(ICalendar, WritesOneEventPerDeadlineWithStableUidsAndAlarms) {
   EXPECT_TRUE(has("TRIGGER:-PT1440M"));
   EXPECT_TRUE(has("TRIGGER:-PT60M"));
   EXPECT_TRUE(has("TRIGGER:-P2D"));
-  EXPECT_TRUE(has("SUMMARY:Date audience · AUD-2026-14"));
+  EXPECT_TRUE(has("SUMMARY:Audience — AUD-2026-14"));
 }
 
 // An independent parser (Debian's python3-icalendar) reads the file, finds
@@ -88,10 +105,7 @@ TEST(ICalendar, IsReadByAnIndependentParserAndExportedAgainWithTheSameUids) {
   timed.libelle = "Réf; « longue », " + std::string(90, 'x') + "\\fin";
   const auto calendar = buildCalendar({item("a1", "date_audience", "2026-12-18"), timed}, settings,
                                       std::chrono::system_clock::now());
-  const auto file = folder.path() / "echeances-lex.ics";
-  std::ofstream(file, std::ios::binary) << calendar.text;
-  const auto script = folder.path() / "lire.py";
-  std::ofstream(script) << R"(import sys
+  const std::string output = readByPython(folder, calendar.text, R"(import sys
 from icalendar import Calendar
 calendar = Calendar.from_ical(open(sys.argv[1], 'rb').read())
 again = Calendar.from_ical(calendar.to_ical())
@@ -100,17 +114,38 @@ for first, second in zip(calendar.walk('VEVENT'), again.walk('VEVENT')):
     alarms = sorted(str(a.decoded('TRIGGER')) for a in first.walk('VALARM'))
     print(str(first['UID']), str(second['UID']), start.isoformat(), getattr(start, 'tzinfo', None),
           str(first['SUMMARY']).endswith('\\fin'), '|'.join(alarms), sep=';')
-)";
-  const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + file.string() + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_TRUE(pipe);
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), read);
+)");
   EXPECT_EQ(output,
             "a1-date_audience@lexora;a1-date_audience@lexora;2026-12-18;None;False;-1 day, 0:00:00|-1 day, 23:00:00\n"
             "b7-date_echeance_delai@lexora;b7-date_echeance_delai@lexora;2027-01-15T09:30:00;None;True;"
             "-1 day, 0:00:00|-1 day, 23:00:00\n");
+}
+
+// What a calendar application shows of an event: the summary names the date's
+// kind, the client and the nature; the description adds court, time,
+// reference and status, one a line, as the independent parser reads them.
+TEST(ICalendar, SummaryAndDescriptionSayWhoWhereAndWhat) {
+  testing::TempDir folder;
+  auto hearing = item("a1", "date_audience", "2026-12-04", "09:00");
+  hearing.faits = {.partie = "DOS-LEX-2026-01 · M. Mabiala",
+                   .juridiction = "TGI · 2e Chambre civile",
+                   .objet = "Mise en état"};
+  const auto calendar = buildCalendar({hearing}, defaultAgendaSettings(), std::chrono::system_clock::now());
+  const std::string output = readByPython(folder, calendar.text, R"(import sys
+from icalendar import Calendar
+for event in Calendar.from_ical(open(sys.argv[1], 'rb').read()).walk('VEVENT'):
+    print(str(event['SUMMARY']))
+    print(str(event['DESCRIPTION']))
+)");
+  EXPECT_EQ(output,
+            "Audience — DOS-LEX-2026-01 · M. Mabiala — Mise en état\n"
+            "Audience : 04/12/2026 à 09:00\n"
+            "DOS-LEX-2026-01 · M. Mabiala\n"
+            "TGI · 2e Chambre civile\n"
+            "Mise en état\n"
+            "Réf. : AUD-2026-14\n"
+            "Statut : Inscrite au rôle\n"
+            "Audiences\n");
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ test('the calendar shows a hearing on its day and opens its sheet', async () => 
     await page.getByRole('button', { name: step }).click();
   }
   const day = page.locator('[data-jour="2026-12-04"]');
-  const hearing = day.locator('.planning-item', { hasText: 'AUD-2026-14' });
+  // The cell names the date's kind and the file's client, not only the reference.
+  const hearing = day.locator('.planning-item', { hasText: 'Audience DOS-LEX-2026-01 · M. Mabiala' });
   await hearing.waitFor();
   await snapshot(page, 'echeances-calendrier');
 

@@ -19,7 +19,10 @@ TEST_F(AgendaCommandsTest, RadarAndPeriodReadTheExamplesHearings) {
   const Json first = radar["septJours"]["premiers"][0];
   EXPECT_EQ(first, Json::parse(R"({"moduleId":"module2","table":"audiences_avocat","id":"ex-module2-1",
       "libelle":"AUD-2026-14","icone":"calendrier","statut":"Inscrite au rôle","champ":"date_echeance_delai",
-      "libelleChamp":"Échéance / Renvoi","date":"2026-12-18","heure":null,"cloture":false,"preEcheance":false})"));
+      "libelleChamp":"Échéance / Renvoi","date":"2026-12-18","heure":null,"cloture":false,"preEcheance":false,
+      "genre":"Échéance","titre":"DOS-LEX-2026-01 · M. Mabiala",
+      "details":"TGI · 2e Chambre civile — Mise en état — AUD-2026-14",
+      "resume":"Échéance — DOS-LEX-2026-01 · M. Mabiala — Mise en état"})"));
 
   const Json items = resultOf("lire_echeances", {{"du", "2026-12-01"}, {"au", "2027-01-31"}}, owner);
   ASSERT_EQ(items.size(), 6u);

@@ -1,5 +1,8 @@
 #include "host/app_server_fixture.h"
 
+#include "core/dates.h"
+#include "core/timestamps.h"
+
 #include <algorithm>
 #include <map>
 #include <thread>
@@ -437,6 +440,85 @@ TEST_F(RecordCommandsTest, TheFormModelFollowsTheCurrencyAskedFor) {
   EXPECT_EQ(fieldOfModel(stored, "frais_deplacement")["label"], "Frais palais (FCFA) *");
   EXPECT_EQ(fieldOfModel(stored, "frais_deplacement")["largeurTelephone"], "full");
   EXPECT_EQ(resultOf("lire_modele_formulaire", {{"moduleId", "module2"}, {"devise", "FCFA"}}, owner), stored);
+}
+
+// A collaborator deletes a record while the owner's form is open on it: the
+// owner's save is refused with who and when, the record stays deleted, and
+// only a save that asks to restore brings it back.
+TEST_F(RecordCommandsTest, SavingOverADeletionAsksBeforeRestoring) {
+  const Json created = save("module4", kAgreement);
+  const std::string id = created["id"];
+  const std::string clerk = sessionOf("Gestionnaire", "gestionnaire");
+  ASSERT_EQ(resultOf("supprimer_fiches", {{"moduleId", "module4"}, {"ids", Json::array({id})}}, clerk)["supprimes"], 1);
+  const auto tombstone = store->readTombstones().value().at(0);
+  const std::string day = core::businessDate(core::parseIsoTimestamp(tombstone.deleted_at).value());
+
+  const Json edit = {{"moduleId", "module4"},
+                     {"fiche", {{"id", id}, {"montant_verse", 200000}}},
+                     {"entrainement", false}};
+  expectRefusal(call("enregistrer_fiche", edit, owner), 410,
+                "Cette fiche a été supprimée par Gestionnaire le " + day + ".");
+  Json notRestored = edit;
+  notRestored["restaurer"] = false;
+  EXPECT_EQ(call("enregistrer_fiche", notRestored, owner).status, 410);
+  EXPECT_EQ(table("module4", false), Json::array());
+  EXPECT_EQ(store->readTombstones().value().size(), 1u);
+
+  // A new record is never asked about, even with a deleted one's content.
+  Json copy = kAgreement;
+  EXPECT_EQ(save("module4", copy)["version_enregistrement"], 1);
+
+  Json restore = edit;
+  restore["restaurer"] = true;
+  const Json restored = resultOf("enregistrer_fiche", restore, owner);
+  EXPECT_EQ(restored["id"], id);
+  EXPECT_EQ(restored["montant_verse"], 200000);
+  EXPECT_TRUE(store->readTombstones().value().empty());
+  EXPECT_EQ(store->readOne("conventions_honoraires", id).value(), restored);
+}
+
+// The owner's form read version 1; a collaborator saved version 2 since: the
+// owner's save is refused rather than silently written over it, and a save
+// that no longer names the version read replaces it.
+TEST_F(RecordCommandsTest, AnEditOfARecordSavedElsewhereSinceIsRefused) {
+  const Json created = save("module4", kAgreement);
+  const std::string id = created["id"];
+  const std::string clerk = sessionOf("Gestionnaire", "gestionnaire");
+  resultOf("enregistrer_fiche",
+           {{"moduleId", "module4"}, {"fiche", {{"id", id}, {"montant_verse", 150000}}}, {"entrainement", false}}, clerk);
+
+  Json edit = {{"moduleId", "module4"},
+               {"fiche", {{"id", id}, {"mode_reglement", "Espèces contre reçu"}}},
+               {"entrainement", false},
+               {"versionLue", 1}};
+  expectRefusal(call("enregistrer_fiche", edit, owner), 409, "Conflit de version : cette fiche a été modifiée ailleurs.");
+  EXPECT_EQ(store->readOne("conventions_honoraires", id).value().value()["version_enregistrement"], 2);
+
+  edit["versionLue"] = 2;
+  const Json saved = resultOf("enregistrer_fiche", edit, owner);
+  EXPECT_EQ(saved["version_enregistrement"], 3);
+  EXPECT_EQ(saved["montant_verse"], 150000);
+  edit.erase("versionLue");
+  EXPECT_EQ(resultOf("enregistrer_fiche", edit, owner)["version_enregistrement"], 4);
+  edit["versionLue"] = "3";
+  EXPECT_EQ(call("enregistrer_fiche", edit, owner).status, 400);
+}
+
+// The mark open lists poll moves with a write of this process and with one
+// of another connection to the same file, and only then.
+TEST_F(RecordCommandsTest, ChangeMarkMovesWithEveryWriteToTheStore) {
+  const auto mark = [&] { return resultOf("lire_marque_modifications", Json::object(), owner); };
+  const Json start = mark();
+  ASSERT_TRUE(start.is_string()) << start;
+  EXPECT_EQ(mark(), start);
+
+  save("module4", kAgreement);
+  const Json afterSave = mark();
+  EXPECT_NE(afterSave, start);
+
+  writeRaw("conventions_honoraires", "autre", kAgreement.dump());
+  EXPECT_NE(mark(), afterSave);
+  expectRefusal(call("lire_marque_modifications", Json::object(), ""), 401, kLocked);
 }
 
 }  // namespace

@@ -63,6 +63,21 @@ TEST_F(TeamCommandsTest, OnlyTheOwnerManagesTheTeam) {
   EXPECT_EQ(resultOf("lire_equipe", Json::object(), owner)["comptes"].size(), 4u);
 }
 
+// Whatever the stored keys, the owner heads the table and the collaborators
+// follow by identifiant.
+TEST_F(TeamCommandsTest, TheOwnerHeadsTheTeamTable) {
+  for (const std::string identifiant : {"zoe", "awa", "marc"}) {
+    // Keys that sort before any owner's id.
+    const Json account = {{"id", "0000-" + identifiant}, {"identifiant", identifiant}, {"nom_complet", identifiant},
+                          {"role", "operateur"},        {"actif", true}};
+    ASSERT_TRUE(store->writeSystemRows({{"comptes", account["id"], account}}).ok());
+  }
+  const Json team = resultOf("lire_equipe", Json::object(), owner);
+  std::vector<std::string> order;
+  for (const auto& account : team["comptes"]) order.push_back(account["identifiant"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"Maître", "awa", "marc", "zoe"}));
+}
+
 TEST_F(TeamCommandsTest, CreationAnswersTheAccountAndItsShownInvitationWithoutSecrets) {
   const auto reply = call("creer_collaborateur", collaborator(" Awa "), owner);
   ASSERT_EQ(reply.status, 200) << reply.body;

@@ -80,6 +80,7 @@ const deadline = datedItem({
   champ: 'date_echeance_delai',
   libelleChamp: 'Échéance / Renvoi',
   date: '2027-01-12',
+  genre: 'Échéance',
 });
 const consultation = datedItem({
   moduleId: 'module3',
@@ -90,6 +91,10 @@ const consultation = datedItem({
   champ: 'date_consultation',
   libelleChamp: 'Date de consultation',
   date: '2026-12-16',
+  genre: 'Date de consultation',
+  titre: 'Mme Prisca Loubaki',
+  details: 'Litige foncier / Terrain — CON-2026-0007',
+  resume: 'Date de consultation — Mme Prisca Loubaki — Litige foncier / Terrain',
 });
 
 beforeEach(() => {
@@ -157,7 +162,14 @@ describe('calendar screen', () => {
     expect(cell('2026-12-14').tabIndex).toBe(0);
     expect(cell('2026-12-15').tabIndex).toBe(-1);
     const items = [...cell('2026-12-16').querySelectorAll('.planning-item')];
-    expect(items.map((item) => item.textContent)).toEqual(['09:30AUD-2026-0001', 'CON-2026-0007']);
+    // The cell says which date it is and for whom; its hint adds court, nature and reference.
+    expect(items.map((item) => item.textContent)).toEqual([
+      '09:30Audience DOS-2026-0001 · M. Mabiala',
+      'Date de consultation Mme Prisca Loubaki',
+    ]);
+    expect(items[0]?.getAttribute('title')).toBe(
+      'Audience — DOS-2026-0001 · M. Mabiala — Mise en état\nTGI · 2e Chambre civile — Mise en état — AUD-2026-0001',
+    );
     // Each module its colour: the hearing is module 2's, the consultation module 3's.
     expect(items.map((item) => item.classList.contains('echeance-module-2'))).toEqual([true, false]);
     expect(items[1]?.classList.contains('echeance-module-3')).toBe(true);
@@ -190,8 +202,12 @@ describe('calendar screen', () => {
     const panel = root.querySelector('.planning-jour') as HTMLElement;
     expect(panel.querySelector('h3')?.textContent).toBe('mercredi 16 décembre 2026 — 2 échéances');
     expect([...panel.querySelectorAll('.echeance-libelle')].map((label) => label.textContent)).toEqual([
-      'AUD-2026-0001',
-      'CON-2026-0007',
+      'DOS-2026-0001 · M. Mabiala',
+      'Mme Prisca Loubaki',
+    ]);
+    expect([...panel.querySelectorAll('.echeance-details')].map((line) => line.textContent)).toEqual([
+      'TGI · 2e Chambre civile — Mise en état — AUD-2026-0001',
+      'Litige foncier / Terrain — CON-2026-0007',
     ]);
     act(() => cell('2026-12-17').click());
     expect(root.querySelector('.planning-jour h3')?.textContent).toBe('jeudi 17 décembre 2026 — Aucune échéance');

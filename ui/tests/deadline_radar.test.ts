@@ -60,8 +60,17 @@ describe('deadline radar', () => {
       champ: 'date_ouverture',
       libelleChamp: "Date d'ouverture",
       heure: '14:00',
+      genre: "Date d'ouverture",
+      titre: 'M. Serge Mabiala',
+      details: '',
     });
-    const reminder = datedItem({ id: 'aud-3', date: '2026-12-18', preEcheance: true, libelleChamp: 'Échéance / Renvoi' });
+    const reminder = datedItem({
+      id: 'aud-3',
+      date: '2026-12-18',
+      preEcheance: true,
+      libelleChamp: 'Échéance / Renvoi',
+      genre: 'Rappel · Échéance',
+    });
     const calls = await show(() => ({
       status: 200,
       body: {
@@ -71,13 +80,17 @@ describe('deadline radar', () => {
     }));
     expect(calls).toEqual([{ commande: 'radar_echeances', body: { aujourdhui: '2026-12-14', premiers: 4 } }]);
     expect(texts(root, '.radar-colonne h3')).toEqual(['En retard7', "Aujourd'hui1", '7 jours1', '30 jours0']);
-    expect(texts(column('enRetard'), '.echeance-libelle')).toEqual(['AUD-2026-0009']);
-    expect(texts(column('enRetard'), '.echeance-nature')).toEqual(["01/12/2026Date d'audience"]);
+    expect(texts(column('enRetard'), '.echeance-libelle')).toEqual(['DOS-2026-0001 · M. Mabiala']);
+    expect(texts(column('enRetard'), '.echeance-nature')).toEqual(['01/12/2026Audience']);
+    expect(texts(column('enRetard'), '.echeance-details')).toEqual([
+      'TGI · 2e Chambre civile — Mise en état — AUD-2026-0001',
+    ]);
     expect(texts(column('enRetard'), '.badge-statut')).toEqual(['Renvoyée']);
     expect(column('enRetard').querySelector('.radar-plus')?.textContent).toBe('+ 6 autres');
     expect(texts(column('aujourdhui'), '.echeance-nature')).toEqual(["14/12/2026 à 14:00Date d'ouverture"]);
+    expect(texts(column('aujourdhui'), '.echeance-details')).toEqual([]);
     expect(column('aujourdhui').querySelector('.echeance')?.classList.contains('echeance-module-1')).toBe(true);
-    expect(texts(column('septJours'), '.echeance-nature')).toEqual(['18/12/2026Rappel avant : Échéance / Renvoi']);
+    expect(texts(column('septJours'), '.echeance-nature')).toEqual(['18/12/2026Rappel · Échéance']);
     expect(column('trenteJours').querySelector('.radar-vide')?.textContent).toBe('Rien dans les 30 jours.');
     act(() => (column('enRetard').querySelector('.echeance') as HTMLElement).click());
     expect(shell.openRecord).toHaveBeenCalledWith('module2', 'aud-9');

@@ -83,6 +83,29 @@ describe('modal panel', () => {
     act(() => root.querySelector<HTMLElement>('.voile')?.click());
     expect(onClose).toHaveBeenCalledTimes(2);
   });
+
+  it('closes the topmost panel on Escape once the focus has left every panel', () => {
+    const under = vi.fn();
+    const over = vi.fn();
+    show(
+      h('div', {}, [
+        threeButtons(under),
+        h(Modal, {
+          labelledBy: 'dessus',
+          panelClass: 'dialogue',
+          focusSelector: 'button',
+          onClose: over,
+          children: [h('h2', { id: 'dessus' }, 'Dessus'), h('button', {}, 'Valider')],
+        }),
+      ]),
+    );
+    // The button that held the focus was disabled while its work ran.
+    (document.activeElement as HTMLElement).blur();
+    expect(document.activeElement).toBe(document.body);
+    press('Escape');
+    expect(over).toHaveBeenCalledTimes(1);
+    expect(under).not.toHaveBeenCalled();
+  });
 });
 
 const drawerProps = (onClose: () => void): DrawerProps => ({

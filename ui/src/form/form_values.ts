@@ -126,3 +126,9 @@ export function recordToSave(module: ModuleDefinition, values: FormValues, edite
   if (editedId !== null) record['id'] = editedId;
   return record;
 }
+
+// The host refused an edit because the record was saved elsewhere since the
+// form opened: what is typed stays, and the user chooses.
+export function newerVersionMessage(refusal: string): string {
+  return `${refusal} Vos saisies sont conservées : « Enregistrer » remplace la version enregistrée, « Annuler » la garde.`;
+}

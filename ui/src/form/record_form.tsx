@@ -16,6 +16,7 @@ import {
   type FieldErrors,
   type FormValues,
   keptEntryKey,
+  newerVersionMessage,
   newRecordValues,
   readKeptEntry,
   recordToSave,
@@ -27,6 +28,7 @@ import {
   withComputedFields,
   writeKeptEntry,
 } from './form_values';
+import { DeletedRecordDialog } from './deleted_record_dialog';
 import { LeaveFormDialog } from './leave_form_dialog';
 import { NumberInput } from './number_input';
 import './record_form.css';
@@ -79,6 +81,11 @@ export function RecordForm(props: RecordFormProps) {
   const [leaveDialog, setLeaveDialog] = useState(false);
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
+  // Who deleted the record being saved, and when: the form asks before restoring.
+  const [deletedMeanwhile, setDeletedMeanwhile] = useState<string | null>(null);
+  // The record was saved elsewhere since the form opened, and the user was
+  // told: the next save replaces that version.
+  const [replaceNewer, setReplaceNewer] = useState(false);
   const [openHints, setOpenHints] = useState<ReadonlySet<string>>(new Set());
   const { element: fieldsArea, width: fieldsWidth } = useElementWidth<HTMLDivElement>();
   const band = formBand(fieldsWidth);
@@ -121,8 +128,9 @@ export function RecordForm(props: RecordFormProps) {
     setDirty(true);
   };
 
-  const save = async (): Promise<void> => {
+  const save = async (restore = false): Promise<void> => {
     setLeaveDialog(false);
+    setDeletedMeanwhile(null);
     if (!props.canWrite) {
       setFailure(ROLE_REFUSAL);
       return;
@@ -143,13 +151,23 @@ export function RecordForm(props: RecordFormProps) {
       module.id,
       recordToSave(module, complete, editedId),
       training,
-      typeof readVersion === 'number' ? readVersion : undefined,
+      typeof readVersion === 'number' && !replaceNewer ? readVersion : undefined,
+      restore,
     );
     setSaving(false);
+    if (!answer.ok && answer.statut === 410) {
+      setDeletedMeanwhile(answer.erreur);
+      return;
+    }
     if (!answer.ok && answer.conflit === true) {
       draft.forget();
       setDirty(false);
       props.onConflict(answer.erreur);
+      return;
+    }
+    if (!answer.ok && answer.statut === 409) {
+      setReplaceNewer(true);
+      setFailure(newerVersionMessage(answer.erreur));
       return;
     }
     if (!answer.ok) {
@@ -391,6 +409,18 @@ export function RecordForm(props: RecordFormProps) {
             props.onCancel();
           }}
           onSave={() => void save()}
+        />
+      )}
+      {deletedMeanwhile !== null && (
+        <DeletedRecordDialog
+          message={deletedMeanwhile}
+          onRestore={() => void save(true)}
+          onAbandon={() => {
+            setDeletedMeanwhile(null);
+            setDirty(false);
+            props.onCancel();
+          }}
+          onClose={() => setDeletedMeanwhile(null)}
         />
       )}
     </form>

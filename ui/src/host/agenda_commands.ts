@@ -23,6 +23,12 @@ export interface DatedItem {
   cloture: boolean;
   // A reminder some days before the date, not the date itself.
   preEcheance: boolean;
+  // The texts the host composes: which date it is ("Audience", "Échéance"),
+  // the client or file, the court, nature and reference, and one line of all.
+  genre: string;
+  titre: string;
+  details: string;
+  resume: string;
 }
 
 export interface DateField {
@@ -83,7 +89,20 @@ const isTextList = (value: unknown): value is string[] =>
 
 export function isDatedItem(value: unknown): value is DatedItem {
   if (!isObject(value)) return false;
-  const texts = ['moduleId', 'table', 'id', 'libelle', 'icone', 'statut', 'champ', 'libelleChamp'];
+  const texts = [
+    'moduleId',
+    'table',
+    'id',
+    'libelle',
+    'icone',
+    'statut',
+    'champ',
+    'libelleChamp',
+    'genre',
+    'titre',
+    'details',
+    'resume',
+  ];
   const { date, heure, cloture, preEcheance } = value;
   return (
     texts.every((member) => isText(value[member])) &&

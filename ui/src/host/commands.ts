@@ -1,4 +1,5 @@
 // One typed function per host command the interface uses (docs/host_api.md).
+import { followStoreChanges } from './change_mark';
 import { callHost, sendFileToHost } from './client';
 import { installedRecordsBackend, type RecordsBackend, type SaveAnswer } from './records_backend';
 import type {
@@ -34,7 +35,8 @@ import type {
 const HOST_RECORDS: RecordsBackend = {
   lireTable: (moduleId, entrainement) => callHost<Fiche[]>('lire_table', { moduleId, entrainement }),
   lireModeleFormulaire: (moduleId, devise) => callHost<FormModel>('lire_modele_formulaire', { moduleId, devise }),
-  enregistrerFiche: (moduleId, fiche, entrainement) => callHost<Fiche>('enregistrer_fiche', { moduleId, fiche, entrainement }),
+  enregistrerFiche: (moduleId, fiche, entrainement, versionLue, restaurer = false) =>
+    callHost<Fiche>('enregistrer_fiche', { moduleId, fiche, entrainement, restaurer, versionLue }),
   supprimerFiches: (moduleId, ids) => callHost<RecordsDeleted>('supprimer_fiches', { moduleId, ids }),
   compterEnregistrements: () => callHost<RecordCounts>('compter_enregistrements'),
   composerDocument: (request) => callHost<unknown>('composer_document', request),
@@ -42,8 +44,7 @@ const HOST_RECORDS: RecordsBackend = {
   exporterCsv: async (moduleId, ids, entrainement) =>
     checked(await callHost<unknown>('exporter_csv', { moduleId, ids, entrainement }), isCsvExported),
   lienWhatsApp: (moduleId, id, entrainement) => callHost<string>('lien_whatsapp', { moduleId, id, entrainement }),
-  // The host's lists change only when this window writes.
-  onRecordsChanged: () => () => undefined,
+  onRecordsChanged: followStoreChanges,
 };
 
 function records(): RecordsBackend {
@@ -89,14 +90,17 @@ export function lireModeleFormulaire(moduleId: string, devise: string): Promise<
 }
 
 // Answers the stored record, computed fields recomputed. `versionLue`: the
-// record's version when its form opened.
+// record's version when its form opened: the host refuses (409) an edit of
+// a record saved elsewhere since. An edit of a record deleted meanwhile is
+// refused (410, saying who deleted it and when) unless `restaurer`.
 export function enregistrerFiche(
   moduleId: string,
   fiche: Fiche,
   entrainement: boolean,
   versionLue?: number,
+  restaurer?: boolean,
 ): Promise<SaveAnswer> {
-  return records().enregistrerFiche(moduleId, fiche, entrainement, versionLue);
+  return records().enregistrerFiche(moduleId, fiche, entrainement, versionLue, restaurer);
 }
 
 export function supprimerFiches(
@@ -107,8 +111,8 @@ export function supprimerFiches(
   return records().supprimerFiches(moduleId, ids, entrainement);
 }
 
-// A new copy of the records arrived without this window asking (a
-// collaborator's device); answers the unsubscription.
+// The records changed without this window asking (written by a collaborator,
+// a package, another window); answers the unsubscription.
 export function onRecordsChanged(listener: () => void): () => void {
   return records().onRecordsChanged(listener);
 }

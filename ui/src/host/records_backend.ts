@@ -20,15 +20,22 @@ export type SaveAnswer = HostResult<Fiche> & { avis?: string; conflit?: boolean 
 export interface RecordsBackend {
   lireTable(moduleId: string, entrainement: boolean): Promise<HostResult<Fiche[]>>;
   lireModeleFormulaire(moduleId: string, devise: string): Promise<HostResult<FormModel>>;
-  // `versionLue`: the record's version when the form opened, for an edit.
-  enregistrerFiche(moduleId: string, fiche: Fiche, entrainement: boolean, versionLue?: number): Promise<SaveAnswer>;
+  // `versionLue`: the record's version when the form opened, for an edit;
+  // `restaurer`: the user agreed to bring back a record deleted meanwhile.
+  enregistrerFiche(
+    moduleId: string,
+    fiche: Fiche,
+    entrainement: boolean,
+    versionLue?: number,
+    restaurer?: boolean,
+  ): Promise<SaveAnswer>;
   supprimerFiches(moduleId: string, ids: string[], entrainement: boolean): Promise<HostResult<RecordsDeleted>>;
   compterEnregistrements(): Promise<HostResult<RecordCounts>>;
   composerDocument(request: DocumentRequest): Promise<HostResult<unknown>>;
   enregistrerPdf(request: DocumentRequest, action: PdfAction): Promise<HostResult<SavedPdf>>;
   exporterCsv(moduleId: string, ids: string[], entrainement: boolean): Promise<HostResult<CsvExported>>;
   lienWhatsApp(moduleId: string, id: string, entrainement: boolean): Promise<HostResult<string>>;
-  // Lists follow a new copy of the records arriving on their own; answers the unsubscription.
+  // Lists follow the records changing without this window asking; answers the unsubscription.
   onRecordsChanged(listener: () => void): () => void;
 }
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { creerProprietaire, deverrouiller, lireContexte, verrouiller } from '../host/commands';
-import type { HostContext, HostResult, HostSession, SessionInfo, Structure } from '../host/types';
+import type { HostContext, HostResult, HostSession, SessionInfo, ShownInvitation, Structure } from '../host/types';
 import {
   HOST_SESSION_KEY,
   readWindowValue,
@@ -37,6 +37,8 @@ export function App() {
   // Training mode is never stored: every start begins in operational mode.
   const [formation, setFormation] = useState(false);
   const actionRetour = useRef<(() => void) | null>(null);
+  // The last invitation made since start stays on the team screen through a lock.
+  const invitationEquipe = useState<ShownInvitation | null>(null);
 
   const compteOuvert = session !== null && !verrouille ? session.compte.id : null;
   const { viewport, theme, setTheme, affichage, setAffichage } = useDisplayPreferences(compteOuvert);
@@ -154,6 +156,7 @@ export function App() {
       onLeaveTraining={leaveTraining}
       onLock={() => void lock(MANUAL_LOCK_REASON)}
       onSessionLost={sessionLost}
+      invitationEquipe={invitationEquipe}
     />
   );
 }

@@ -32,16 +32,34 @@ export function Modal({
   children,
 }: ModalProps) {
   const panel = useRef<HTMLDivElement>(null);
+  const latestClose = useRef(onClose);
+  latestClose.current = onClose;
   useEffect(() => {
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     panel.current?.querySelector<HTMLElement>(focusSelector)?.focus();
-    return () => opener?.focus();
+    // The focus may leave every panel: the button pressed was disabled while
+    // its work ran, the next conflict replaced the one shown. Escape then
+    // still closes the topmost panel.
+    const escapeOutside = (event: KeyboardEvent) => {
+      const own = panel.current;
+      if (event.key !== 'Escape' || own === null) return;
+      if (event.target instanceof Element && event.target.closest('.voile') !== null) return;
+      const veils = document.querySelectorAll('.voile');
+      if (veils[veils.length - 1] === own.parentElement) latestClose.current();
+    };
+    document.addEventListener('keydown', escapeOutside);
+    return () => {
+      document.removeEventListener('keydown', escapeOutside);
+      opener?.focus();
+    };
   }, []);
   return (
     <div class="voile" onClick={closeOnVeil ? onClose : undefined}>
       <div
         ref={panel}
         class={panelClass}
+        // A click on the panel's text keeps the focus inside, where Escape and Tab are heard.
+        tabIndex={-1}
         role={alert ? 'alertdialog' : 'dialog'}
         aria-modal="true"
         aria-labelledby={labelledBy}

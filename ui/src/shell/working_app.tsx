@@ -65,6 +65,9 @@ interface WorkingAppProps {
   onSessionLost(): void;
   // Only on a collaborator's device.
   secondaire?: SecondaryShell;
+  // The invitation the team screen shows, held by the caller so that it
+  // outlives a lock; without it, it lasts as long as this component.
+  invitationEquipe?: [ShownInvitation | null, (shown: ShownInvitation | null) => void];
 }
 
 export function WorkingApp(props: WorkingAppProps) {
@@ -91,7 +94,8 @@ export function WorkingApp(props: WorkingAppProps) {
   useEffect(() => onRecordsChanged(() => void refreshCounts()), [refreshCounts]);
 
   const [messageEquipe, setMessageEquipe] = useState<ScreenMessage | null>(null);
-  const [invitationEquipe, setInvitationEquipe] = useState<ShownInvitation | null>(null);
+  const ownInvitation = useState<ShownInvitation | null>(null);
+  const [invitationEquipe, setInvitationEquipe] = props.invitationEquipe ?? ownInvitation;
   const conflits = useSyncConflicts({
     resolvers,
     onResolved: (texte) => {

@@ -15,6 +15,10 @@ export function datedItem(change: Partial<DatedItem> = {}): DatedItem {
     heure: null,
     cloture: false,
     preEcheance: false,
+    genre: 'Audience',
+    titre: 'DOS-2026-0001 · M. Mabiala',
+    details: 'TGI · 2e Chambre civile — Mise en état — AUD-2026-0001',
+    resume: 'Audience — DOS-2026-0001 · M. Mabiala — Mise en état',
     ...change,
   };
 }

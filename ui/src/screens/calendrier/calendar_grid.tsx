@@ -10,7 +10,7 @@ import {
   WEEKDAY_LONG_NAMES,
   WEEKDAY_SHORT_NAMES,
 } from './calendar_model';
-import { moduleColourClass } from './dated_item';
+import { itemHint, moduleColourClass } from './dated_item';
 
 // A month cell shows this many items, then how many more.
 export const MONTH_CELL_ITEMS = 3;
@@ -110,14 +110,14 @@ export function CalendarGrid(props: CalendarGridProps) {
                           type="button"
                           tabIndex={-1}
                           class={`planning-item ${moduleColourClass(modules, item.moduleId)}`}
-                          title={`${item.libelle} — ${item.libelleChamp}`}
+                          title={itemHint(item)}
                           onClick={(event) => {
                             event.stopPropagation();
                             props.onOpen(item);
                           }}
                         >
                           {item.heure !== null && <span class="planning-heure">{item.heure}</span>}
-                          {item.libelle}
+                          <span class="planning-genre">{item.genre}</span> {item.titre}
                         </button>
                       </li>
                     ))}

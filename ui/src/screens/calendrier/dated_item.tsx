@@ -11,9 +11,9 @@ export function moduleColourClass(modules: readonly ModuleDefinition[], moduleId
   return `echeance-module-${index < 0 ? 0 : index + 1}`;
 }
 
-// What the date is: the field's label, or the reminder set ahead of it.
-export function itemNature(item: DatedItem): string {
-  return item.preEcheance ? `Rappel avant : ${item.libelleChamp}` : item.libelleChamp;
+// The hint of an item: its one line, then court, nature and reference.
+export function itemHint(item: DatedItem): string {
+  return item.details === '' ? item.resume : `${item.resume}\n${item.details}`;
 }
 
 export function itemWhen(item: DatedItem): string {
@@ -37,6 +37,7 @@ export function DatedItemEntry({ item, modules, court = false, sansDate = false,
     <button
       type="button"
       class={`echeance ${moduleColourClass(modules, item.moduleId)}${item.cloture ? ' echeance-close' : ''}`}
+      title={itemHint(item)}
       onClick={() => onOpen(item)}
     >
       <span class="echeance-icone">
@@ -44,13 +45,14 @@ export function DatedItemEntry({ item, modules, court = false, sansDate = false,
       </span>
       <span class="echeance-texte">
         <span class="echeance-ligne">
-          <span class="echeance-libelle">{item.libelle}</span>
+          <span class="echeance-libelle">{item.titre}</span>
           <StatusBadge status={item.statut} court={court} />
         </span>
         <span class="echeance-nature">
           {when !== null && <span class="echeance-quand">{when}</span>}
-          {itemNature(item)}
+          {item.genre}
         </span>
+        {item.details !== '' && <span class="echeance-details">{item.details}</span>}
       </span>
     </button>
   );

@@ -58,17 +58,27 @@ export function ModuleScreen() {
   const [sheetRecord, setSheetRecord] = useState<Fiche | null>(null);
   // The record the form edits; null for a new one.
   const [formRecord, setFormRecord] = useState<Fiche | null>(null);
-  const [info, setInfo] = useState<string | null>(null);
+  const [info, setInfoState] = useState<string | null>(null);
   const [rowActions, setRowActions] = useState<Fiche | null>(null);
   const [deletion, setDeletion] = useState<DeletionRequest | null>(null);
   const [deleting, setDeleting] = useState(false);
   const formControls = useRef<RecordFormControls | null>(null);
 
-  // A host answer that failed: a lost session goes to the shell, anything
-  // else becomes the info message. Reads the shell through a ref so that the
-  // loads depending on it run once per opening, not once per shell update.
+  // The shell through a ref, so that the loads depending on what reads it
+  // run once per opening, not once per shell update.
   const latestShell = useRef(shell);
   latestShell.current = shell;
+  // The page shows one message, the newest: the workspace's own replaces the
+  // shell's (a resolved conflict, a team event), and the reverse.
+  const setInfo = useCallback((text: string | null) => {
+    setInfoState(text);
+    if (text !== null) latestShell.current.setMessageEquipe(null);
+  }, []);
+  useEffect(() => {
+    if (shell.messageEquipe !== null) setInfoState(null);
+  }, [shell.messageEquipe]);
+  // A host answer that failed: a lost session goes to the shell, anything
+  // else becomes the info message.
   const reportFailure = useCallback((answer: HostFailure) => {
     if (answer.statut === 401) latestShell.current.sessionLost();
     else setInfo(answer.erreur);

@@ -102,7 +102,8 @@ export function DeadlineSection({ say, showError }: DeadlineSectionProps) {
       <h2 id="parametres-echeances-titre">Échéances & rappels</h2>
       <p class="parametres-explication">
         Les dates suivies alimentent le radar du tableau de bord, le calendrier, l'export .ics et les rappels de cet
-        appareil. Les fiches de formation et d'exemple n'y figurent pas.
+        appareil. Les fiches de formation n'y figurent jamais ; les fiches d'exemple d'un module n'y figurent que tant
+        qu'il ne contient aucune autre fiche, comme pour ses indicateurs.
       </p>
       {readError !== null && <p class="champ-erreur">{readError}</p>}
       {draft === null && readError === null && <p class="parametres-explication">Lecture des réglages…</p>}
