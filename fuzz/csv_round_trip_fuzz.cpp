@@ -49,7 +49,7 @@ class Input {
       if (c < 0x80) {
         out += static_cast<char>(c);
       } else {
-        lexora::core::appendUtf8(out, c >= 0xA0 ? char32_t{c} : char32_t{0x2000 + c});
+        lexora::core::appendUtf8(out, c >= 0xA0 ? char32_t{c} : char32_t{0x2000} + c);
       }
     }
     return std::string(lexora::core::trimText(out));

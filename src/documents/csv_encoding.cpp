@@ -48,17 +48,6 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
-// Text keeps its controls to TAB, LF, VT, FF and CR; a NUL or any other one
-// (DEL included) marks a binary file. Checked on the bytes, which is the same
-// in UTF-8 and in Windows-1252.
-bool holdsBinaryControl(std::string_view bytes) {
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && (byte < '\t' || byte > '\r')) || byte == 0x7F) return true;
-  }
-  return false;
-}
-
 // Windows-1252's characters for 0x80 to 0x9F; 0 where it defines none. The
 // bytes from 0xA0 are the code points of the same value.
 constexpr std::array<char32_t, 32> kWindows1252High = {
@@ -85,7 +74,8 @@ Result<std::string> fromWindows1252(std::string_view bytes) {
 
 Result<CsvText> decodeCsvBytes(std::string_view bytes) {
   const auto unreadable = [] { return Error{std::string(kCsvUnreadableMessage)}; };
-  if (holdsBinaryControl(bytes)) return unreadable();
+  // No text holds a NUL; every binary file, and UTF-16 text, does.
+  if (bytes.find('\0') != std::string_view::npos) return unreadable();
   const bool marked = bytes.starts_with(kByteOrderMark);
   if (marked) bytes.remove_prefix(kByteOrderMark.size());
   if (isUtf8(bytes)) return CsvText{.text = std::string(bytes)};

@@ -20,10 +20,9 @@ struct CsvText {
 
 // The text of a CSV file's bytes: one leading UTF-8 byte-order mark dropped,
 // well-formed UTF-8 kept as it is, anything else read as Windows-1252. A file
-// holding a NUL byte or another control character than TAB, LF, VT, FF and
-// CR, or a byte that Windows-1252 leaves undefined, is not text: refused
-// with kCsvUnreadableMessage, as is a file with a byte-order mark that is not
-// UTF-8 after it.
+// holding a NUL byte, or a byte that Windows-1252 leaves undefined when read
+// as such, is not text: refused with kCsvUnreadableMessage, as is a file with
+// a byte-order mark that is not UTF-8 after it.
 Result<CsvText> decodeCsvBytes(std::string_view bytes);
 
 }  // namespace lexora::documents

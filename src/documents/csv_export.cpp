@@ -23,10 +23,13 @@ std::string csvCellText(const nlohmann::json& value) {
 namespace {
 
 // A number in a number field stays a number for the spreadsheet; any other
-// value is a text it must show, never run.
+// value is a text it must show, never run. A NUL, which no spreadsheet keeps
+// and which marks a binary file for the import, is left out.
 std::string exportedCell(const core::FieldDefinition& field, const nlohmann::json& value) {
   if (value.is_number() && isCsvNumberField(field)) return csvCellText(value);
-  return neutralisedCsvText(csvCellText(value));
+  std::string text = csvCellText(value);
+  std::erase(text, '\0');
+  return neutralisedCsvText(text);
 }
 
 }  // namespace

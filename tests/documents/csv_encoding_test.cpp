@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodedCase{"\xA0\xAB\xBB\xC0\xFF", "\u00A0«»Àÿ", true},
                       DecodedCase{"\xEF\xBB\xBF" "Société;€", "Société;€", false},
                       DecodedCase{"Société;€", "Société;€", false},
-                      DecodedCase{"a\tb\x0B\x0C\r\n", "a\tb\x0B\x0C\r\n", false},
+                      // Controls other than NUL are text a record may hold.
+                      DecodedCase{"a\tb\x0B\x0C\x01\x1B[1m\x7F\r\n", "a\tb\x0B\x0C\x01\x1B[1m\x7F\r\n", false},
                       DecodedCase{"", "", false}));
 
 class CsvBinaryFile : public ::testing::TestWithParam<std::string> {};
@@ -62,8 +63,10 @@ TEST_P(CsvBinaryFile, IsRefusedAsUnreadable) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvBinaryFile,
                          ::testing::Values(bytesOf("client_nom\nA\0B\n"),
-                                           bytesOf("\x89PNG\r\n\x1A\n\0\0\0\rIHDR"), "\x1B[31mrouge",
-                                           "A;\x01;B", "A\x7F", "caf\x81", "\x8D", "\x8F\x90\x9D",
+                                           bytesOf("\x89PNG\r\n\x1A\n\0\0\0\rIHDR"),
+                                           // UTF-16, as a spreadsheet's "Unicode text".
+                                           bytesOf("\xFF\xFE" "c\0l\0i\0e\0n\0t\0"), "caf\x81", "\x8D",
+                                           "\x8F\x90\x9D",
                                            // A byte-order mark promises UTF-8.
                                            "\xEF\xBB\xBFSoci\xE9t\xE9"));
 

@@ -124,6 +124,15 @@ TEST(CsvExport, WritesLabelsThenValuesWithCrLfAndNoSystemField) {
                        "\"ligne 1\nligne 2\"");
 }
 
+TEST(CsvExport, LeavesNulOutSoThatTheFileReadsBackAsText) {
+  const json record = {{"client_dossier", std::string("Mabiala\0 Serge", 14)}};
+  const std::string bytes = exportCsv(module("module4"), {record});
+  EXPECT_EQ(bytes.find('\0'), std::string::npos);
+  const auto file = readCsvFile(bytes);
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(file->lines.at(1).at(2), "Mabiala Serge");
+}
+
 TEST(CsvExport, NamesTheFileAfterTheModuleAndToday) {
   EXPECT_EQ(csvFileName("module4", "01/12/2026"), "module4-01-12-2026.csv");
   EXPECT_EQ(csvExportMessage(3, "/docs/a.csv"), "3 ligne(s) CSV exportée(s). Fichier enregistré dans : /docs/a.csv");
