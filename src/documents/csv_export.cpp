@@ -20,6 +20,20 @@ std::string csvCellText(const nlohmann::json& value) {
   return value.dump();
 }
 
+namespace {
+
+// A number in a number field stays a number for the spreadsheet; any other
+// value is a text it must show, never run. A NUL, which no spreadsheet keeps
+// and which marks a binary file for the import, is left out.
+std::string exportedCell(const core::FieldDefinition& field, const nlohmann::json& value) {
+  if (value.is_number() && isCsvNumberField(field)) return csvCellText(value);
+  std::string text = csvCellText(value);
+  std::erase(text, '\0');
+  return neutralisedCsvText(text);
+}
+
+}  // namespace
+
 std::string exportCsv(const core::ModuleDefinition& module, const std::vector<nlohmann::json>& records) {
   std::string text = "\xEF\xBB\xBF";
   auto appendLine = [&](auto cellOf) {
@@ -33,7 +47,7 @@ std::string exportCsv(const core::ModuleDefinition& module, const std::vector<nl
     text += "\r\n";
     appendLine([&](const core::FieldDefinition& field) {
       const auto found = record.find(field.cle);
-      return found == record.end() ? std::string() : csvCellText(*found);
+      return found == record.end() ? std::string() : exportedCell(field, *found);
     });
   }
   return text;

@@ -20,7 +20,9 @@ std::string csvCellText(const nlohmann::json& value);
 
 // The file's bytes: byte-order mark, the labels of every field in definition
 // order, then one line per record in the order given, lines joined by CR LF
-// with none after the last, ";" between values. No system field is written.
+// with none after the last, ";" between values. A number of a number field
+// is written as csvCellText has it, any other value without its NUL
+// characters through neutralisedCsvText. No system field is written.
 std::string exportCsv(const core::ModuleDefinition& module, const std::vector<nlohmann::json>& records);
 
 // "<n> ligne(s) CSV exportée(s). Fichier enregistré dans : <path>"

@@ -1,53 +1,37 @@
 #include "documents/csv_format.h"
 
 #include "core/text.h"
+#include "documents/csv_encoding.h"
 
 namespace lexora::documents {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What a spreadsheet takes for the start of a formula.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 
-// Well-formed UTF-8: no stray continuation byte, no overlong form, no
-// surrogate, nothing above U+10FFFF.
-bool isUtf8(std::string_view text) {
-  std::size_t index = 0;
-  while (index < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[index]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80) {
-      ++index;
-      continue;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (index + length > text.size()) return false;
-    for (std::size_t next = 1; next < length; ++next) {
-      const auto byte = static_cast<unsigned char>(text[index + next]);
-      if ((byte & 0xC0) != 0x80) return false;
-      code = (code << 6) | (byte & 0x3F);
-    }
-    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    index += length;
-  }
-  return true;
+// The text starts with a formula character, after any apostrophes.
+bool startsLikeAFormula(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('\'');
+  return first != std::string_view::npos && kFormulaStarts.find(text[first]) != std::string_view::npos;
 }
 
 Error unreadable() { return Error{std::string(kCsvUnreadableMessage)}; }
 
 }  // namespace
+
+std::string neutralisedCsvText(std::string_view text) {
+  return startsLikeAFormula(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string_view restoredCsvText(std::string_view cell) {
+  return cell.starts_with('\'') && startsLikeAFormula(cell) ? cell.substr(1) : cell;
+}
+
+bool isCsvNumberField(const core::FieldDefinition& field) {
+  return field.type == core::FieldType::Entier || field.type == core::FieldType::Montant ||
+         field.type == core::FieldType::Calcule;
+}
 
 std::string quotedCsvValue(std::string_view value) {
   if (value.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(value);
@@ -89,12 +73,6 @@ std::vector<std::string> parseCsvLine(std::string_view line, char separator) {
 }
 
 Result<std::vector<std::vector<std::string>>> parseCsvText(std::string_view text) {
-  if (text.size() > kMaxCsvBytes) {
-    return Error{"Fichier CSV trop volumineux : " + std::to_string(kMaxCsvBytes / (1024 * 1024)) + " Mo au plus."};
-  }
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  if (!isUtf8(text)) return unreadable();
-
   // A line ends at a LF outside quotes; a quote toggles the state, so a
   // doubled one inside a quoted value leaves it unchanged.
   std::vector<std::string_view> lines;
@@ -109,7 +87,7 @@ Result<std::vector<std::vector<std::string>>> parseCsvText(std::string_view text
     start = index + 1;
     if (core::trimText(line).empty()) continue;
     if (lines.size() == kMaxCsvLines) {
-      return Error{"Fichier CSV trop long : " + std::to_string(kMaxCsvLines) + " lignes au plus."};
+      return Error{"Fichier CSV trop long : " + std::to_string(kMaxCsvRecords) + " lignes de données au plus."};
     }
     lines.push_back(line);
   }
@@ -120,6 +98,15 @@ Result<std::vector<std::vector<std::string>>> parseCsvText(std::string_view text
   rows.reserve(lines.size());
   for (const auto line : lines) rows.push_back(parseCsvLine(line, separator));
   return rows;
+}
+
+Result<CsvTable> readCsvFile(std::string_view bytes) {
+  if (bytes.size() > kMaxCsvBytes) return Error{std::string(kCsvTooLargeMessage)};
+  auto decoded = decodeCsvBytes(bytes);
+  if (!decoded) return decoded.failure();
+  auto lines = parseCsvText(decoded->text);
+  if (!lines) return lines.failure();
+  return CsvTable{.lines = std::move(lines).value(), .windows1252 = decoded->windows1252};
 }
 
 }  // namespace lexora::documents

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/record_rules.h"
 #include "core/text.h"
+#include "documents/csv_encoding.h"
 #include "documents/csv_format.h"
 
 #include <optional>
@@ -10,10 +11,6 @@
 namespace lexora::documents {
 
 namespace {
-
-bool isNumberField(core::FieldType type) {
-  return type == core::FieldType::Entier || type == core::FieldType::Montant;
-}
 
 // For each column, the field it writes, if any.
 std::vector<const core::FieldDefinition*> matchedFields(const core::ModuleDefinition& module,
@@ -35,13 +32,31 @@ std::vector<const core::FieldDefinition*> matchedFields(const core::ModuleDefini
 }
 
 nlohmann::json cellValue(const core::FieldDefinition& field, const std::string& cell) {
-  if (!isNumberField(field.type)) return cell;
-  return core::numberJson(core::readNumber(nlohmann::json(cell)).value_or(0.0));
+  const std::string_view text = restoredCsvText(cell);
+  if (!isCsvNumberField(field)) return std::string(text);
+  return core::numberJson(core::readNumber(nlohmann::json(text)).value_or(0.0));
 }
 
 bool absentOrEmpty(const nlohmann::json& record, std::string_view key) {
   const auto found = record.find(key);
   return found == record.end() || found->is_null() || (found->is_string() && found->get_ref<const std::string&>().empty());
+}
+
+// The new record of one line, read through the columns' fields.
+nlohmann::json lineRecord(const core::ModuleDefinition& module,
+                          const std::vector<const core::FieldDefinition*>& fields,
+                          const std::vector<std::string>& cells, core::TimePoint now) {
+  nlohmann::json record = {{"est_exemple", false}};
+  for (std::size_t column = 0; column < fields.size() && column < cells.size(); ++column) {
+    if (fields[column] != nullptr) record[fields[column]->cle] = cellValue(*fields[column], cells[column]);
+  }
+  core::applyComputedFields(module, record);
+  for (const auto& field : module.champs) {
+    if (field.autoRule != core::AutoRule::None && absentOrEmpty(record, field.cle)) {
+      record[field.cle] = core::proposedValue(field, now);
+    }
+  }
+  return record;
 }
 
 }  // namespace
@@ -51,30 +66,21 @@ std::vector<nlohmann::json> csvRecords(const core::ModuleDefinition& module,
   std::vector<nlohmann::json> records;
   if (lines.empty()) return records;
   const auto fields = matchedFields(module, lines.front());
-  for (std::size_t line = 1; line < lines.size(); ++line) {
-    const auto& cells = lines[line];
-    nlohmann::json record = {{"est_exemple", false}};
-    for (std::size_t column = 0; column < fields.size() && column < cells.size(); ++column) {
-      if (fields[column] != nullptr) record[fields[column]->cle] = cellValue(*fields[column], cells[column]);
-    }
-    core::applyComputedFields(module, record);
-    for (const auto& field : module.champs) {
-      if (field.autoRule != core::AutoRule::None && absentOrEmpty(record, field.cle)) {
-        record[field.cle] = core::proposedValue(field, now);
-      }
-    }
-    records.push_back(std::move(record));
-  }
+  for (std::size_t line = 1; line < lines.size(); ++line) records.push_back(lineRecord(module, fields, lines[line], now));
   return records;
 }
 
-Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinition& module, std::string_view text,
+Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinition& module, std::string_view bytes,
                             std::string_view user, bool training, core::TimePoint now) {
-  auto lines = parseCsvText(text);
-  if (!lines) return lines.failure();
-  if (lines->size() < 2) return Error{std::string(kCsvNoDataMessage)};
+  const auto table = readCsvFile(bytes);
+  if (!table) return table.failure();
+  const auto& lines = table->lines;
+  if (lines.size() < 2) return Error{std::string(kCsvNoDataMessage)};
+  // One record at a time: a large file never holds all its records at once.
+  const auto fields = matchedFields(module, lines.front());
   CsvImport outcome;
-  for (const auto& record : csvRecords(module, *lines, now)) {
+  for (std::size_t line = 1; line < lines.size(); ++line) {
+    const auto record = lineRecord(module, fields, lines[line], now);
     const auto saved = store.save(module.table, record, user, training);
     if (saved) {
       ++outcome.importees;
@@ -88,6 +94,7 @@ Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinit
   }
   outcome.message = std::to_string(outcome.importees) + " ligne(s) importée(s) depuis le fichier CSV.";
   if (outcome.refusees > 0) outcome.message += " " + std::to_string(outcome.refusees) + " ligne(s) refusée(s).";
+  if (table->windows1252) outcome.message += " " + std::string(kCsvWindows1252Note);
   return outcome;
 }
 

@@ -18,8 +18,8 @@ inline constexpr std::string_view kCsvNoDataMessage = "Le fichier CSV ne contien
 // The new records of parsed lines (the heading line first): each heading,
 // lower-cased, names the first field whose key or label, lower-cased, equals
 // it; unmatched columns are ignored and a later column naming the same field
-// wins. Number fields read their cell as a number (0 when it is not one),
-// other fields keep the text. Then computed fields are computed and fields
+// wins. Each cell is read through restoredCsvText; number fields then read
+// it as a number (0 when it is not one), other fields keep the text. Then computed fields are computed and fields
 // left absent or empty that have an automatic value get it.
 std::vector<nlohmann::json> csvRecords(const core::ModuleDefinition& module,
                                        const std::vector<std::vector<std::string>>& lines, core::TimePoint now);
@@ -30,11 +30,13 @@ struct CsvImport {
   std::string message;
 };
 
-// Reads the file and saves one new record per line through the store's save
-// path, each in its own transaction with its journal entry (none in training
+// Reads the file's bytes (readCsvFile) and saves one new record per line
+// through the store's save path, each in its own transaction with its journal entry (none in training
 // mode). A line whose save is refused is counted and skipped; a failure of the
-// store stops the import, the lines saved before it staying saved.
-Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinition& module, std::string_view text,
+// store stops the import, the lines saved before it staying saved. The
+// message counts the lines, and adds kCsvWindows1252Note when the file was
+// read as Windows-1252.
+Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinition& module, std::string_view bytes,
                             std::string_view user, bool training, core::TimePoint now);
 
 }  // namespace lexora::documents

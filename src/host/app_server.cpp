@@ -60,7 +60,7 @@ std::string_view commandName(std::string_view path) {
 }
 
 std::uint64_t bodyLimitFor(std::string_view command) {
-  if (command == "enregistrer_fichier_local" || command == "importer_csv") return kMaxSavedFileBodyBytes;
+  if (command == "enregistrer_fichier_local") return kMaxSavedFileBodyBytes;
   return kMaxCommandBodyBytes;
 }
 

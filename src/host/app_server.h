@@ -20,10 +20,9 @@ namespace lexora::host {
 // are JSON objects of a few fields, a record or the settings with a logo.
 // `enregistrer_fichier_local` carries a whole file in Base64 (4 characters
 // for 3 bytes): the PDFs and CSV exports the interface saves, so 64 MiB holds
-// a 48 MiB file. `importer_csv` carries the text of a CSV file of at most
-// 20 MiB as a JSON string, whose escapes stay well within the same bound.
-// Larger files, a backup (about 8.6 bytes per byte of data) or a sync
-// package, come raw to `deposer_fichier` and go straight to disk.
+// a 48 MiB file. Larger files, a backup (about 8.6 bytes per byte of data),
+// a sync package or a CSV file to import (its bytes as they are, whatever
+// their encoding), come raw to `deposer_fichier` and go straight to disk.
 inline constexpr std::uint64_t kMaxCommandBodyBytes = 8 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxSavedFileBodyBytes = 64 * 1024 * 1024;
 inline constexpr std::uint64_t kMaxDepositBytes = 1024ULL * 1024 * 1024;

@@ -199,7 +199,7 @@ const std::vector<CommandSpec>& commandTable() {
        .needsSession = true,
        .run = exportCsvCommand},
       {.name = "importer_csv",
-       .arguments = {{"moduleId", Text}, {"contenu", Text}, {"entrainement", Boolean}},
+       .arguments = {{"moduleId", Text}, {"depot", Text}, {"entrainement", Boolean}},
        .needsSession = true,
        .right = &security::RolePermissions::peutEcrire,
        .refusal = core::RoleRefusals::csvImport,

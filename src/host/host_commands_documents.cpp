@@ -4,6 +4,7 @@
 #include "core/json_members.h"
 #include "core/profile.h"
 #include "documents/csv_export.h"
+#include "documents/csv_format.h"
 #include "documents/csv_import.h"
 #include "documents/document_file_names.h"
 #include "documents/pdf_writer.h"
@@ -129,10 +130,19 @@ Result<Json> exportCsvCommand(const CommandCall& call) {
               {"message", documents::csvExportMessage(csv->lines, *path)}};
 }
 
+// Every file the export writes can be imported back.
+static_assert(kMaxDocumentIds <= documents::kMaxCsvRecords);
+
 Result<Json> importCsvCommand(const CommandCall& call) {
   const auto module = requestedModule(call);
   if (!module) return module.failure();
-  const auto imported = documents::importCsv(call.services.store, **module, textArgument(call, "contenu"),
+  auto deposited = call.services.deposits.take(textArgument(call, "depot"), call.session);
+  if (!deposited) return deposited.failure();
+  // Read whole in memory: a file over the bound is refused unread.
+  if ((*deposited)->size() > documents::kMaxCsvBytes) return Error{std::string(documents::kCsvTooLargeMessage)};
+  const auto bytes = readDeposit(**deposited);
+  if (!bytes) return bytes.failure();
+  const auto imported = documents::importCsv(call.services.store, **module, *bytes,
                                              core::textMember(*call.account, "identifiant"),
                                              call.arguments.at("entrainement").get<bool>(), core::systemNow());
   if (!imported) return imported.failure();

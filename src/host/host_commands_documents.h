@@ -39,7 +39,8 @@ Result<Json> savePdfCommand(const CommandCall& call);
 // exporter_csv: the records of `ids`, in that order, written as the module's
 // CSV file and saved; {chemin, nomFichier, lignes, message}.
 Result<Json> exportCsvCommand(const CommandCall& call);
-// importer_csv: one new record per line of `contenu`; {importees, refusees, message}.
+// importer_csv: one new record per line of the file deposited as `depot`;
+// {importees, refusees, message}.
 Result<Json> importCsvCommand(const CommandCall& call);
 // lire_journal: the newest journal entries, newest first.
 Result<Json> readJournalCommand(const CommandCall& call);

@@ -10,6 +10,7 @@
 #include "core/record_checks.h"
 #include "core/schema.h"
 #include "support/temp_dir.h"
+#include "support/vectors.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,9 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"", ';', {""}}, LineCase{"a;", ';', {"a", ""}}));
 
 TEST(CsvText, DropsTheMarkAndBlankLinesAndKeepsLineBreaksInQuotes) {
-  const auto lines = parseCsvText("\xEF\xBB\xBF" "A;B\r\n\r\n  \n1;\"deux\r\nlignes\"\n3;4\r\n");
-  ASSERT_TRUE(lines.ok()) << lines.error();
-  EXPECT_EQ(*lines, (Lines{{"A", "B"}, {"1", "deux\r\nlignes"}, {"3", "4"}}));
+  const auto file = readCsvFile("\xEF\xBB\xBF" "A;B\r\n\r\n  \n1;\"deux\r\nlignes\"\n3;4\r\n");
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(file->lines, (Lines{{"A", "B"}, {"1", "deux\r\nlignes"}, {"3", "4"}}));
+  EXPECT_FALSE(file->windows1252);
 }
 
 TEST(CsvText, TakesTheCommaWhenTheHeadingHasNoSemicolon) {
@@ -80,11 +82,24 @@ TEST(CsvText, TakesTheCommaWhenTheHeadingHasNoSemicolon) {
 
 TEST(CsvText, RefusesWhatItCannotRead) {
   EXPECT_EQ(parseCsvText("A;B\n\"ouvert;2\n").error(), kCsvUnreadableMessage);
-  EXPECT_EQ(parseCsvText("A;B\n\xC3(;2\n").error(), kCsvUnreadableMessage);
-  EXPECT_EQ(parseCsvText(std::string(kMaxCsvBytes + 1, 'a')).error(), "Fichier CSV trop volumineux : 20 Mo au plus.");
+  EXPECT_EQ(readCsvFile(std::string(kMaxCsvBytes + 1, 'a')).error(), "Fichier CSV trop volumineux : 64 Mo au plus.");
   std::string tooLong;
   for (std::size_t line = 0; line <= kMaxCsvLines; ++line) tooLong += "a\n";
-  EXPECT_EQ(parseCsvText(tooLong).error(), "Fichier CSV trop long : 100000 lignes au plus.");
+  EXPECT_EQ(readCsvFile(tooLong).error(), "Fichier CSV trop long : 100000 lignes de données au plus.");
+}
+
+// The interface refuses a file over the same bound before sending it.
+TEST(CsvText, TheSizeBoundIsTheOneTheInterfaceChecks) {
+  const json& bound = testing::vectorGroup("csv.json", "importBound");
+  EXPECT_EQ(kMaxCsvBytes, bound.at("maxBytes").get<std::size_t>());
+  EXPECT_EQ(kCsvTooLargeMessage, bound.at("tooLarge").get<std::string>());
+}
+
+TEST(CsvText, ReadsTextThatIsNotUtf8AsWindows1252) {
+  const auto file = readCsvFile("A;B\n\xC3(;2\n");
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(file->lines, (Lines{{"A", "B"}, {"Ã(", "2"}}));
+  EXPECT_TRUE(file->windows1252);
 }
 
 TEST(CsvExport, WritesLabelsThenValuesWithCrLfAndNoSystemField) {
@@ -107,6 +122,15 @@ TEST(CsvExport, WritesLabelsThenValuesWithCrLfAndNoSystemField) {
   EXPECT_EQ(bytes, "\xEF\xBB\xBF" + heading + "\r\n" +
                        "CONV-2026-0001;01/12/2026;\"Mabiala; \"\"Serge\"\"\";;10.5;350000;0;350000;Signée;"
                        "\"ligne 1\nligne 2\"");
+}
+
+TEST(CsvExport, LeavesNulOutSoThatTheFileReadsBackAsText) {
+  const json record = {{"client_dossier", std::string("Mabiala\0 Serge", 14)}};
+  const std::string bytes = exportCsv(module("module4"), {record});
+  EXPECT_EQ(bytes.find('\0'), std::string::npos);
+  const auto file = readCsvFile(bytes);
+  ASSERT_TRUE(file.ok()) << file.error();
+  EXPECT_EQ(file->lines.at(1).at(2), "Mabiala Serge");
 }
 
 TEST(CsvExport, NamesTheFileAfterTheModuleAndToday) {

@@ -36,3 +36,23 @@ test('the listed agreements exported as CSV and imported back', async () => {
   await page.getByRole('status').filter({ hasText: '3 ligne(s) importée(s) depuis le fichier CSV.' }).waitFor();
   await page.waitForFunction(() => document.querySelectorAll('table tbody tr').length === 6);
 });
+
+test('an Excel file in Windows-1252 keeps its accents and the message says how it was read', async () => {
+  const { page } = app;
+  const files = 'Dossiers juridiques & Contentieux';
+  await page.getByRole('navigation', { name: 'Navigation principale' }).getByRole('button', { name: files }).click();
+  await page.getByRole('heading', { level: 1, name: files }).waitFor();
+  // "CSV (séparateur : point-virgule)" as a French spreadsheet saves it.
+  const excel = Buffer.from(
+    'Réf. dossier;Client / Justiciable;Statut\r\nDOS-XL-1;Société Générale;Mise en état\r\n',
+    'latin1',
+  );
+  await page.locator('input[type="file"][accept=".csv,text/csv"]').setInputFiles({ name: 'export-excel.csv', mimeType: 'text/csv', buffer: excel });
+  await page
+    .getByRole('status')
+    .filter({ hasText: "1 ligne(s) importée(s) depuis le fichier CSV. Fichier lu en Windows-1252 (encodage d'Excel)." })
+    .waitFor();
+  const row = page.locator('table tbody tr').filter({ hasText: 'DOS-XL-1' });
+  await row.waitFor();
+  assert.match(await row.innerText(), /Société Générale[\s\S]*Mise en état/);
+});

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/profile.h"
+#include "documents/csv_format.h"
 #include "store/database.h"
 
 #include <chrono>
@@ -333,8 +334,8 @@ TEST_F(DocumentCommandsTest, CsvExportKeepsTheListOrderAndImportsBackAsNewRecord
   EXPECT_TRUE(third != std::string::npos && first != std::string::npos && third < first) << bytes;
   EXPECT_FALSE(bytes.ends_with("\r\n"));
 
-  const Json imported =
-      resultOf("importer_csv", {{"moduleId", "module4"}, {"contenu", bytes}, {"entrainement", false}}, owner);
+  const Json imported = resultOf(
+      "importer_csv", {{"moduleId", "module4"}, {"depot", depositOf(bytes, owner)}, {"entrainement", false}}, owner);
   EXPECT_EQ(imported, Json({{"importees", 2}, {"refusees", 0},
                             {"message", "2 ligne(s) importée(s) depuis le fichier CSV."}}));
   const Json rows = resultOf("lire_table", {{"moduleId", "module4"}, {"entrainement", false}}, owner);
@@ -344,14 +345,42 @@ TEST_F(DocumentCommandsTest, CsvExportKeepsTheListOrderAndImportsBackAsNewRecord
 
 TEST_F(DocumentCommandsTest, CsvImportChecksTheRoleFirstAndReportsAnEmptyFile) {
   const std::string reader = sessionOf("lecteur1", "lecteur");
-  const Json fileWithData = {{"moduleId", "module1"}, {"contenu", "client_nom\nA\n"}, {"entrainement", false}};
+  const Json fileWithData = {
+      {"moduleId", "module1"}, {"depot", depositOf("client_nom\nA\n", owner)}, {"entrainement", false}};
   expectRefusal(call("importer_csv", fileWithData, reader), 403, "Rôle Lecteur : import CSV refusé.");
-  expectRefusal(call("importer_csv", {{"moduleId", "module1"}, {"contenu", "client_nom\n\n"}, {"entrainement", false}},
+  expectRefusal(call("importer_csv",
+                     {{"moduleId", "module1"}, {"depot", depositOf("client_nom\n\n", owner)}, {"entrainement", false}},
                      owner),
                 400, "Le fichier CSV ne contient aucune donnée à importer.");
   const Json rows = resultOf("lire_table", {{"moduleId", "module1"}, {"entrainement", false}}, owner);
   EXPECT_EQ(rows.size(), 3u);
   expectRefusal(call("importer_csv", fileWithData, ""), 401, kLocked);
+}
+
+TEST_F(DocumentCommandsTest, CsvImportReadsTheDepositedBytesOfAnExcelFile) {
+  const std::string excel = "Client / Justiciable;Statut\r\nSoci\xE9t\xE9 G\xE9n\xE9rale;Mise en \xE9tat\r\n";
+  const Json imported = resultOf(
+      "importer_csv", {{"moduleId", "module1"}, {"depot", depositOf(excel, owner)}, {"entrainement", false}}, owner);
+  EXPECT_EQ(imported["message"],
+            "1 ligne(s) importée(s) depuis le fichier CSV. Fichier lu en Windows-1252 (encodage d'Excel).");
+  const Json rows = resultOf("lire_table", {{"moduleId", "module1"}, {"entrainement", false}}, owner);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                          [](const Json& row) {
+                            return row["client_nom"] == "Société Générale" && row["statut"] == "Mise en état";
+                          }),
+            1);
+}
+
+TEST_F(DocumentCommandsTest, CsvImportRefusesAFileOverItsBoundUnreadAndAnUnknownDeposit) {
+  const std::string tooLarge = "client_nom\n" + std::string(documents::kMaxCsvBytes, 'a');
+  expectRefusal(call("importer_csv",
+                     {{"moduleId", "module1"}, {"depot", depositOf(tooLarge, owner)}, {"entrainement", false}}, owner),
+                400, "Fichier CSV trop volumineux : 64 Mo au plus.");
+  expectRefusal(call("importer_csv", {{"moduleId", "module1"}, {"depot", std::string(32, 'f')}, {"entrainement", false}},
+                     owner),
+                400, kDepositNotFound);
+  const Json rows = resultOf("lire_table", {{"moduleId", "module1"}, {"entrainement", false}}, owner);
+  EXPECT_EQ(rows.size(), 3u);
 }
 
 }  // namespace

@@ -62,18 +62,41 @@ describe('CSV exchange', () => {
     expect(info).toHaveBeenCalledWith('2 ligne(s) CSV exportée(s). Fichier enregistré dans : /d/m.csv');
   });
 
-  it('sends the file text, shows the counts and reloads the list', async () => {
+  it('deposits the file as its bytes, imports that deposit, shows the counts and reloads the list', async () => {
+    const depot = 'a'.repeat(32);
+    answers['deposer_fichier'] = () => ({ status: 200, body: { ok: true, resultat: { depot, octets: 17 } } });
     answers['importer_csv'] = () => ({
       status: 200,
-      body: { ok: true, resultat: { importees: 1, refusees: 0, message: '1 ligne(s) importée(s) depuis le fichier CSV.' } },
+      body: {
+        ok: true,
+        resultat: {
+          importees: 1,
+          refusees: 0,
+          message: "1 ligne(s) importée(s) depuis le fichier CSV. Fichier lu en Windows-1252 (encodage d'Excel).",
+        },
+      },
     });
     const { csv, info, afterImport } = exchange(true);
-    act(() => csv().importCsv(new File(['\uFEFFclient_nom\r\nÉlise'], 'a.csv', { type: 'text/csv' })));
+    // "Société" in Windows-1252 (é is 0xE9): read as text, it would become U+FFFD.
+    const bytes = Uint8Array.from('client_nom\nSociété', (c) => c.charCodeAt(0));
+    const file = new File([bytes], 'a.csv');
+    act(() => csv().importCsv(file));
     await settle();
-    expect(calls[0]?.commande).toBe('importer_csv');
-    expect(String(calls[0]?.body['contenu'])).toContain('Élise');
-    expect(info).toHaveBeenCalledWith('1 ligne(s) importée(s) depuis le fichier CSV.');
+    expect(calls.map((call) => call.commande)).toEqual(['deposer_fichier', 'importer_csv']);
+    expect(calls[0]?.body['fichier']).toBe(file);
+    expect(calls[1]?.body).toEqual({ moduleId: litigationFiles.id, depot, entrainement: true });
+    expect(info).toHaveBeenCalledWith("1 ligne(s) importée(s) depuis le fichier CSV. Fichier lu en Windows-1252 (encodage d'Excel).");
     expect(afterImport).toHaveBeenCalledTimes(1);
+  });
+
+  it('passes a refused deposit on without importing', async () => {
+    answers['deposer_fichier'] = () => ({ status: 400, body: { ok: false, erreur: 'Dépôt refusé.' } });
+    const { csv, failures, afterImport } = exchange(true);
+    act(() => csv().importCsv(new File(['client_nom\nA'], 'a.csv')));
+    await settle();
+    expect(calls.map((call) => call.commande)).toEqual(['deposer_fichier']);
+    expect(failures).toEqual([{ ok: false, erreur: 'Dépôt refusé.', statut: 400 }]);
+    expect(afterImport).not.toHaveBeenCalled();
   });
 
   it('refuses before reading: a role that may not write, a file too big', async () => {
@@ -91,6 +114,7 @@ describe('CSV exchange', () => {
   });
 
   it('passes a host refusal on, and an answer of the wrong shape as unexpected', async () => {
+    answers['deposer_fichier'] = () => ({ status: 200, body: { ok: true, resultat: { depot: 'b'.repeat(32), octets: 10 } } });
     answers['importer_csv'] = () => ({
       status: 400,
       body: { ok: false, erreur: 'Le fichier CSV ne contient aucune donnée à importer.' },

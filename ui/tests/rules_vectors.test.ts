@@ -11,7 +11,7 @@ import type {
 } from '../src/host/types';
 import { evaluateIndicator } from '../src/lib/indicators';
 import { type SheetWidth, sheetWidths } from '../src/lib/sheet_layout';
-import { CSV_IMPORT_REFUSED } from '../src/screens/module/use_csv_exchange';
+import { CSV_IMPORT_REFUSED, CSV_MAX_BYTES, CSV_TOO_BIG } from '../src/screens/module/use_csv_exchange';
 import { REFUSED } from '../src/screens/module/workspace_model';
 import { readVectors } from './support/vectors';
 
@@ -84,5 +84,13 @@ describe('role refusals', () => {
     });
     expect(ROLE_REFUSAL).toBe(texts.enregistrement);
     expect(CSV_IMPORT_REFUSED).toBe(texts.importCsv);
+  });
+});
+
+describe('CSV import bound', () => {
+  it("is the host's, with its message", () => {
+    const bound = readVectors<{ importBound: { maxBytes: number; tooLarge: string } }>('csv.json').importBound;
+    expect(CSV_MAX_BYTES).toBe(bound.maxBytes);
+    expect(CSV_TOO_BIG).toBe(bound.tooLarge);
   });
 });

@@ -244,13 +244,13 @@ export function exporterCsv(moduleId: string, ids: string[], entrainement: boole
   return records().exporterCsv(moduleId, ids, entrainement);
 }
 
-// Creates one record per line of the CSV text.
+// Creates one record per line of the deposited CSV file.
 export async function importerCsv(
   moduleId: string,
-  contenu: string,
+  depot: string,
   entrainement: boolean,
 ): Promise<HostResult<CsvImported>> {
-  return checked(await callHost<unknown>('importer_csv', { moduleId, contenu, entrainement }), isCsvImported);
+  return checked(await callHost<unknown>('importer_csv', { moduleId, depot, entrainement }), isCsvImported);
 }
 
 // The host takes deposits up to this size; a bigger file is refused before a

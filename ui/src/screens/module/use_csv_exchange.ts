@@ -1,14 +1,13 @@
 import { useState } from 'preact/hooks';
-import { exporterCsv, importerCsv } from '../../host/commands';
+import { deposerFichier, exporterCsv, importerCsv } from '../../host/commands';
 import type { Fiche, ModuleDefinition } from '../../host/types';
 import type { HostFailure } from './use_module_data';
 import { recordId } from './workspace_model';
 
-// The host takes files up to this size; a bigger one is refused before it is read.
-export const CSV_MAX_BYTES = 20 * 1024 * 1024;
-export const CSV_TOO_BIG = 'Fichier CSV trop volumineux : 20 Mo au plus.';
+// The host takes files up to this size; a bigger one is refused before it is sent.
+export const CSV_MAX_BYTES = 64 * 1024 * 1024;
+export const CSV_TOO_BIG = 'Fichier CSV trop volumineux : 64 Mo au plus.';
 export const CSV_IMPORT_REFUSED = 'Rôle Lecteur : import CSV refusé.';
-const CSV_UNREADABLE = "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.";
 
 export interface CsvExchange {
   canImport: boolean;
@@ -37,6 +36,13 @@ export function useCsvExchange(
     });
   };
 
+  // The file goes as its bytes: the host reads their encoding (UTF-8, or an
+  // Excel file's Windows-1252) and says which in its message.
+  const sendForImport = async (file: File) => {
+    const deposit = await deposerFichier(file);
+    return deposit.ok ? importerCsv(module.id, deposit.resultat, training) : deposit;
+  };
+
   const importCsv = (file: File) => {
     if (!canImport) {
       setInfo(CSV_IMPORT_REFUSED);
@@ -47,22 +53,13 @@ export function useCsvExchange(
       return;
     }
     setBusy(true);
-    void file
-      .text()
-      .then((text) => importerCsv(module.id, text, training))
-      .then(
-        (answer) => {
-          setBusy(false);
-          if (answer.ok) setInfo(answer.resultat.message);
-          else reportFailure(answer);
-          // A store failure midway keeps the lines saved before it.
-          if ((answer.ok && answer.resultat.importees > 0) || (!answer.ok && answer.statut >= 500)) afterImport();
-        },
-        () => {
-          setBusy(false);
-          setInfo(CSV_UNREADABLE);
-        },
-      );
+    void sendForImport(file).then((answer) => {
+      setBusy(false);
+      if (answer.ok) setInfo(answer.resultat.message);
+      else reportFailure(answer);
+      // A store failure midway keeps the lines saved before it.
+      if ((answer.ok && answer.resultat.importees > 0) || (!answer.ok && answer.statut >= 500)) afterImport();
+    });
   };
 
   return { canImport, busy, exportCsv, importCsv };
