@@ -6,6 +6,7 @@
 #include "documents/csv_encoding.h"
 #include "documents/csv_format.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lexora::documents {
@@ -77,20 +78,35 @@ Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinit
   const auto& lines = table->lines;
   if (lines.size() < 2) return Error{std::string(kCsvNoDataMessage)};
   // One record at a time: a large file never holds all its records at once.
+  // The lines are written in batches, each one durable transaction: a
+  // commit per line would make a large file take minutes, and a failure
+  // keeps the batches written before it.
   const auto fields = matchedFields(module, lines.front());
   CsvImport outcome;
-  for (std::size_t line = 1; line < lines.size(); ++line) {
-    const auto record = lineRecord(module, fields, lines[line], now);
-    const auto saved = store.save(module.table, record, user, training);
-    if (saved) {
-      ++outcome.importees;
-    } else if (saved.failure().kind == ErrorKind::Failure) {
+  for (std::size_t first = 1; first < lines.size(); first += kCsvLinesPerTransaction) {
+    const std::size_t end = std::min(lines.size(), first + kCsvLinesPerTransaction);
+    int imported = 0;
+    int refused = 0;
+    const auto written = store.writeTogether([&]() -> Status {
+      for (std::size_t line = first; line < end; ++line) {
+        const auto saved = store.save(module.table, lineRecord(module, fields, lines[line], now), user, training);
+        if (saved) {
+          ++imported;
+        } else if (saved.failure().kind == ErrorKind::Failure) {
+          return saved.failure();
+        } else {
+          ++refused;
+        }
+      }
+      return Done{};
+    });
+    if (!written) {
       std::string message(kCsvUnreadableMessage);
       if (outcome.importees > 0) message += " " + std::to_string(outcome.importees) + " ligne(s) importée(s) avant l'arrêt.";
       return Error{std::move(message), ErrorKind::Failure};
-    } else {
-      ++outcome.refusees;
     }
+    outcome.importees += imported;
+    outcome.refusees += refused;
   }
   outcome.message = std::to_string(outcome.importees) + " ligne(s) importée(s) depuis le fichier CSV.";
   if (outcome.refusees > 0) outcome.message += " " + std::to_string(outcome.refusees) + " ligne(s) refusée(s).";

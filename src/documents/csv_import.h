@@ -30,10 +30,14 @@ struct CsvImport {
   std::string message;
 };
 
+// Lines written per store transaction by importCsv.
+inline constexpr std::size_t kCsvLinesPerTransaction = 500;
+
 // Reads the file's bytes (readCsvFile) and saves one new record per line
-// through the store's save path, each in its own transaction with its journal entry (none in training
-// mode). A line whose save is refused is counted and skipped; a failure of the
-// store stops the import, the lines saved before it staying saved. The
+// through the store's save path with its journal entry (none in training
+// mode), kCsvLinesPerTransaction lines per transaction. A line whose save is
+// refused is counted and skipped; a failure of the store stops the import,
+// the batches written before it staying written. The
 // message counts the lines, and adds kCsvWindows1252Note when the file was
 // read as Windows-1252.
 Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinition& module, std::string_view bytes,

@@ -46,6 +46,7 @@ int statusOf(ErrorKind kind) {
     case ErrorKind::Unauthorized: return 401;
     case ErrorKind::Forbidden: return 403;
     case ErrorKind::Conflict: return 409;
+    case ErrorKind::Gone: return 410;
     case ErrorKind::Failure: return 503;
   }
   return 500;

@@ -6,6 +6,8 @@
 #include "documents/csv_import.h"
 
 #include "core/schema.h"
+#include "store/record_store.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,13 +30,17 @@ json realisticRecord(const core::ModuleDefinition& module, std::size_t n) {
   return record;
 }
 
-TEST(CsvVolume, TheLargestExportReadsBackRecordForRecord) {
-  const auto& files = *core::moduleById("module1");
+// The largest export of the litigation files.
+std::string largestExport(const core::ModuleDefinition& files) {
   std::vector<json> records;
   records.reserve(kMaxCsvRecords);
   for (std::size_t n = 0; n < kMaxCsvRecords; ++n) records.push_back(realisticRecord(files, n));
-  const std::string bytes = exportCsv(files, records);
-  records.clear();
+  return exportCsv(files, records);
+}
+
+TEST(CsvVolume, TheLargestExportReadsBackRecordForRecord) {
+  const auto& files = *core::moduleById("module1");
+  const std::string bytes = largestExport(files);
   EXPECT_LE(bytes.size(), kMaxCsvBytes);
 
   const auto file = readCsvFile(bytes);
@@ -47,6 +53,21 @@ TEST(CsvVolume, TheLargestExportReadsBackRecordForRecord) {
       ASSERT_EQ(read.at(0).value(field.cle, json()), expected.value(field.cle, json())) << "line " << n + 1;
     }
   }
+}
+
+TEST(CsvVolume, TheLargestExportImportsBackIntoTheStore) {
+  const auto& files = *core::moduleById("module1");
+  testing::TempDir folder;
+  auto store = store::RecordStore::open(folder.path() / "donnees", [] { return kNow; }).value();
+  const std::int64_t entriesBefore = store->verifyJournal().value().total;
+  const auto imported = importCsv(*store, files, largestExport(files), "maitre", false, kNow);
+  ASSERT_TRUE(imported.ok()) << imported.error();
+  EXPECT_EQ(imported->importees, static_cast<int>(kMaxCsvRecords));
+  EXPECT_EQ(imported->refusees, 0);
+  EXPECT_EQ(store->readRowTexts(files.table, false).value().size(), kMaxCsvRecords);
+  const auto journal = store->verifyJournal().value();
+  EXPECT_TRUE(journal.intact);
+  EXPECT_EQ(journal.total - entriesBefore, static_cast<std::int64_t>(kMaxCsvRecords));
 }
 
 }  // namespace
