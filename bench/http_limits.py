@@ -21,7 +21,6 @@ import json
 import os
 import re
 import resource
-import selectors
 import socket
 import statistics
 import subprocess
@@ -77,40 +76,55 @@ def timed_get(port, path="/", source=None):
     return time.monotonic() - started, ok
 
 
-def slow_heads(port, seconds):
-    head = f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Lent: {'a' * 4000}\r\n\r\n".encode()
-    selector = selectors.DefaultSelector()
-    sockets = {}
+def hold_connections(keys, open_one, feed, probe, seconds):
+    """Keeps one connection a key (opened by `open_one(key)` as [socket, state])
+    fed once a second by `feed`, reopens those the server closes, and times
+    `probe()` once a second. Returns the timings and the reconnection count."""
+    sockets = {key: open_one(key) for key in keys}
     reconnects = 0
-
-    def open_one(index):
-        connection = socket.socket()
-        connection.setblocking(False)
-        connection.connect_ex(("127.0.0.1", port))
-        sockets[index] = [connection, 0]
-
-    for index in range(FLOOD):
-        open_one(index)
     timings = []
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         tick = time.monotonic()
-        for index, state in list(sockets.items()):
-            connection, sent = state
+        for key, state in list(sockets.items()):
             try:
-                connection.send(head[sent:sent + 1])
-                state[1] = (sent + 1) % len(head)
+                feed(state)
             except (BlockingIOError, InterruptedError):
                 pass
             except OSError:
-                connection.close()
+                state[0].close()
                 reconnects += 1
-                open_one(index)
-        timings.append(timed_get(port))
+                sockets[key] = open_one(key)
+        timings.append(probe())
         time.sleep(max(0.0, 1.0 - (time.monotonic() - tick)))
     for connection, _ in sockets.values():
         connection.close()
     return timings, reconnects
+
+
+def figures(timings):
+    """The median and slowest of timed requests, and how many failed."""
+    times = [t for t, _ in timings]
+    failures = sum(1 for _, ok in timings if not ok)
+    return (f"médiane {statistics.median(times) * 1000:.1f} ms, pire {max(times) * 1000:.1f} ms, "
+            f"échecs {failures}/{len(timings)}")
+
+
+def slow_heads(port, seconds):
+    head = f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nX-Lent: {'a' * 4000}\r\n\r\n".encode()
+
+    def open_one(_):
+        connection = socket.socket()
+        connection.setblocking(False)
+        connection.connect_ex(("127.0.0.1", port))
+        return [connection, 0]
+
+    def feed(state):
+        connection, sent = state
+        connection.send(head[sent:sent + 1])
+        state[1] = (sent + 1) % len(head)
+
+    return hold_connections(range(FLOOD), open_one, feed, lambda: timed_get(port), seconds)
 
 
 def big_bodies(port, pid, token):
@@ -167,50 +181,30 @@ def start_sharing(port, token):
 def slow_bodies(lan_port, seconds):
     head = (f"POST /api/wifi/login HTTP/1.1\r\nHost: 127.0.0.1:{lan_port}\r\n"
             "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n").encode()
-    sockets = {}
-    reconnects = 0
 
     def open_one(key):
         connection = socket.socket()
         connection.setblocking(False)
         connection.bind((key[0], 0))
         connection.connect_ex(("127.0.0.1", lan_port))
-        sockets[key] = [connection, False]
+        return [connection, False]
 
-    for peer in SLOW_PEERS:
-        for index in range(SLOW_PER_PEER):
-            open_one((peer, index))
-    timings = []
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        tick = time.monotonic()
-        for key, state in list(sockets.items()):
-            connection, head_sent = state
+    def feed(state):
+        connection, head_sent = state
+        if head_sent:
             try:
                 # A closed connection reads as the end of the stream.
-                if head_sent and connection.recv(4096, socket.MSG_PEEK) == b"":
-                    raise ConnectionResetError
+                closed = connection.recv(4096, socket.MSG_PEEK) == b""
             except (BlockingIOError, InterruptedError):
-                pass
-            except OSError:
-                connection.close()
-                reconnects += 1
-                open_one(key)
-                continue
-            try:
-                connection.send(b"x" if head_sent else head)
-                state[1] = True
-            except (BlockingIOError, InterruptedError):
-                pass
-            except OSError:
-                connection.close()
-                reconnects += 1
-                open_one(key)
-        timings.append(timed_get(lan_port, "/api/wifi/info", HONEST_PEER))
-        time.sleep(max(0.0, 1.0 - (time.monotonic() - tick)))
-    for connection, _ in sockets.values():
-        connection.close()
-    return timings, reconnects
+                closed = False
+            if closed:
+                raise ConnectionResetError
+        connection.send(b"x" if head_sent else head)
+        state[1] = True
+
+    keys = [(peer, index) for peer in SLOW_PEERS for index in range(SLOW_PER_PEER)]
+    return hold_connections(keys, open_one, feed, lambda: timed_get(lan_port, "/api/wifi/info", HONEST_PEER),
+                            seconds)
 
 
 def main():
@@ -229,11 +223,8 @@ def main():
             print(f"GET / au calme : {quiet * 1000:.1f} ms")
 
             timings, reconnects = slow_heads(port, seconds)
-            times = [t for t, _ in timings]
-            failures = sum(1 for _, ok in timings if not ok)
             print(f"{FLOOD} têtes lentes pendant {seconds} s ({reconnects} reconnexions après fermeture) : "
-                  f"GET / médiane {statistics.median(times) * 1000:.1f} ms, "
-                  f"pire {max(times) * 1000:.1f} ms, échecs {failures}/{len(timings)}")
+                  f"GET / {figures(timings)}")
             print(f"descripteurs ouverts par le serveur après le flot : {len(os.listdir(f'/proc/{process.pid}/fd'))}")
 
             before = memory(process.pid, "VmHWM")
@@ -247,12 +238,8 @@ def main():
             quiet, _ = timed_get(lan_port, "/api/wifi/info", HONEST_PEER)
             print(f"porte du réseau local sur le port {lan_port} : GET /api/wifi/info au calme {quiet * 1000:.1f} ms")
             timings, reconnects = slow_bodies(lan_port, seconds)
-            times = [t for t, _ in timings]
-            failures = sum(1 for _, ok in timings if not ok)
             print(f"{len(SLOW_PEERS)} adresses × {SLOW_PER_PEER} corps lents pendant {seconds} s "
-                  f"({reconnects} reconnexions après fermeture) : GET /api/wifi/info médiane "
-                  f"{statistics.median(times) * 1000:.1f} ms, pire {max(times) * 1000:.1f} ms, "
-                  f"échecs {failures}/{len(timings)}")
+                  f"({reconnects} reconnexions après fermeture) : GET /api/wifi/info {figures(timings)}")
         finally:
             process.terminate()
             process.wait(timeout=10)

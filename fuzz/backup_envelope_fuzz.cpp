@@ -4,13 +4,12 @@
 // file on disk. All three give the same envelope or all refuse, and what
 // they read is written out and read back unchanged.
 
+#include "fuzz_require.h"
 #include "scratch_folder.h"
 
 #include "backup/backup_envelope.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,14 +19,6 @@ namespace {
 
 using lexora::Result;
 using lexora::backup::BackupEnvelope;
-
-// A broken promise stops the run, naming the line that found it.
-void requireAt(bool condition, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "promesse rompue : %s:%d\n", __FILE__, line);
-  std::abort();
-}
-#define require(condition) requireAt((condition), __LINE__)
 
 bool same(const Result<BackupEnvelope>& left, const Result<BackupEnvelope>& right) {
   if (left.ok() != right.ok()) return false;

@@ -6,7 +6,8 @@
 // refusal. Where it declines, it has written nothing, and the parsed reading
 // alone decides. A restore counts exactly the rows it leaves.
 
-#include "scratch_folder.h"
+#include "fuzz_require.h"
+#include "scratch_store.h"
 
 #include "backup/backup_envelope.h"
 #include "backup/backup_payload.h"
@@ -17,10 +18,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,14 +28,6 @@ using Json = nlohmann::json;
 using lexora::Result;
 using lexora::store::RecordStore;
 using lexora::store::RestoreSummary;
-
-// A broken promise stops the run, naming the line that found it.
-void requireAt(bool condition, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "promesse rompue : %s:%d\n", __FILE__, line);
-  std::abort();
-}
-#define require(condition) requireAt((condition), __LINE__)
 
 // What every run starts from, in both stores.
 const Json& startingPayload() {
@@ -54,46 +43,19 @@ const Json& startingPayload() {
   return payload;
 }
 
-// Two stores in a throw-away folder, opened again now and then so that the
-// journal of restores stays short.
-class Stores {
- public:
-  Stores() { open(); }
-  ~Stores() { close(); }
-
-  // Both stores as every run starts.
-  void reset() {
-    if (++runs_ % 2000 == 0) {
-      close();
-      open();
-    }
-    require(general->replaceModuleTables(startingPayload(), "fuzz").ok());
-    require(texts->replaceModuleTables(startingPayload(), "fuzz").ok());
-  }
-
-  std::unique_ptr<RecordStore> general;
-  std::unique_ptr<RecordStore> texts;
-
- private:
-  void open() {
-    folder_ = scratchFolder();
-    general = RecordStore::open(folder_ / "general").value();
-    texts = RecordStore::open(folder_ / "textes").value();
-  }
-  void close() {
-    general.reset();
-    texts.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::filesystem::path folder_;
-  int runs_ = 0;
+// Both stores as every run starts.
+struct Stores {
+  RecordStore& general;
+  RecordStore& texts;
 };
 
-Stores& stores() {
-  static Stores instance;
-  return instance;
+Stores startingStores() {
+  static ScratchStore general;
+  static ScratchStore texts;
+  Stores both{general.next(), texts.next()};
+  require(both.general.replaceModuleTables(startingPayload(), "fuzz").ok());
+  require(both.texts.replaceModuleTables(startingPayload(), "fuzz").ok());
+  return both;
 }
 
 // Every module row and the stored organisation record, as stored.
@@ -129,20 +91,19 @@ bool sameSummary(const RestoreSummary& left, const RestoreSummary& right) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Stores& both = stores();
-  both.reset();
-  const std::string before = contents(*both.texts);
+  const Stores both = startingStores();
+  const std::string before = contents(both.texts);
 
   std::optional<Result<RestoreSummary>> fromTexts;
   if (const auto split = lexora::backup::splitPayload(text)) {
-    auto restored = both.texts->replaceModuleRowTexts(split->tables, split->structure, "fuzz");
+    auto restored = both.texts.replaceModuleRowTexts(split->tables, split->structure, "fuzz");
     if (!restored) {
       fromTexts.emplace(restored.failure());
     } else if (*restored) {
       fromTexts.emplace(std::move(**restored));
     }
   }
-  if (!fromTexts) require(contents(*both.texts) == before);
+  if (!fromTexts) require(contents(both.texts) == before);
 
   const auto payload = lexora::core::parseBoundedJson(text);
   if (!payload || !payload->is_object()) {
@@ -150,20 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!fromTexts);
     return 0;
   }
-  const auto general = both.general->replaceModuleTables(*payload, "fuzz");
+  const auto general = both.general.replaceModuleTables(*payload, "fuzz");
   if (general) {
-    requireCounted(*both.general, *payload, *general);
+    requireCounted(both.general, *payload, *general);
   } else {
-    require(!general.error().empty() && contents(*both.general) == before);
+    require(!general.error().empty() && contents(both.general) == before);
   }
   if (!fromTexts) return 0;
   require(fromTexts->ok() == general.ok());
   if (!general) {
     require(fromTexts->error() == general.error());
-    require(contents(*both.texts) == before);
+    require(contents(both.texts) == before);
     return 0;
   }
   require(sameSummary(fromTexts->value(), *general));
-  require(contents(*both.texts) == contents(*both.general));
+  require(contents(both.texts) == contents(both.general));
   return 0;
 }

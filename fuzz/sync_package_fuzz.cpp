@@ -6,7 +6,8 @@
 // then exports a package that its own reader takes and whose import leaves
 // its real records as they are.
 
-#include "scratch_folder.h"
+#include "fuzz_require.h"
+#include "scratch_store.h"
 
 #include "backup/sync_import.h"
 #include "backup/sync_package.h"
@@ -17,11 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,14 +30,6 @@ using Json = nlohmann::json;
 using lexora::core::flagMember;
 using lexora::core::textMember;
 using lexora::store::RecordStore;
-
-// A broken promise stops the run, naming the line that found it.
-void requireAt(bool condition, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "promesse rompue : %s:%d\n", __FILE__, line);
-  std::abort();
-}
-#define require(condition) requireAt((condition), __LINE__)
 
 // The rows every run starts from: a real record, a training one and the
 // examples, whose ids the seed packages name.
@@ -57,40 +46,13 @@ const Json& startingPayload() {
   return payload;
 }
 
-class Store {
- public:
-  Store() { open(); }
-  ~Store() { close(); }
-
-  void reset() {
-    if (++runs_ % 2000 == 0) {
-      close();
-      open();
-    }
-    require(store->replaceModuleTables(startingPayload(), "fuzz").ok());
-    require(store->loadExamples("fuzz").ok());
-  }
-
-  std::unique_ptr<RecordStore> store;
-
- private:
-  void open() {
-    folder_ = scratchFolder();
-    store = RecordStore::open(folder_).value();
-  }
-  void close() {
-    store.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::filesystem::path folder_;
-  int runs_ = 0;
-};
-
-Store& fuzzedStore() {
-  static Store instance;
-  return instance;
+// The store as every run starts.
+RecordStore& startingStore() {
+  static ScratchStore scratch;
+  RecordStore& store = scratch.next();
+  require(store.replaceModuleTables(startingPayload(), "fuzz").ok());
+  require(store.loadExamples("fuzz").ok());
+  return store;
 }
 
 // Each module row by table and id.
@@ -131,9 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   requireReadable(*read);
 
-  Store& fuzzed = fuzzedStore();
-  fuzzed.reset();
-  RecordStore& store = *fuzzed.store;
+  RecordStore& store = startingStore();
   const auto before = rowsOf(store);
   const auto imported = importSyncPackage(store, text, "fuzz");
   require(imported.ok());

@@ -107,11 +107,11 @@ export const OWNER_PIN = '042917';
 
 // One lexora on its own throw-away data folder, shared by the scenarios of a
 // test file; `close` stops it and wipes the folder.
-export async function lexoraOnFreshData() {
+export async function lexoraOnFreshData(env = process.env) {
   const dataDir = await freshDataDir();
   let lexora;
   try {
-    lexora = await startLexora(dataDir);
+    lexora = await startLexora(dataDir, env);
   } catch (error) {
     await removeDir(dataDir);
     throw error;
@@ -125,12 +125,18 @@ export async function lexoraOnFreshData() {
   };
 }
 
-// A new browser window on lexora's first run: creates the owner with the
-// assistant's default settings and resolves once the home screen shows.
-export async function ownerPage(browser, url, viewport) {
+// A new browser window, in French.
+export async function browserWindow(browser, viewport) {
   const context = await browser.newContext({ viewport, locale: 'fr-FR' });
   // A missing element fails the scenario in seconds rather than half a minute.
   context.setDefaultTimeout(10_000);
+  return context;
+}
+
+// A new browser window on lexora's first run: creates the owner with the
+// assistant's default settings and resolves once the home screen shows.
+export async function ownerPage(browser, url, viewport) {
+  const context = await browserWindow(browser, viewport);
   const page = await context.newPage();
   await page.goto(url);
   await page.getByLabel('Code PIN personnel (6 chiffres) *').fill(OWNER_PIN);
@@ -172,6 +178,33 @@ export function ownerAppForFile(viewport) {
   });
   after(async () => {
     await app.context?.close();
+    await app.browser?.close();
+    await app.lexora?.close();
+  });
+  return app;
+}
+
+// The team scenarios' set-up, shared by the tests of one file: a lexora whose
+// local-network server listens on loopback only, a browser, and the owner's
+// page (`app.owner`) with the examples loaded. `app.collaboratorWindow()`
+// opens another browser window, closed with the rest.
+export function teamAppForFile(viewport) {
+  const windows = [];
+  const app = {
+    async collaboratorWindow() {
+      const context = await browserWindow(app.browser, viewport);
+      windows.push(context);
+      return context;
+    },
+  };
+  before(async () => {
+    app.browser = await launchBrowser();
+    app.lexora = await lexoraOnFreshData({ ...process.env, LEXORA_WIFI_ADDRESS: '127.0.0.1' });
+    ({ page: app.owner } = await ownerPage(app.browser, app.lexora.url, viewport));
+    await loadExamples(app.owner);
+  });
+  after(async () => {
+    for (const context of windows) await context.close();
     await app.browser?.close();
     await app.lexora?.close();
   });

@@ -90,3 +90,51 @@ export async function listedNames(page) {
   await page.locator('table tbody tr').first().waitFor();
   return page.locator('table tbody tr').allInnerTexts();
 }
+
+// The collaborator's page refreshes or replays every 4 seconds; a few turns
+// on a busy machine.
+export const NEXT_TURNS_MS = 15_000;
+
+// The team banner of a collaborator's page.
+export function teamBanner(page) {
+  return page.getByRole('status', { name: 'Connexion Wi-Fi équipe' });
+}
+
+// The principal's open list shows collaborators' changes at its next
+// loading: it is opened again until `name` is listed.
+export async function untilListedOnPrincipal(owner, name, timeoutMs = NEXT_TURNS_MS) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    await sideBar(owner).getByRole('button', { name: 'Accueil', exact: true }).click();
+    await openConsultations(owner);
+    await owner.locator('table tbody tr').first().waitFor();
+    if ((await rowOf(owner, name).count()) > 0) return;
+    assert.ok(Date.now() < deadline, `« ${name} » is not listed on the principal after ${timeoutMs} ms`);
+  }
+}
+
+// The principal creates `collaborator`'s account on the team screen; resolves
+// to the invitation code.
+export async function createCollaborator(owner, collaborator) {
+  await openTeam(owner);
+  await owner.getByLabel('Nom complet *', { exact: true }).fill(collaborator.name);
+  await owner.getByLabel('Identifiant *', { exact: true }).fill(collaborator.identifiant);
+  await owner.getByLabel('PIN (6 chiffres) *', { exact: true }).fill(collaborator.pin);
+  await owner.getByLabel('Mot de passe *', { exact: true }).fill(collaborator.password);
+  const created = await teamMessage(
+    owner,
+    () => owner.getByRole('button', { name: 'Créer collaborateur & invitation 15 min' }).click(),
+    /^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/,
+  );
+  return /Invitation (\d{6})/.exec(created)[1];
+}
+
+// The first access's form: the initial credentials, then the personal ones.
+export async function fillFirstAccess(page, collaborator) {
+  await page.getByLabel('Mot de passe initial (remis par le Propriétaire) *', { exact: true }).fill(collaborator.password);
+  await page.getByLabel('Code PIN initial à 6 chiffres *', { exact: true }).fill(collaborator.pin);
+  await page.getByLabel('Nouveau mot de passe personnel (6+ car.) *', { exact: true }).fill(collaborator.newPassword);
+  await page.getByLabel('Confirmer le nouveau mot de passe *', { exact: true }).fill(collaborator.newPassword);
+  await page.getByLabel('Nouveau PIN (6 chiffres) *', { exact: true }).fill(collaborator.newPin);
+  await page.getByLabel('Confirmer le nouveau PIN *', { exact: true }).fill(collaborator.newPin);
+}

@@ -5,22 +5,16 @@
 // the device revoked, and the collaborator's own PIN opening the principal's
 // lock screen.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import {
-  freshDataDir,
-  launchBrowser,
-  loadExamples,
-  ownerPage,
-  removeDir,
-  snapshot,
-  startLexora,
-  typeInto,
-} from './harness.mjs';
+import { test } from 'node:test';
+import { snapshot, teamAppForFile, typeInto } from './harness.mjs';
 import {
   addInList,
   CHANTAL,
   CONSULTATIONS,
+  createCollaborator,
   DIDIER,
+  fillFirstAccess,
+  NEXT_TURNS_MS,
   openConsultation,
   openConsultations,
   openTeam,
@@ -31,7 +25,9 @@ import {
   rowOf,
   saveForm,
   sideBar,
+  teamBanner,
   teamMessage,
+  untilListedOnPrincipal,
   CONFLICT_DIALOG,
   DESKTOP,
   PHONE,
@@ -53,40 +49,14 @@ const COLLABORATOR = {
 
 // The principal notices a collaborator's change within this time.
 const SEEN_ON_PRINCIPAL_MS = 3_000;
-// The collaborator's page refreshes or replays every 4 seconds; a few turns
-// on a busy machine.
-const NEXT_TURNS_MS = 15_000;
 
-let browser;
-let dataDir;
-let lexora;
-let owner;
+const team = teamAppForFile(DESKTOP);
 let collaborator;
 let collaboratorContext;
 
-before(async () => {
-  browser = await launchBrowser();
-  dataDir = await freshDataDir();
-  // The local-network server listens on loopback only.
-  lexora = await startLexora(dataDir, { ...process.env, LEXORA_WIFI_ADDRESS: '127.0.0.1' });
-  ({ page: owner } = await ownerPage(browser, lexora.url, DESKTOP));
-  await loadExamples(owner);
-});
-
-after(async () => {
-  await collaboratorContext?.close();
-  await browser?.close();
-  await lexora?.stop();
-  if (dataDir) await removeDir(dataDir);
-});
-
-function banner(page) {
-  return page.getByRole('status', { name: 'Connexion Wi-Fi équipe' });
-}
-
 // The banner's line, without its buttons.
 async function bannerText(page) {
-  return (await banner(page).locator('span').first().innerText()).trim();
+  return (await teamBanner(page).locator('span').first().innerText()).trim();
 }
 
 // The record as the local-network server holds it, read with the
@@ -104,19 +74,6 @@ function serverRecord(page, table, id) {
     },
     [table, id],
   );
-}
-
-// The principal's open list shows collaborators' changes at its next
-// loading: it is opened again until `name` is listed.
-async function untilListedOnPrincipal(name, timeoutMs = NEXT_TURNS_MS) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    await sideBar(owner).getByRole('button', { name: 'Accueil', exact: true }).click();
-    await openConsultations(owner);
-    await owner.locator('table tbody tr').first().waitFor();
-    if ((await rowOf(owner, name).count()) > 0) return;
-    assert.ok(Date.now() < deadline, `« ${name} » is not listed on the principal after ${timeoutMs} ms`);
-  }
 }
 
 // Waits for a snapshot the page receives in which the record holds `value`:
@@ -144,7 +101,7 @@ async function untilServerHolds(page, table, id, field, value) {
 // server answers with a version conflict.
 async function conflictingEdit(principalName, collaboratorName) {
   await openConsultation(collaborator, DIDIER_NAMES.at(-1));
-  await rename(owner, DIDIER_NAMES.at(-1), principalName);
+  await rename(team.owner, DIDIER_NAMES.at(-1), principalName);
   DIDIER_NAMES.push(principalName);
   await untilServerHolds(collaborator, CONSULTATIONS_TABLE, DIDIER_ID, 'consultant_nom', principalName);
   await typeInto(collaborator.locator('#champ-module3-consultant_nom'), collaboratorName);
@@ -169,30 +126,20 @@ test('a collaborator joins on the local network, works online and offline, and i
   let link;
 
   await t.test('the principal creates a collaborator and an invitation, then starts sharing', async () => {
-    await openTeam(owner);
-    await owner.getByLabel('Nom complet *', { exact: true }).fill(COLLABORATOR.name);
-    await owner.getByLabel('Identifiant *', { exact: true }).fill(COLLABORATOR.identifiant);
-    await owner.getByLabel('PIN (6 chiffres) *', { exact: true }).fill(COLLABORATOR.pin);
-    await owner.getByLabel('Mot de passe *', { exact: true }).fill(COLLABORATOR.password);
-    const created = await teamMessage(
-      owner,
-      () => owner.getByRole('button', { name: 'Créer collaborateur & invitation 15 min' }).click(),
-      /^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/,
-    );
-    code = /Invitation (\d{6})/.exec(created)[1];
-    await owner.getByText('Serveur Wi-Fi arrêté', { exact: true }).waitFor();
+    code = await createCollaborator(team.owner, COLLABORATOR);
+    await team.owner.getByText('Serveur Wi-Fi arrêté', { exact: true }).waitFor();
 
     const started = await teamMessage(
-      owner,
-      () => owner.getByRole('button', { name: 'Activer le partage Wi-Fi local' }).click(),
+      team.owner,
+      () => team.owner.getByRole('button', { name: 'Activer le partage Wi-Fi local' }).click(),
       /^Partage Wi-Fi local actif sur \S+\. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation\.$/,
     );
     baseAddress = /actif sur (\S+)\. Vos/.exec(started)[1];
     // Loopback, on whatever port was free.
     assert.match(baseAddress, /^http:\/\/127\.0\.0\.1:\d+$/);
-    await owner.getByText(`Actif · ${baseAddress}`, { exact: true }).waitFor();
-    await owner.getByRole('button', { name: 'Arrêter le partage Wi-Fi' }).waitFor();
-    await owner
+    await team.owner.getByText(`Actif · ${baseAddress}`, { exact: true }).waitFor();
+    await team.owner.getByRole('button', { name: 'Arrêter le partage Wi-Fi' }).waitFor();
+    await team.owner
       .getByText(
         'Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d\'invitation (15 min).',
         { exact: true },
@@ -201,17 +148,16 @@ test('a collaborator joins on the local network, works online and offline, and i
 
     // The displayed invitation now points at the server.
     link = `${baseAddress}/rejoindre-equipe?invite=${code}`;
-    await owner.getByText(link, { exact: true }).first().waitFor();
-    await owner.getByText(code, { exact: true }).first().waitFor();
-    await owner.getByText('Scanner pour rejoindre', { exact: true }).waitFor();
-    const account = rowOf(owner, COLLABORATOR.identifiant);
+    await team.owner.getByText(link, { exact: true }).first().waitFor();
+    await team.owner.getByText(code, { exact: true }).first().waitFor();
+    await team.owner.getByText('Scanner pour rejoindre', { exact: true }).waitFor();
+    const account = rowOf(team.owner, COLLABORATOR.identifiant);
     await account.getByText('À personnaliser', { exact: true }).waitFor();
-    await snapshot(owner, 'equipe-invitation-1280');
+    await snapshot(team.owner, 'equipe-invitation-1280');
   });
 
   await t.test('the collaborator joins with the link and personalises the first access', async () => {
-    collaboratorContext = await browser.newContext({ viewport: DESKTOP, locale: 'fr-FR' });
-    collaboratorContext.setDefaultTimeout(10_000);
+    collaboratorContext = await team.collaboratorWindow();
     collaborator = await collaboratorContext.newPage();
     await collaborator.goto(link);
 
@@ -231,13 +177,8 @@ test('a collaborator joins on the local network, works online and offline, and i
     const identifiant = collaborator.getByLabel('Identifiant collaborateur *', { exact: true });
     assert.equal(await identifiant.inputValue(), COLLABORATOR.identifiant);
     assert.equal(await identifiant.getAttribute('readonly'), '');
-    await collaborator.getByLabel('Mot de passe initial (remis par le Propriétaire) *', { exact: true }).fill(COLLABORATOR.password);
-    await collaborator.getByLabel('Code PIN initial à 6 chiffres *', { exact: true }).fill(COLLABORATOR.pin);
+    await fillFirstAccess(collaborator, COLLABORATOR);
     await collaborator.getByText('Premier accès — Personnalisation obligatoire', { exact: true }).waitFor();
-    await collaborator.getByLabel('Nouveau mot de passe personnel (6+ car.) *', { exact: true }).fill(COLLABORATOR.newPassword);
-    await collaborator.getByLabel('Confirmer le nouveau mot de passe *', { exact: true }).fill(COLLABORATOR.newPassword);
-    await collaborator.getByLabel('Nouveau PIN (6 chiffres) *', { exact: true }).fill(COLLABORATOR.newPin);
-    await collaborator.getByLabel('Confirmer le nouveau PIN *', { exact: true }).fill(COLLABORATOR.newPin);
     await collaborator.setViewportSize(PHONE);
     await snapshot(collaborator, 'premier-acces-390');
     await collaborator.setViewportSize(DESKTOP);
@@ -248,7 +189,7 @@ test('a collaborator joins on the local network, works online and offline, and i
     );
     // The PIN and password derivations run in the page: a while on a busy machine.
     await collaborator.getByRole('button', { name: "Enregistrer mes accès et ouvrir l'application" }).click();
-    await banner(collaborator).waitFor({ timeout: 60_000 });
+    await teamBanner(collaborator).waitFor({ timeout: 60_000 });
     assert.equal((await wholeTables).headers()['content-encoding'], 'gzip');
     assert.equal(await bannerText(collaborator), `Connecté au Wi-Fi équipe · ${COLLABORATOR.name} (Opérateur)`);
     await collaborator.getByText('Mode collaborateur', { exact: true }).waitFor();
@@ -262,17 +203,17 @@ test('a collaborator joins on the local network, works online and offline, and i
     await collaborator.setViewportSize(DESKTOP);
 
     // The principal takes in the personalised account and lists the device.
-    const account = rowOf(owner, COLLABORATOR.identifiant);
+    const account = rowOf(team.owner, COLLABORATOR.identifiant);
     await account.getByText('Personnalisé', { exact: true }).waitFor({ timeout: NEXT_TURNS_MS });
-    await owner.getByText('Appareils secondaires connectés (1)', { exact: true }).waitFor({ timeout: NEXT_TURNS_MS });
-    await rowOf(owner, 'Navigateur collaborateur').waitFor();
-    await snapshot(owner, 'equipe-appareil-connecte-1280');
+    await team.owner.getByText('Appareils secondaires connectés (1)', { exact: true }).waitFor({ timeout: NEXT_TURNS_MS });
+    await rowOf(team.owner, 'Navigateur collaborateur').waitFor();
+    await snapshot(team.owner, 'equipe-appareil-connecte-1280');
   });
 
   await t.test("the collaborator's edit shows in the principal's list within 3 seconds", async () => {
     const edited = `${PRISCA} (Wi-Fi)`;
     await rename(collaborator, PRISCA, edited);
-    await untilListedOnPrincipal(edited, SEEN_ON_PRINCIPAL_MS);
+    await untilListedOnPrincipal(team.owner, edited, SEEN_ON_PRINCIPAL_MS);
     await snapshot(collaborator, 'collaborateur-consultations-1280');
   });
 
@@ -283,8 +224,8 @@ test('a collaborator joins on the local network, works online and offline, and i
     await dialog.waitFor({ state: 'detached' });
     DIDIER_NAMES.push(`${DIDIER} (Wi-Fi 1)`);
     await rowOf(collaborator, `${DIDIER} (Wi-Fi 1)`).waitFor({ timeout: NEXT_TURNS_MS });
-    await untilListedOnPrincipal(`${DIDIER} (Wi-Fi 1)`);
-    assert.equal(await rowOf(owner, `${DIDIER} (Maître 1)`).count(), 0);
+    await untilListedOnPrincipal(team.owner, `${DIDIER} (Wi-Fi 1)`);
+    assert.equal(await rowOf(team.owner, `${DIDIER} (Maître 1)`).count(), 0);
   });
 
   await t.test('a version conflict settled with the distant version', async () => {
@@ -295,9 +236,9 @@ test('a collaborator joins on the local network, works online and offline, and i
     assert.equal(await rowOf(collaborator, `${DIDIER} (Wi-Fi 2)`).count(), 0);
     // Nothing was sent: the server and the principal keep the principal's name.
     await untilServerHolds(collaborator, CONSULTATIONS_TABLE, DIDIER_ID, 'consultant_nom', `${DIDIER} (Maître 2)`);
-    await openConsultations(owner);
-    await rowOf(owner, `${DIDIER} (Maître 2)`).waitFor();
-    assert.equal(await rowOf(owner, `${DIDIER} (Wi-Fi 2)`).count(), 0);
+    await openConsultations(team.owner);
+    await rowOf(team.owner, `${DIDIER} (Maître 2)`).waitFor();
+    assert.equal(await rowOf(team.owner, `${DIDIER} (Wi-Fi 2)`).count(), 0);
   });
 
   await t.test('three changes made offline are replayed in order when the network comes back', async () => {
@@ -311,7 +252,7 @@ test('a collaborator joins on the local network, works online and offline, and i
     await addInList(collaborator, PATRICE);
     await renameInList(collaborator, PATRICE, renamedPatrice);
     await renameInList(collaborator, CHANTAL, renamedChantal);
-    const pending = banner(collaborator).getByText('· 3 opération(s) en attente', { exact: true });
+    const pending = teamBanner(collaborator).getByText('· 3 opération(s) en attente', { exact: true });
     await pending.waitFor();
     assert.equal(
       await bannerText(collaborator),
@@ -324,39 +265,39 @@ test('a collaborator joins on the local network, works online and offline, and i
 
     await collaboratorContext.setOffline(false);
     await pending.waitFor({ state: 'detached', timeout: NEXT_TURNS_MS });
-    await banner(collaborator)
+    await teamBanner(collaborator)
       .getByText(`Connecté au Wi-Fi équipe · ${COLLABORATOR.name} (Opérateur)`, { exact: true })
       .waitFor({ timeout: NEXT_TURNS_MS });
     assert.equal(await collaborator.getByRole('dialog', { name: CONFLICT_DIALOG }).count(), 0);
 
-    await untilListedOnPrincipal(renamedPatrice);
-    await untilListedOnPrincipal(renamedChantal);
-    assert.equal(await rowOf(owner, PATRICE).count(), 1);
-    assert.equal(await rowOf(owner, CHANTAL).count(), 1);
+    await untilListedOnPrincipal(team.owner, renamedPatrice);
+    await untilListedOnPrincipal(team.owner, renamedChantal);
+    assert.equal(await rowOf(team.owner, PATRICE).count(), 1);
+    assert.equal(await rowOf(team.owner, CHANTAL).count(), 1);
   });
 
   await t.test("revoking the device signs the collaborator out with the server's message", async () => {
-    await openTeam(owner);
-    const device = rowOf(owner, 'Navigateur collaborateur');
+    await openTeam(team.owner);
+    const device = rowOf(team.owner, 'Navigateur collaborateur');
     await teamMessage(
-      owner,
+      team.owner,
       () => device.getByRole('button', { name: 'Révoquer cet appareil' }).click(),
       `Appareil « ${COLLABORATOR.identifiant} (Navigateur collaborateur) » déconnecté et révoqué immédiatement.`,
     );
     await collaborator.getByRole('heading', { name: "Rejoindre l'équipe" }).waitFor({ timeout: NEXT_TURNS_MS });
     await collaborator.getByText('Session révoquée par le Propriétaire.', { exact: true }).waitFor();
-    assert.equal(await banner(collaborator).count(), 0);
+    assert.equal(await teamBanner(collaborator).count(), 0);
     await snapshot(collaborator, 'collaborateur-revoque-1280');
   });
 
   await t.test("the collaborator's personal PIN opens the principal's lock screen", async () => {
-    await owner.getByRole('button', { name: 'Verrouiller la session' }).first().click();
-    await owner.getByText('Session verrouillée manuellement.', { exact: true }).waitFor();
-    await owner.getByLabel('Compte *', { exact: true }).selectOption(COLLABORATOR.identifiant);
-    await owner.getByLabel('Code PIN (6 chiffres) *', { exact: true }).fill(COLLABORATOR.newPin);
-    await snapshot(owner, 'verrouillage-collaborateur-1280');
-    await owner.getByRole('button', { name: "Déverrouiller l'application" }).click();
-    await sideBar(owner).waitFor();
-    await owner.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
+    await team.owner.getByRole('button', { name: 'Verrouiller la session' }).first().click();
+    await team.owner.getByText('Session verrouillée manuellement.', { exact: true }).waitFor();
+    await team.owner.getByLabel('Compte *', { exact: true }).selectOption(COLLABORATOR.identifiant);
+    await team.owner.getByLabel('Code PIN (6 chiffres) *', { exact: true }).fill(COLLABORATOR.newPin);
+    await snapshot(team.owner, 'verrouillage-collaborateur-1280');
+    await team.owner.getByRole('button', { name: "Déverrouiller l'application" }).click();
+    await sideBar(team.owner).waitFor();
+    await team.owner.getByRole('heading', { name: 'Tableau de bord — Mon Entreprise' }).waitFor();
   });
 });

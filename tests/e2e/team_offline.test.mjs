@@ -4,30 +4,25 @@
 // when the idle sign-out comes is offered back after signing in again, typed
 // in small letters.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import {
-  freshDataDir,
-  launchBrowser,
-  loadExamples,
-  ownerPage,
-  removeDir,
-  snapshot,
-  startLexora,
-  typeInto,
-} from './harness.mjs';
+import { test } from 'node:test';
+import { snapshot, teamAppForFile, typeInto } from './harness.mjs';
 import {
   addInList,
   CHANTAL,
   CONSULTATIONS,
+  createCollaborator,
   DESKTOP,
+  fillFirstAccess,
+  NEXT_TURNS_MS,
   openConsultations,
-  openTeam,
   PHONE,
   PRISCA,
   rowOf,
   saveForm,
   sideBar,
+  teamBanner,
   teamMessage,
+  untilListedOnPrincipal,
 } from './screens.mjs';
 
 const COLLABORATOR = {
@@ -41,49 +36,10 @@ const COLLABORATOR = {
 };
 const QUEUED_OFFLINE = 'Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi.';
 const MODULE_COUNT = 5;
-// The collaborator's page refreshes or replays every 4 seconds; a few turns
-// on a busy machine.
-const NEXT_TURNS_MS = 15_000;
 
-let browser;
-let dataDir;
-let lexora;
-let owner;
+const team = teamAppForFile(DESKTOP);
 let collaborator;
 let collaboratorContext;
-
-before(async () => {
-  browser = await launchBrowser();
-  dataDir = await freshDataDir();
-  // The local-network server listens on loopback only.
-  lexora = await startLexora(dataDir, { ...process.env, LEXORA_WIFI_ADDRESS: '127.0.0.1' });
-  ({ page: owner } = await ownerPage(browser, lexora.url, DESKTOP));
-  await loadExamples(owner);
-});
-
-after(async () => {
-  await collaboratorContext?.close();
-  await browser?.close();
-  await lexora?.stop();
-  if (dataDir) await removeDir(dataDir);
-});
-
-function banner(page) {
-  return page.getByRole('status', { name: 'Connexion Wi-Fi équipe' });
-}
-
-// The principal's open list shows collaborators' changes at its next
-// loading: it is opened again until `name` is listed.
-async function untilListedOnPrincipal(name) {
-  const deadline = Date.now() + NEXT_TURNS_MS;
-  for (;;) {
-    await sideBar(owner).getByRole('button', { name: 'Accueil', exact: true }).click();
-    await openConsultations(owner);
-    await owner.locator('table tbody tr').first().waitFor();
-    if ((await rowOf(owner, name).count()) > 0) return;
-    assert.ok(Date.now() < deadline, `« ${name} » is not listed on the principal after ${NEXT_TURNS_MS} ms`);
-  }
-}
 
 // The direct sign-in of the join screen; the identifiant typed in small
 // letters names the account created in capitals.
@@ -106,43 +62,27 @@ test('a collaborator works offline from what the device holds and keeps an edit 
   let link;
 
   await t.test('the principal creates a collaborator named in Cyrillic and starts sharing', async () => {
-    await openTeam(owner);
-    await owner.getByLabel('Nom complet *', { exact: true }).fill(COLLABORATOR.name);
-    await owner.getByLabel('Identifiant *', { exact: true }).fill(COLLABORATOR.identifiant);
-    await owner.getByLabel('PIN (6 chiffres) *', { exact: true }).fill(COLLABORATOR.pin);
-    await owner.getByLabel('Mot de passe *', { exact: true }).fill(COLLABORATOR.password);
-    const created = await teamMessage(
-      owner,
-      () => owner.getByRole('button', { name: 'Créer collaborateur & invitation 15 min' }).click(),
-      /^Collaborateur créé \(premier accès protégé\)\. Invitation \d{6} valable 15 minutes prête\.$/,
-    );
-    const code = /Invitation (\d{6})/.exec(created)[1];
+    const code = await createCollaborator(team.owner, COLLABORATOR);
     const started = await teamMessage(
-      owner,
-      () => owner.getByRole('button', { name: 'Activer le partage Wi-Fi local' }).click(),
+      team.owner,
+      () => team.owner.getByRole('button', { name: 'Activer le partage Wi-Fi local' }).click(),
       /^Partage Wi-Fi local actif sur \S+\./,
     );
     link = `${/actif sur (\S+)\./.exec(started)[1]}/rejoindre-equipe?invite=${code}`;
   });
 
   await t.test('the collaborator joins; every form model is kept on the device', async () => {
-    collaboratorContext = await browser.newContext({ viewport: DESKTOP, locale: 'fr-FR' });
-    collaboratorContext.setDefaultTimeout(10_000);
+    collaboratorContext = await team.collaboratorWindow();
     // The page's clock, moved forward later instead of waiting 5 minutes.
     await collaboratorContext.clock.install();
     collaborator = await collaboratorContext.newPage();
     await collaborator.goto(link);
     await collaborator.getByRole('button', { name: "Valider le code d'invitation" }).click();
     await collaborator.getByRole('heading', { name: 'Connexion collaborateur' }).waitFor();
-    await collaborator.getByLabel('Mot de passe initial (remis par le Propriétaire) *', { exact: true }).fill(COLLABORATOR.password);
-    await collaborator.getByLabel('Code PIN initial à 6 chiffres *', { exact: true }).fill(COLLABORATOR.pin);
-    await collaborator.getByLabel('Nouveau mot de passe personnel (6+ car.) *', { exact: true }).fill(COLLABORATOR.newPassword);
-    await collaborator.getByLabel('Confirmer le nouveau mot de passe *', { exact: true }).fill(COLLABORATOR.newPassword);
-    await collaborator.getByLabel('Nouveau PIN (6 chiffres) *', { exact: true }).fill(COLLABORATOR.newPin);
-    await collaborator.getByLabel('Confirmer le nouveau PIN *', { exact: true }).fill(COLLABORATOR.newPin);
+    await fillFirstAccess(collaborator, COLLABORATOR);
     // The PIN and password derivations run in the page: a while on a busy machine.
     await collaborator.getByRole('button', { name: "Enregistrer mes accès et ouvrir l'application" }).click();
-    await banner(collaborator).getByText(/^Connecté au Wi-Fi équipe/).waitFor({ timeout: 60_000 });
+    await teamBanner(collaborator).getByText(/^Connecté au Wi-Fi équipe/).waitFor({ timeout: 60_000 });
     await collaborator.waitForFunction(
       (count) => (JSON.parse(localStorage.getItem('talmor-wifi-modeles-formulaires') ?? '{}').modeles ?? []).length === count,
       MODULE_COUNT,
@@ -159,16 +99,16 @@ test('a collaborator works offline from what the device holds and keeps an edit 
     await openConsultations(collaborator);
     await addInList(collaborator, added);
     await collaborator.getByText(QUEUED_OFFLINE, { exact: true }).waitFor();
-    const pending = banner(collaborator).getByText('· 1 opération(s) en attente', { exact: true });
+    const pending = teamBanner(collaborator).getByText('· 1 opération(s) en attente', { exact: true });
     await pending.waitFor({ timeout: NEXT_TURNS_MS });
     await bothSizes(collaborator, 'collaborateur-saisie-hors-ligne');
 
     await collaboratorContext.setOffline(false);
     await pending.waitFor({ state: 'detached', timeout: NEXT_TURNS_MS });
-    await banner(collaborator).getByText(/^Connecté au Wi-Fi équipe/).waitFor({ timeout: NEXT_TURNS_MS });
+    await teamBanner(collaborator).getByText(/^Connecté au Wi-Fi équipe/).waitFor({ timeout: NEXT_TURNS_MS });
     // Connected again: the offline notice is gone from the page.
     await collaborator.getByText(QUEUED_OFFLINE, { exact: true }).waitFor({ state: 'detached' });
-    await untilListedOnPrincipal(added);
+    await untilListedOnPrincipal(team.owner, added);
   });
 
   await t.test('an edit left when the idle sign-out comes is offered back after signing in again', async () => {
@@ -195,14 +135,14 @@ test('a collaborator works offline from what the device holds and keeps an edit 
     assert.equal(await nameField.inputValue(), edited);
     await saveForm(collaborator);
     await rowOf(collaborator, edited).waitFor();
-    await untilListedOnPrincipal(edited);
+    await untilListedOnPrincipal(team.owner, edited);
   });
 
   await t.test('a draft left aside at the sign-in is offered again in its form, and can be abandoned', async () => {
     await openConsultations(collaborator);
     await rowOf(collaborator, CHANTAL).getByRole('button', { name: 'Modifier', exact: true }).click();
     await typeInto(collaborator.locator('#champ-module3-consultant_nom'), `${CHANTAL} (abandonné)`);
-    await banner(collaborator).getByRole('button', { name: 'Déconnexion' }).click();
+    await teamBanner(collaborator).getByRole('button', { name: 'Déconnexion' }).click();
     await signIn();
     await collaborator.getByRole('region', { name: 'Brouillons non enregistrés' }).waitFor({ timeout: 60_000 });
     await openConsultations(collaborator);
