@@ -33,7 +33,7 @@ constexpr std::string_view kRevalidate = "no-cache";
 // The result arrives as JSON text, laid in as it is; "ok" comes before
 // "resultat", as the keys of every other answer are written in order.
 lan::HttpResponse commandReply(const Result<std::string>& outcome) {
-  if (!outcome) return refusal(httpStatusFor(outcome.errorKind()), outcome.error());
+  if (!outcome) return refusal(lan::httpStatusFor(outcome.errorKind()), outcome.error());
   return {.status = 200,
           .contentType = std::string(lan::kJsonType),
           .body = R"({"ok":true,"resultat":)" + outcome.value() + "}"};
@@ -176,11 +176,11 @@ void AppServer::prepareCommand(const lan::HttpRequest& request, const lan::Respo
     if (name == kDepositCommand) {
       if (!request.bodyFile) return refusal(400, "Fichier absent de la requête.");
       auto kept = api_.deposit(request.bodyFile, session == nullptr ? "" : *session);
-      if (!kept) return refusal(httpStatusFor(kept.errorKind()), kept.error());
+      if (!kept) return refusal(lan::httpStatusFor(kept.errorKind()), kept.error());
       return commandReply(kept->dump());
     }
     auto prepared = api_.prepare(name, request.body, session == nullptr ? "" : *session);
-    if (!prepared) return refusal(httpStatusFor(prepared.errorKind()), prepared.error());
+    if (!prepared) return refusal(lan::httpStatusFor(prepared.errorKind()), prepared.error());
     if (!prepared->derivesKey()) return runCommand(name, *prepared);
     asio::post(keyDerivation_, [this, name, command = std::move(prepared).value(), respond] {
       guarded(respond, [&]() -> std::optional<lan::HttpResponse> { return runCommand(name, command); });

@@ -2,24 +2,6 @@
 
 namespace lexora::host {
 
-int httpStatusFor(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::Invalid:
-      return 400;
-    case ErrorKind::Unauthorized:
-      return 401;
-    case ErrorKind::Forbidden:
-      return 403;
-    case ErrorKind::Conflict:
-      return 409;
-    case ErrorKind::Gone:
-      return 410;
-    case ErrorKind::Failure:
-      break;
-  }
-  return 500;
-}
-
 lan::HttpResponse jsonResponse(int status, const nlohmann::json& body) {
   return {.status = status,
           .contentType = std::string(lan::kJsonType),

@@ -108,7 +108,7 @@ Result<Json> currentAccount(store::RecordStore& store, const Json& accepted) {
   return account;
 }
 
-lan::HttpResponse refusalOf(const Error& error) { return refusal(httpStatusFor(error.kind), error.message); }
+lan::HttpResponse refusalOf(const Error& error) { return refusal(lan::httpStatusFor(error.kind), error.message); }
 
 }  // namespace
 

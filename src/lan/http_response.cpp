@@ -2,6 +2,24 @@
 
 namespace lexora::lan {
 
+int httpStatusFor(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Invalid:
+      return 400;
+    case ErrorKind::Unauthorized:
+      return 401;
+    case ErrorKind::Forbidden:
+      return 403;
+    case ErrorKind::Conflict:
+      return 409;
+    case ErrorKind::Gone:
+      return 410;
+    case ErrorKind::Failure:
+      break;
+  }
+  return 500;
+}
+
 std::string_view reasonPhrase(int status) {
   switch (status) {
     case 200: return "OK";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/result.h"
 #include "lan/http_request.h"
 
 #include <memory>
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace lexora::lan {
+
+// 400, 401, 403, 409, 410 for a refused input, credentials, right, state or
+// a record deleted meanwhile; 500 when the system failed.
+int httpStatusFor(ErrorKind kind);
 
 inline constexpr std::string_view kJsonType = "application/json; charset=utf-8";
 inline constexpr std::string_view kTextType = "text/plain";

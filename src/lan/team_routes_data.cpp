@@ -2,6 +2,7 @@
 #include "core/json_members.h"
 #include "core/schema.h"
 #include "core/timestamps.h"
+#include "lan/http_response.h"
 #include "lan/team_routes.h"
 
 #include <algorithm>
@@ -40,17 +41,9 @@ void dropTombstones(WifiState& state, const std::string& table, const std::strin
                    tombstones.end());
 }
 
-int statusOf(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::Invalid: return 400;
-    case ErrorKind::Unauthorized: return 401;
-    case ErrorKind::Forbidden: return 403;
-    case ErrorKind::Conflict: return 409;
-    case ErrorKind::Gone: return 410;
-    case ErrorKind::Failure: return 503;
-  }
-  return 500;
-}
+// A store that failed answers 503: the device keeps the change queued and
+// sends it again.
+int statusOf(ErrorKind kind) { return kind == ErrorKind::Failure ? 503 : httpStatusFor(kind); }
 
 // The stored change in the server's copy, at a new revision.
 void applyStored(WifiState& state, const TeamChange& change, const Json& record, std::int64_t nowMs) {
