@@ -241,10 +241,16 @@ TEST_F(TeamComputationsTest, AnAccountRevokedOnThePrincipalIsRefusedAtOnce) {
   const std::string token = signIn(accountOf.at("operateur"));
   Json revoked = accountOf.at("operateur");
   revoked["actif"] = false;
-  // Written behind the sharing's back: the server has not heard of it.
+  // Written behind the sharing's back: the computation reads the store, so it
+  // is refused whether or not the sharing's next snapshot has already revoked
+  // the session.
   ASSERT_TRUE(store->writeSystemRows({{"comptes", revoked["id"], revoked}}).ok());
-  expectRefusal(compute("contexte", Json::object(), token), 401, "Ce compte a été révoqué par le Propriétaire.");
-  EXPECT_EQ(lan("GET", "/api/wifi/snapshot", {}, token).status, 200);
+  const HttpReply reply = compute("contexte", Json::object(), token);
+  EXPECT_EQ(reply.status, 401) << reply.body;
+  const std::string message = json(reply).value("erreur", "");
+  EXPECT_TRUE(message == "Ce compte a été révoqué par le Propriétaire." ||
+              message == "Session révoquée par le Propriétaire.")
+      << message;
 }
 
 }  // namespace
