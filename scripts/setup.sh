@@ -19,7 +19,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   poppler-utils libreoffice-calc-nogui python3-cryptography
   chromium zbar-tools python3-icalendar
-  desktop-file-utils appstream lintian xvfb
+  desktop-file-utils appstream lintian xvfb x11-utils libgtk-3-bin
 )
 
 case "${1:-test}" in
@@ -33,21 +33,7 @@ case "${1:-test}" in
 esac
 
 source "$(dirname "${BASH_SOURCE[0]}")/node_version.sh"
-
-fail() {
-  echo "$1" >&2
-  exit 1
-}
-
-sudo_cmd=()
-as_root() {
-  if [ "$(id -u)" -ne 0 ] && [ ${#sudo_cmd[@]} -eq 0 ]; then
-    command -v sudo >/dev/null 2>&1 ||
-      fail "Droits d'administrateur nécessaires (root ou sudo) pour installer des paquets Debian."
-    sudo_cmd=(sudo)
-  fi
-  "${sudo_cmd[@]}" "$@"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/as_root.sh"
 
 apt_updated=false
 apt_update() {
