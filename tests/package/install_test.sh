@@ -44,7 +44,8 @@ appstreamcli validate --no-net "$work/contenu/usr/share/metainfo/com.talmor.lexo
 version="$(dpkg-deb -f "$package" Version)"
 
 step "Installation de la version $version"
-apt_get install --allow-downgrades "$package"
+# Over whatever lexora a former run left, even of the same version.
+apt_get install --reinstall --allow-downgrades "$package"
 [ "$(installed_version)" = "$version" ] || fail "Version installée : $(installed_version), attendue $version"
 printed="$(/usr/bin/lexora --version)"
 [ "$printed" = "TALMOR Lexora Pro $version" ] || fail "lexora --version affiche « $printed »"
