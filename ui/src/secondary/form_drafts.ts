@@ -4,6 +4,7 @@
 // away: the next sign-in offers it back.
 import { todayText } from '../form/calendar';
 import type { FormValues } from '../form/form_values';
+import { isObject } from '../lib/objects';
 import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
 
 export const FORM_DRAFTS_KEY = 'talmor-wifi-brouillons';
@@ -25,10 +26,6 @@ export interface FormDraft extends DraftPlace {
   conserve_le: string;
   // Chosen from the offer after a sign-in: the form opens on it at once.
   repris: boolean;
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 function isDraft(value: unknown): value is FormDraft {
