@@ -16,6 +16,7 @@ import { datedItem } from './support/dated_items';
 import { screenEntryPlaces } from './support/screen_entries';
 import { type HostCall, stubHost } from './support/fake_host';
 import { served } from './support/served_definitions';
+import { settle } from './support/settle';
 
 describe('month grid', () => {
   it.each([
@@ -126,8 +127,6 @@ afterEach(() => {
   vi.unstubAllGlobals();
   vi.useRealTimers();
 });
-
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 
 async function show(phone = false) {
   const shell = {
