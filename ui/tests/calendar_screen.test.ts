@@ -2,14 +2,8 @@
 import { h, render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  addMonths,
-  exportedMessage,
-  monthGrid,
-  movedFocus,
-  visibleDays,
-  weekDays,
-} from '../src/screens/calendrier/calendar_model';
+import { addMonths, monthGrid, weekDays } from '../src/lib/calendar_days';
+import { exportedMessage, movedFocus, visibleDays } from '../src/screens/calendrier/calendar_model';
 import { CalendarScreen } from '../src/screens/calendrier/calendar_screen';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { datedItem } from './support/dated_items';

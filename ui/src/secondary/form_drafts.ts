@@ -2,8 +2,8 @@
 // in the preferences store per account, module and record, so that a
 // sign-out (5 minutes idle, a revoked session, a closed tab) never throws it
 // away: the next sign-in offers it back.
-import { todayText } from '../form/calendar';
 import type { FormValues } from '../form/form_values';
+import { localBusinessDate } from '../lib/dates';
 import { isObject } from '../lib/objects';
 import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
 
@@ -94,5 +94,5 @@ export function draftMoment(iso: string): string {
   const at = new Date(iso);
   if (Number.isNaN(at.getTime())) return '';
   const minutes = String(at.getMinutes()).padStart(2, '0');
-  return `${todayText(at)} à ${String(at.getHours()).padStart(2, '0')}:${minutes}`;
+  return `${localBusinessDate(at)} à ${String(at.getHours()).padStart(2, '0')}:${minutes}`;
 }

@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'preact/hooks';
 import { type DatedItem, type Radar, type RadarBucket, radarEcheances } from '../../host/agenda_commands';
+import { localDay } from '../../lib/calendar_days';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
-import { localDay } from '../calendrier/calendar_model';
 import { DatedItemEntry } from '../calendrier/dated_item';
 import './deadline_radar.css';
 

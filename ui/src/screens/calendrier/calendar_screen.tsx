@@ -1,19 +1,17 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { type DatedItem, exporterCalendrierIcs, lireEcheances } from '../../host/agenda_commands';
+import { dayParts, localDay, sameMonth } from '../../lib/calendar_days';
 import { Icon } from '../../shell/icon';
 import { MessageArea, type ScreenMessage } from '../../shell/message_area';
 import { useShell } from '../../shell/shell_context';
 import {
   type CalendarView,
-  dayParts,
   dayTitle,
   exportedMessage,
   itemCount,
   itemsByDay,
-  localDay,
   monthTitle,
   movedFocus,
-  sameMonth,
   shiftedPage,
   visibleDays,
   weekTitle,
