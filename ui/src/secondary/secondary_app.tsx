@@ -3,9 +3,7 @@ import { installRecordsBackend } from '../host/records_backend';
 import type { HostSession, ModuleDefinition, SyncConflict } from '../host/types';
 import { preferencesStore } from '../lib/preferences';
 import { type ExpiryKind, useSessionGuard } from '../shell/session_guard';
-import { useSystemBack } from '../shell/system_back';
-import { otherTheme, readTheme } from '../shell/theme';
-import { useDisplayPreferences } from '../shell/use_display_preferences';
+import { useShellPreferences } from '../shell/use_shell_preferences';
 import { type SecondaryShell, WorkingApp } from '../shell/working_app';
 import { calcul } from './calcul_client';
 import { DraftNotice } from './draft_notice';
@@ -51,13 +49,10 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   const [phase, setPhase] = useState<Phase>(() => (readSecondaryToken() === null ? 'rejoindre' : 'demarrage'));
   const [message, setMessage] = useState('');
   const [description, setDescription] = useState<PrincipalDescription | null>(null);
-  // Training mode is never stored: every session begins in operational mode.
-  const [formation, setFormation] = useState(false);
   const [synchronisation, setSynchronisation] = useState(false);
   // The account's unsaved forms found at the sign-in, offered back until chosen about.
   const [brouillons, setBrouillons] = useState<FormDraft[]>([]);
   const [, redraw] = useReducer((count: number, _changed: void) => count + 1, 0);
-  const actionRetour = useRef<(() => void) | null>(null);
   const modules = useRef<readonly ModuleDefinition[]>([]);
   // Conflicts found while no dialog is there to take them wait here.
   const conflictSink = useRef<((conflits: readonly SyncConflict[]) => void) | null>(null);
@@ -73,7 +68,6 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
         // The tables they concern are gone with the session.
         waitingConflicts.current = [];
         setMessage(texte);
-        setFormation(false);
         setPhase('rejoindre');
       },
       onConflicts: (conflits) => {
@@ -94,7 +88,12 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   useEffect(() => client.subscribe(() => redraw()), [client]);
 
   const compteOuvert = phase === 'travail' ? (client.account?.id ?? null) : null;
-  const { viewport, theme, setTheme, affichage, setAffichage } = useDisplayPreferences(compteOuvert);
+  const shell = useShellPreferences(compteOuvert);
+  const { readAccountTheme, leaveTraining } = shell;
+  // Every session begins in operational mode.
+  useEffect(() => {
+    if (phase !== 'travail') leaveTraining();
+  }, [phase, leaveTraining]);
 
   // The principal's description of its modules and of this role's rights.
   const describe = useCallback(async (): Promise<boolean> => {
@@ -118,12 +117,12 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
 
   const open = useCallback(
     (accountId: string) => {
-      setTheme(readTheme(preferencesStore(), accountId));
+      readAccountTheme(accountId);
       setBrouillons(accountDrafts(preferencesStore(), accountId));
       setMessage('');
       setPhase('travail');
     },
-    [setTheme],
+    [readAccountTheme],
   );
 
   // A token kept from before a reload: open again while the server still accepts it.
@@ -177,16 +176,12 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
     onExpire: (kind) => void client.logout(EXPIRY_MESSAGES[kind]),
   });
 
-  useSystemBack(() => actionRetour.current?.());
-
   const disconnect = useCallback(() => void client.logout(SIGNED_OUT_BY_HAND), [client]);
   // A computation answered 401 has already signed out; anything else that
   // finds the session gone does it now.
   const sessionLost = useCallback(() => {
     if (client.signedIn) client.signOut(SESSION_ENDED);
   }, [client]);
-  const startTraining = useCallback(() => setFormation(true), []);
-  const leaveTraining = useCallback(() => setFormation(false), []);
 
   const abonnerConflits = useCallback((ajouter: (conflits: readonly SyncConflict[]) => void) => {
     conflictSink.current = ajouter;
@@ -257,19 +252,11 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   };
   return (
     <WorkingApp
+      {...shell.props}
       contexte={contexte}
       session={session}
-      viewport={viewport}
-      theme={theme}
-      formation={formation}
-      affichageFormulaires={affichage}
-      actionRetour={actionRetour}
       // The settings screen is the principal's: never shown here.
       onStructureChange={() => undefined}
-      onAffichageFormulairesChange={setAffichage}
-      onToggleTheme={() => setTheme(otherTheme)}
-      onStartTraining={startTraining}
-      onLeaveTraining={leaveTraining}
       onLock={disconnect}
       onSessionLost={sessionLost}
       secondaire={secondaire}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useState } from 'preact/hooks';
 import { creerProprietaire, deverrouiller, lireContexte, verrouiller } from '../host/commands';
 import type { HostContext, HostResult, HostSession, SessionInfo, ShownInvitation, Structure } from '../host/types';
 import {
@@ -12,9 +12,8 @@ import { preferencesStore } from '../lib/preferences';
 import { OwnerSetupAssistant } from '../screens/assistant/owner_setup_assistant';
 import { LockScreen } from '../screens/lock/lock_screen';
 import { type ExpiryKind, useSessionGuard } from './session_guard';
-import { useSystemBack } from './system_back';
-import { otherTheme, readTheme, saveTheme } from './theme';
-import { useDisplayPreferences } from './use_display_preferences';
+import { saveTheme } from './theme';
+import { useShellPreferences } from './use_shell_preferences';
 import { WorkingApp } from './working_app';
 import './shell.css';
 
@@ -34,21 +33,19 @@ export function App() {
   const [session, setSession] = useState<HostSession | null>(null);
   const [verrouille, setVerrouille] = useState(true);
   const [raison, setRaison] = useState(PIN_PROMPT);
-  // Training mode is never stored: every start begins in operational mode.
-  const [formation, setFormation] = useState(false);
-  const actionRetour = useRef<(() => void) | null>(null);
   // The last invitation made since start stays on the team screen through a lock.
   const invitationEquipe = useState<ShownInvitation | null>(null);
 
   const compteOuvert = session !== null && !verrouille ? session.compte.id : null;
-  const { viewport, theme, setTheme, affichage, setAffichage } = useDisplayPreferences(compteOuvert);
+  const shell = useShellPreferences(compteOuvert);
+  const { readAccountTheme } = shell;
 
   const openSession = useCallback((opened: HostSession) => {
     setSession(opened);
     setVerrouille(false);
     setRaison('');
-    setTheme(readTheme(preferencesStore(), opened.compte.id));
-  }, []);
+    readAccountTheme(opened.compte.id);
+  }, [readAccountTheme]);
 
   // Start-up: the host's context, then the surviving session of this window if any.
   useEffect(() => {
@@ -67,8 +64,6 @@ export function App() {
     })();
   }, [openSession]);
 
-  useSystemBack(() => actionRetour.current?.());
-
   useEffect(() => {
     if (compteOuvert === null) document.title = contexte?.profil.nom ?? APP_NAME;
   }, [compteOuvert, contexte]);
@@ -80,7 +75,7 @@ export function App() {
 
   const lock = useCallback(
     async (reason: string) => {
-      saveTheme(preferencesStore(), theme, compteOuvert);
+      saveTheme(preferencesStore(), shell.props.theme, compteOuvert);
       removeWindowValue(SESSION_UID_KEY);
       setRaison(reason);
       setVerrouille(true);
@@ -89,7 +84,7 @@ export function App() {
       // The account list may have changed while the session was open.
       await reloadContext();
     },
-    [theme, compteOuvert, reloadContext],
+    [shell.props.theme, compteOuvert, reloadContext],
   );
 
   useSessionGuard({
@@ -105,8 +100,6 @@ export function App() {
     [],
   );
 
-  const startTraining = useCallback(() => setFormation(true), []);
-  const leaveTraining = useCallback(() => setFormation(false), []);
   const sessionLost = useCallback(() => void lock(PIN_PROMPT), [lock]);
 
   const keepSession = (answer: HostResult<SessionInfo>): string | null => {
@@ -142,18 +135,10 @@ export function App() {
   }
   return (
     <WorkingApp
+      {...shell.props}
       contexte={contexte}
       session={session}
-      viewport={viewport}
-      theme={theme}
-      formation={formation}
-      affichageFormulaires={affichage}
-      actionRetour={actionRetour}
       onStructureChange={setStructure}
-      onAffichageFormulairesChange={setAffichage}
-      onToggleTheme={() => setTheme(otherTheme)}
-      onStartTraining={startTraining}
-      onLeaveTraining={leaveTraining}
       onLock={() => void lock(MANUAL_LOCK_REASON)}
       onSessionLost={sessionLost}
       invitationEquipe={invitationEquipe}
