@@ -239,7 +239,7 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
           enLigne={client.online}
           compte={session.compte}
           enAttente={client.queueLength}
-          occupe={synchronisation}
+          busy={synchronisation}
           onSynchronise={() => void synchronise()}
           onDisconnect={disconnect}
         />

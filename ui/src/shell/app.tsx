@@ -29,7 +29,7 @@ const EXPIRY_REASONS: Record<ExpiryKind, string> = {
 
 export function App() {
   const [contexte, setContexte] = useState<HostContext | null>(null);
-  const [erreurDemarrage, setErreurDemarrage] = useState<string | null>(null);
+  const [startError, setStartError] = useState<string | null>(null);
   const [session, setSession] = useState<HostSession | null>(null);
   const [verrouille, setVerrouille] = useState(true);
   const [raison, setRaison] = useState(PIN_PROMPT);
@@ -52,7 +52,7 @@ export function App() {
     void (async () => {
       const answer = await lireContexte();
       if (!answer.ok) {
-        setErreurDemarrage(answer.erreur);
+        setStartError(answer.erreur);
         return;
       }
       const loaded = answer.resultat;
@@ -123,7 +123,7 @@ export function App() {
     return (
       <div class="chargement" role="status">
         <p>Chargement de {APP_NAME}...</p>
-        {erreurDemarrage !== null && <p class="chargement-erreur">{erreurDemarrage}</p>}
+        {startError !== null && <p class="chargement-erreur">{startError}</p>}
       </div>
     );
   }

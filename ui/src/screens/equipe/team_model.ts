@@ -41,8 +41,8 @@ export function sharingStarted(base: string): string {
 
 export const SHARING_STOPPED = 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';
 
-export function sharingFailed(erreur: string): string {
-  return `Impossible de basculer le serveur Wi-Fi local : ${erreur}`;
+export function sharingFailed(error: string): string {
+  return `Impossible de basculer le serveur Wi-Fi local : ${error}`;
 }
 
 export function connectedTitle(count: number): string {
