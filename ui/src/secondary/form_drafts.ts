@@ -3,6 +3,7 @@
 // sign-out (5 minutes idle, a revoked session, a closed tab) never throws it
 // away: the next sign-in offers it back.
 import type { FormValues } from '../form/form_values';
+import { twoDigits } from '../lib/calendar_days';
 import { localBusinessDate } from '../lib/dates';
 import { isObject } from '../lib/objects';
 import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
@@ -93,6 +94,5 @@ export function markDraftResumed(store: KeyValueStore | null, place: DraftPlace)
 export function draftMoment(iso: string): string {
   const at = new Date(iso);
   if (Number.isNaN(at.getTime())) return '';
-  const minutes = String(at.getMinutes()).padStart(2, '0');
-  return `${localBusinessDate(at)} à ${String(at.getHours()).padStart(2, '0')}:${minutes}`;
+  return `${localBusinessDate(at)} à ${twoDigits(at.getHours())}:${twoDigits(at.getMinutes())}`;
 }

@@ -1,5 +1,6 @@
 // What the team screen shows and says, apart from the host's own messages.
 import type { Country, Invitation, ServerStatus, TeamAccount, TeamSession } from '../../host/types';
+import { twoDigits } from '../../lib/calendar_days';
 
 export const ROLE_OPTIONS: readonly { value: string; libelle: string }[] = [
   { value: 'gestionnaire', libelle: 'Gestionnaire (écriture + suppression + audit)' },
@@ -60,8 +61,6 @@ export function deviceName(session: TeamSession): string {
 export function deviceRevoked(session: TeamSession): string {
   return `Appareil « ${deviceName(session)} » déconnecté et révoqué immédiatement.`;
 }
-
-const twoDigits = (n: number) => String(n).padStart(2, '0');
 
 // The local time of a device's last request: hours, minutes and seconds.
 export function activityTime(ms: number): string {
