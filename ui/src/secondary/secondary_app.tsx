@@ -49,9 +49,9 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   const [phase, setPhase] = useState<Phase>(() => (readSecondaryToken() === null ? 'rejoindre' : 'demarrage'));
   const [message, setMessage] = useState('');
   const [description, setDescription] = useState<PrincipalDescription | null>(null);
-  const [synchronisation, setSynchronisation] = useState(false);
+  const [syncing, setSyncing] = useState(false);
   // The account's unsaved forms found at the sign-in, offered back until chosen about.
-  const [brouillons, setBrouillons] = useState<FormDraft[]>([]);
+  const [drafts, setDrafts] = useState<FormDraft[]>([]);
   const [, redraw] = useReducer((count: number, _changed: void) => count + 1, 0);
   const modules = useRef<readonly ModuleDefinition[]>([]);
   // Conflicts found while no dialog is there to take them wait here.
@@ -87,8 +87,8 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   });
   useEffect(() => client.subscribe(() => redraw()), [client]);
 
-  const compteOuvert = phase === 'travail' ? (client.account?.id ?? null) : null;
-  const shell = useShellPreferences(compteOuvert);
+  const openAccount = phase === 'travail' ? (client.account?.id ?? null) : null;
+  const shell = useShellPreferences(openAccount);
   const { readAccountTheme, leaveTraining } = shell;
   // Every session begins in operational mode.
   useEffect(() => {
@@ -118,7 +118,7 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   const open = useCallback(
     (accountId: string) => {
       readAccountTheme(accountId);
-      setBrouillons(accountDrafts(preferencesStore(), accountId));
+      setDrafts(accountDrafts(preferencesStore(), accountId));
       setMessage('');
       setPhase('travail');
     },
@@ -150,21 +150,21 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   };
 
   const synchronise = useCallback(async () => {
-    setSynchronisation(true);
+    setSyncing(true);
     await client.synchronise();
-    setSynchronisation(false);
+    setSyncing(false);
   }, [client]);
 
   // Every 4 seconds while signed in: replay what waits, else refresh. A tick
   // finding the previous one still running lets it finish.
-  const enCours = useRef(false);
+  const syncRunning = useRef(false);
   useEffect(() => {
     if (phase !== 'travail') return undefined;
     const timer = window.setInterval(() => {
-      if (enCours.current) return;
-      enCours.current = true;
+      if (syncRunning.current) return;
+      syncRunning.current = true;
       void client.synchronise().finally(() => {
-        enCours.current = false;
+        syncRunning.current = false;
       });
     }, SYNC_PERIOD_MS);
     return () => window.clearInterval(timer);
@@ -239,13 +239,13 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
           enLigne={client.online}
           compte={session.compte}
           enAttente={client.queueLength}
-          busy={synchronisation}
+          busy={syncing}
           onSynchronise={() => void synchronise()}
           onDisconnect={disconnect}
         />
         <DraftNotice
-          brouillons={brouillons}
-          onChosen={(chosen) => setBrouillons((shown) => shown.filter((draft) => !samePlace(draft, chosen)))}
+          brouillons={drafts}
+          onChosen={(chosen) => setDrafts((shown) => shown.filter((draft) => !samePlace(draft, chosen)))}
         />
       </>
     ),

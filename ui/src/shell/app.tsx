@@ -31,19 +31,19 @@ export function App() {
   const [contexte, setContexte] = useState<HostContext | null>(null);
   const [startError, setStartError] = useState<string | null>(null);
   const [session, setSession] = useState<HostSession | null>(null);
-  const [verrouille, setVerrouille] = useState(true);
-  const [raison, setRaison] = useState(PIN_PROMPT);
+  const [locked, setLocked] = useState(true);
+  const [lockReason, setLockReason] = useState(PIN_PROMPT);
   // The last invitation made since start stays on the team screen through a lock.
   const invitationEquipe = useState<ShownInvitation | null>(null);
 
-  const compteOuvert = session !== null && !verrouille ? session.compte.id : null;
-  const shell = useShellPreferences(compteOuvert);
+  const openAccount = session !== null && !locked ? session.compte.id : null;
+  const shell = useShellPreferences(openAccount);
   const { readAccountTheme } = shell;
 
   const openSession = useCallback((opened: HostSession) => {
     setSession(opened);
-    setVerrouille(false);
-    setRaison('');
+    setLocked(false);
+    setLockReason('');
     readAccountTheme(opened.compte.id);
   }, [readAccountTheme]);
 
@@ -65,8 +65,8 @@ export function App() {
   }, [openSession]);
 
   useEffect(() => {
-    if (compteOuvert === null) document.title = contexte?.profil.nom ?? APP_NAME;
-  }, [compteOuvert, contexte]);
+    if (openAccount === null) document.title = contexte?.profil.nom ?? APP_NAME;
+  }, [openAccount, contexte]);
 
   const reloadContext = useCallback(async () => {
     const answer = await lireContexte();
@@ -75,20 +75,20 @@ export function App() {
 
   const lock = useCallback(
     async (reason: string) => {
-      saveTheme(preferencesStore(), shell.props.theme, compteOuvert);
+      saveTheme(preferencesStore(), shell.props.theme, openAccount);
       removeWindowValue(SESSION_UID_KEY);
-      setRaison(reason);
-      setVerrouille(true);
+      setLockReason(reason);
+      setLocked(true);
       await verrouiller();
       removeWindowValue(HOST_SESSION_KEY);
       // The account list may have changed while the session was open.
       await reloadContext();
     },
-    [shell.props.theme, compteOuvert, reloadContext],
+    [shell.props.theme, openAccount, reloadContext],
   );
 
   useSessionGuard({
-    armed: compteOuvert !== null,
+    armed: openAccount !== null,
     limitMs: IDLE_LIMIT_MS,
     onExpire: (kind) => void lock(EXPIRY_REASONS[kind]),
   });
@@ -130,8 +130,8 @@ export function App() {
   if (contexte.comptes.length === 0) {
     return <OwnerSetupAssistant appName={contexte.profil.nom} countries={contexte.pays} onSubmit={createOwner} />;
   }
-  if (session === null || verrouille) {
-    return <LockScreen appName={contexte.profil.nom} accounts={contexte.comptes} reason={raison} onUnlock={unlock} />;
+  if (session === null || locked) {
+    return <LockScreen appName={contexte.profil.nom} accounts={contexte.comptes} reason={lockReason} onUnlock={unlock} />;
   }
   return (
     <WorkingApp
