@@ -1,6 +1,6 @@
 // Local-network sharing under a small office's load, on loopback only: the
 // principal's side (a record store of 10 000 records of module 1 in a
-// throw-away data folder, host::WifiSharing with its pull loop) runs in a
+// throw-away data folder, team::TeamSharing with its pull loop) runs in a
 // child process of its own, so that its peak memory is its own; the
 // collaborators are Asio coroutines on one thread of this process, each
 // signed in with its own account and session over real HTTP, each from its
@@ -17,9 +17,9 @@
 #include "support/temp_dir.h"
 
 #include "core/json_members.h"
-#include "host/wifi_sharing.h"
 #include "security/hashing.h"
 #include "security/random.h"
+#include "team/team_sharing.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -222,13 +222,13 @@ bool prepareStore(const std::filesystem::path& data, const Options& options, con
     ::_exit(1);
   }
   store::RecordStore& store = *opened.value();
-  host::WifiSharingOptions options;
+  team::TeamSharingOptions options;
   options.server.http.address = "127.0.0.1";
   options.server.discoveryCandidates = {};
   options.server.stateFolder = data;
   options.port = freshPort();
   const auto started = Clock::now();
-  std::optional<host::WifiSharing> sharing;
+  std::optional<team::TeamSharing> sharing;
   sharing.emplace(store, std::move(options));
   auto status = sharing->start();
   if (!status) {

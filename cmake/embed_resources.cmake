@@ -69,8 +69,8 @@ std::string_view bytesOf(const unsigned char (&bytes)[N]) {
 ${arrays}
 }  // namespace
 
-lan::ResourceTable embeddedInterface() {
-  static const lan::Resource table[] = {
+http::ResourceTable embeddedInterface() {
+  static const http::Resource table[] = {
 ${entries}  };
   return table;
 }

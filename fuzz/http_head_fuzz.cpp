@@ -1,7 +1,7 @@
 // The request-head reader on any bytes: where the head ends, the request
 // line and headers, the decoded path and every Content-Length value. Beyond
 // not crashing, each result must keep the promises its callers rely on.
-#include "lan/http_request.h"
+#include "http/http_request.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,22 +64,22 @@ bool isLowerToken(std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  using namespace lexora::lan;
+  using namespace lexora::http;
 
-  require(isValidUtf8(formDecodePath(input)));
+  require(isValidUtf8(http::formDecodePath(input)));
 
   // The end found at once and the end found in two pieces, searching the
   // second from where the first stopped, as the server does, agree.
-  const auto end = findHeadEnd(input);
+  const auto end = http::findHeadEnd(input);
   if (end) require(end->headLength < end->bodyStart && end->bodyStart <= input.size());
   const std::size_t split = size == 0 ? 0 : data[0] % (size + 1);
-  if (!findHeadEnd(input.substr(0, split))) {
-    const auto pieced = findHeadEnd(input, split);
+  if (!http::findHeadEnd(input.substr(0, split))) {
+    const auto pieced = http::findHeadEnd(input, split);
     require(pieced.has_value() == end.has_value());
     require(!end || (pieced->headLength == end->headLength && pieced->bodyStart == end->bodyStart));
   }
 
-  const auto request = parseRequestHead(end ? input.substr(0, end->headLength) : input);
+  const auto request = http::parseRequestHead(end ? input.substr(0, end->headLength) : input);
   if (!request) return 0;
   require(!request->path.empty() && request->path.front() == '/');
   require(isValidUtf8(request->path));

@@ -9,11 +9,11 @@
 #include "fuzz_require.h"
 #include "scratch_store.h"
 
-#include "backup/sync_import.h"
-#include "backup/sync_package.h"
 #include "core/json_members.h"
 #include "core/schema.h"
 #include "store/record_store.h"
+#include "sync/sync_import.h"
+#include "sync/sync_package.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,7 +69,7 @@ std::map<std::pair<std::string, std::string>, Json> rowsOf(RecordStore& store) {
 }
 
 // The rows the reader took: records, each id once in its table.
-void requireReadable(const lexora::backup::IncomingPackage& package) {
+void requireReadable(const lexora::sync::IncomingPackage& package) {
   for (const auto& table : package.tables) {
     require(table.module != nullptr);
     std::set<std::string> ids;

@@ -17,11 +17,11 @@ Json publicAccount(const Json& account) {
           {"identifiant", core::textMember(account, "identifiant")},
           {"nom_complet", core::textMember(account, "nom_complet")},
           {"role", core::textMember(account, "role")},
-          {"libelle_role", std::string(security::roleLabel(core::textMember(account, "role")))},
+          {"libelle_role", std::string(accounts::roleLabel(core::textMember(account, "role")))},
           {"actif", core::flagMember(account, "actif")}};
 }
 
-Json permissionsJson(const security::RolePermissions& permissions) {
+Json permissionsJson(const accounts::RolePermissions& permissions) {
   return {{"peutEcrire", permissions.peutEcrire},
           {"peutSupprimer", permissions.peutSupprimer},
           {"peutGererEquipe", permissions.peutGererEquipe},

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "accounts/roles.h"
 #include "core/result.h"
-#include "security/permissions.h"
 #include "store/record_store.h"
 
 #include <nlohmann/json.hpp>
@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 // An account as the interface may see it: no salt, no hash; its role's
 // label (`libelle_role`) as every screen shows it.
 Json publicAccount(const Json& account);
-Json permissionsJson(const security::RolePermissions& permissions);
+Json permissionsJson(const accounts::RolePermissions& permissions);
 
 Result<std::vector<Json>> readAccounts(store::RecordStore& store);
 

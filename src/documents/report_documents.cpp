@@ -1,12 +1,12 @@
 #include "documents/report_documents.h"
 
+#include "accounts/roles.h"
 #include "core/amounts.h"
 #include "core/characters.h"
 #include "core/json_members.h"
 #include "core/numbers.h"
 #include "core/profile.h"
 #include "core/record_rules.h"
-#include "security/permissions.h"
 
 #include <algorithm>
 
@@ -138,7 +138,7 @@ A4Document composeTeamDocument(const std::vector<Json>& accounts, const Document
       .alignements = {Alignment::Left, Alignment::Left, Alignment::Center, Alignment::Center, Alignment::Center}};
   for (const Json& account : accounts) {
     document.lignes.push_back({core::textMember(account, "identifiant"), core::textMember(account, "nom_complet"),
-                               std::string(security::roleLabel(core::textMember(account, "role"))),
+                               std::string(accounts::roleLabel(core::textMember(account, "role"))),
                                firstAccessText(account), core::flagMember(account, "actif") ? "Actif" : "Révoqué"});
   }
   return document;

@@ -32,14 +32,14 @@ constexpr std::string_view kRevalidate = "no-cache";
 
 // The result arrives as JSON text, laid in as it is; "ok" comes before
 // "resultat", as the keys of every other answer are written in order.
-lan::HttpResponse commandReply(const Result<std::string>& outcome) {
-  if (!outcome) return refusal(lan::httpStatusFor(outcome.errorKind()), outcome.error());
+http::HttpResponse commandReply(const Result<std::string>& outcome) {
+  if (!outcome) return refusal(http::httpStatusFor(outcome.errorKind()), outcome.error());
   return {.status = 200,
-          .contentType = std::string(lan::kJsonType),
+          .contentType = std::string(http::kJsonType),
           .body = R"({"ok":true,"resultat":)" + outcome.value() + "}"};
 }
 
-void addSecurityHeaders(lan::HttpResponse& response) {
+void addSecurityHeaders(http::HttpResponse& response) {
   response.extraHeaders.push_back({"Content-Security-Policy", std::string(kContentSecurityPolicy)});
   response.extraHeaders.push_back({"X-Content-Type-Options", "nosniff"});
   response.extraHeaders.push_back({"X-Frame-Options", "SAMEORIGIN"});
@@ -64,15 +64,15 @@ std::uint64_t bodyLimitFor(std::string_view command) {
   return kMaxCommandBodyBytes;
 }
 
-lan::HeadDecision answerNow(lan::HttpResponse response) {
+http::HeadDecision answerNow(http::HttpResponse response) {
   addSecurityHeaders(response);
-  return lan::HeadDecision::answerNow(std::move(response));
+  return http::HeadDecision::answerNow(std::move(response));
 }
 
 // Answers with what `work` gives, if anything (nullopt: it answers later
 // elsewhere). Whatever it throws becomes a 500 and the process goes on.
-void guarded(const lan::Responder& respond, const std::function<std::optional<lan::HttpResponse>()>& work) {
-  std::optional<lan::HttpResponse> response;
+void guarded(const http::Responder& respond, const std::function<std::optional<http::HttpResponse>()>& work) {
+  std::optional<http::HttpResponse> response;
   try {
     response = work();
   } catch (const std::exception& error) {
@@ -85,7 +85,7 @@ void guarded(const lan::Responder& respond, const std::function<std::optional<la
 
 }  // namespace
 
-AppServer::AppServer(HostApi& api, lan::ResourceTable interface, std::string launchToken, AppServerOptions options)
+AppServer::AppServer(HostApi& api, http::ResourceTable interface, std::string launchToken, AppServerOptions options)
     : api_(api),
       interface_(interface),
       launchToken_(std::move(launchToken)),
@@ -95,19 +95,19 @@ AppServer::AppServer(HostApi& api, lan::ResourceTable interface, std::string lau
 AppServer::~AppServer() { stop(); }
 
 Status AppServer::start(std::uint16_t port) {
-  lan::HttpServerOptions http = options_.http;
+  http::HttpServerOptions http = options_.http;
   http.address = "127.0.0.1";
   http.port = port;
-  auto started = lan::HttpServer::start(
+  auto started = http::HttpServer::start(
       http,
-      [this](lan::HttpRequest request, lan::Responder respond) {
-        const lan::Responder secured = [respond](lan::HttpResponse response) {
+      [this](http::HttpRequest request, http::Responder respond) {
+        const http::Responder secured = [respond](http::HttpResponse response) {
           addSecurityHeaders(response);
           respond(std::move(response));
         };
         asio::post(commands_, [this, request = std::move(request), secured] { prepareCommand(request, secured); });
       },
-      [this](const lan::HttpRequest& request) { return decide(request); });
+      [this](const http::HttpRequest& request) { return decide(request); });
   if (!started) return started.failure();
   port_ = started->port();
   http_.emplace(std::move(started).value());
@@ -126,16 +126,16 @@ void AppServer::stop() {
   keyDerivation_.join();
 }
 
-lan::HeadDecision AppServer::decide(const lan::HttpRequest& request) const {
+http::HeadDecision AppServer::decide(const http::HttpRequest& request) const {
   const bool command = isCommandPath(request.path);
   if (!fromOwnAddress(request)) {
     if (command) {
       return answerNow(refusal(403, "Adresse refusée : l'application ne répond qu'à 127.0.0.1 et localhost."));
     }
-    return answerNow(lan::plainStatus(403));
+    return answerNow(http::plainStatus(403));
   }
   if (!command) {
-    if (request.method != "GET" && request.method != "HEAD") return answerNow(lan::plainStatus(405));
+    if (request.method != "GET" && request.method != "HEAD") return answerNow(http::plainStatus(405));
     return answerNow(interfaceFile(request));
   }
   if (request.method != "POST") {
@@ -155,10 +155,10 @@ lan::HeadDecision AppServer::decide(const lan::HttpRequest& request) const {
     return answerNow(refusal(413, "Requête trop volumineuse : " + std::to_string(limit / (1024 * 1024)) +
                                       " Mio au plus pour " + std::string(name) + "."));
   }
-  return lan::HeadDecision::readBody(limit);
+  return http::HeadDecision::readBody(limit);
 }
 
-lan::HeadDecision AppServer::decideDeposit(const lan::HttpRequest& request) const {
+http::HeadDecision AppServer::decideDeposit(const http::HttpRequest& request) const {
   const std::string* session = request.header("x-lexora-session");
   if (session == nullptr || !api_.hasOpenSession(*session)) {
     return answerNow(refusal(401, std::string(kLockedSession)));
@@ -166,47 +166,47 @@ lan::HeadDecision AppServer::decideDeposit(const lan::HttpRequest& request) cons
   if (request.contentLength > kMaxDepositBytes) {
     return answerNow(refusal(413, "Fichier trop volumineux : 1024 Mio au plus."));
   }
-  return lan::HeadDecision::bodyToFile(api_.depositFolder(), kMaxDepositBytes);
+  return http::HeadDecision::bodyToFile(api_.depositFolder(), kMaxDepositBytes);
 }
 
-void AppServer::prepareCommand(const lan::HttpRequest& request, const lan::Responder& respond) {
+void AppServer::prepareCommand(const http::HttpRequest& request, const http::Responder& respond) {
   const std::string name(commandName(request.path));
-  guarded(respond, [&]() -> std::optional<lan::HttpResponse> {
+  guarded(respond, [&]() -> std::optional<http::HttpResponse> {
     const std::string* session = request.header("x-lexora-session");
     if (name == kDepositCommand) {
       if (!request.bodyFile) return refusal(400, "Fichier absent de la requête.");
       auto kept = api_.deposit(request.bodyFile, session == nullptr ? "" : *session);
-      if (!kept) return refusal(lan::httpStatusFor(kept.errorKind()), kept.error());
+      if (!kept) return refusal(http::httpStatusFor(kept.errorKind()), kept.error());
       return commandReply(kept->dump());
     }
     auto prepared = api_.prepare(name, request.body, session == nullptr ? "" : *session);
-    if (!prepared) return refusal(lan::httpStatusFor(prepared.errorKind()), prepared.error());
+    if (!prepared) return refusal(http::httpStatusFor(prepared.errorKind()), prepared.error());
     if (!prepared->derivesKey()) return runCommand(name, *prepared);
     asio::post(keyDerivation_, [this, name, command = std::move(prepared).value(), respond] {
-      guarded(respond, [&]() -> std::optional<lan::HttpResponse> { return runCommand(name, command); });
+      guarded(respond, [&]() -> std::optional<http::HttpResponse> { return runCommand(name, command); });
     });
     return std::nullopt;
   });
 }
 
-lan::HttpResponse AppServer::runCommand(std::string_view name, const PreparedCommand& command) const {
+http::HttpResponse AppServer::runCommand(std::string_view name, const PreparedCommand& command) const {
   if (options_.beforeCommand) options_.beforeCommand(name);
   return commandReply(command.run());
 }
 
-lan::HttpResponse AppServer::interfaceFile(const lan::HttpRequest& request) const {
+http::HttpResponse AppServer::interfaceFile(const http::HttpRequest& request) const {
   const std::string& path = request.path;
-  const lan::Resource* file = lan::findResource(interface_, path == "/" ? kEntryPage : path);
-  if (file == nullptr) file = lan::findResource(interface_, kEntryPage);
-  if (file == nullptr) return lan::plainStatus(404);
+  const http::Resource* file = http::findResource(interface_, path == "/" ? kEntryPage : path);
+  if (file == nullptr) file = http::findResource(interface_, kEntryPage);
+  if (file == nullptr) return http::plainStatus(404);
   return {.status = 200,
-          .contentType = std::string(lan::mediaTypeFor(file->path)),
+          .contentType = std::string(http::mediaTypeFor(file->path)),
           .body = std::string(file->bytes),
           .cacheControl = std::string(file->path.starts_with(kImmutableFolder) ? kKeepForAYear : kRevalidate),
           .omitBody = request.method == "HEAD"};
 }
 
-bool AppServer::fromOwnAddress(const lan::HttpRequest& request) const {
+bool AppServer::fromOwnAddress(const http::HttpRequest& request) const {
   const std::string* host = request.header("host");
   if (host == nullptr || port_ == 0) return false;
   const std::string value = lowerAscii(*host);

@@ -2,8 +2,8 @@
 
 #include "core/result.h"
 #include "host/host_api.h"
-#include "lan/http_server.h"
-#include "lan/resource_table.h"
+#include "http/http_server.h"
+#include "http/resource_table.h"
 
 #include <asio/thread_pool.hpp>
 
@@ -30,7 +30,7 @@ inline constexpr std::string_view kDepositCommand = "deposer_fichier";
 
 struct AppServerOptions {
   // Limits of the HTTP server; its address and port are the app server's own.
-  lan::HttpServerOptions http;
+  http::HttpServerOptions http;
   // Commands run on these threads, never on the server's I/O threads.
   int commandThreads = 4;
   // Called on the thread that runs a command, just before it runs: lets a
@@ -46,7 +46,7 @@ struct AppServerOptions {
 class AppServer {
  public:
   // The HostApi must outlive the server.
-  AppServer(HostApi& api, lan::ResourceTable interface, std::string launchToken, AppServerOptions options = {});
+  AppServer(HostApi& api, http::ResourceTable interface, std::string launchToken, AppServerOptions options = {});
   ~AppServer();
   AppServer(const AppServer&) = delete;
   AppServer& operator=(const AppServer&) = delete;
@@ -66,22 +66,22 @@ class AppServer {
  private:
   // On an I/O thread: everything but commands is answered from the head;
   // a command's body is read up to its limit.
-  lan::HeadDecision decide(const lan::HttpRequest& request) const;
+  http::HeadDecision decide(const http::HttpRequest& request) const;
   // A raw file for `deposer_fichier`: an open session and the size checked
   // on the head, the body written to the deposit folder.
-  lan::HeadDecision decideDeposit(const lan::HttpRequest& request) const;
-  lan::HttpResponse interfaceFile(const lan::HttpRequest& request) const;
-  bool fromOwnAddress(const lan::HttpRequest& request) const;
+  http::HeadDecision decideDeposit(const http::HttpRequest& request) const;
+  http::HttpResponse interfaceFile(const http::HttpRequest& request) const;
+  bool fromOwnAddress(const http::HttpRequest& request) const;
   // On a command thread.
-  void prepareCommand(const lan::HttpRequest& request, const lan::Responder& respond);
-  lan::HttpResponse runCommand(std::string_view name, const PreparedCommand& command) const;
+  void prepareCommand(const http::HttpRequest& request, const http::Responder& respond);
+  http::HttpResponse runCommand(std::string_view name, const PreparedCommand& command) const;
 
   HostApi& api_;
-  lan::ResourceTable interface_;
+  http::ResourceTable interface_;
   std::string launchToken_;
   AppServerOptions options_;
   std::atomic<std::uint16_t> port_ = 0;
-  std::optional<lan::HttpServer> http_;
+  std::optional<http::HttpServer> http_;
   // Declared after http_: the pools end first, while their replies still
   // have a server to go to.
   asio::thread_pool commands_;

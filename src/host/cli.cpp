@@ -167,8 +167,8 @@ int listDueItems(const std::filesystem::path& dataDir, int days, std::ostream& o
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
-                   std::ostream& err, const EnvironmentLookup& environment,
-                   const LineReader& input, lan::ResourceTable interface) {
+                   std::ostream& err, const platform::EnvironmentLookup& environment,
+                   const LineReader& input, http::ResourceTable interface) {
   std::optional<std::string> dataArgument;
   std::optional<std::string> command;
   std::optional<int> days;
@@ -211,7 +211,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     err << "L'option --jours ne va qu'avec la commande echeances.\n";
     return kExitUsage;
   }
-  const auto dataDir = dataDirectory(dataArgument, environment);
+  const auto dataDir = platform::dataDirectory(dataArgument, environment);
   if (!command) {
     const bool window = !serve && displayAvailable(environment);
     return runInterface(dataDir, interface, environment,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/platform_paths.h"
 #include "host/terminal_input.h"
-#include "lan/resource_table.h"
+#include "http/resource_table.h"
+#include "platform/platform_paths.h"
 
 #include <ostream>
 #include <string>
@@ -15,7 +15,7 @@ namespace lexora::host {
 // `interface`, the files of the built interface, until it is stopped.
 // `input` gives what the user types at a command's prompts.
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
-                   std::ostream& err, const EnvironmentLookup& environment,
-                   const LineReader& input = {}, lan::ResourceTable interface = {});
+                   std::ostream& err, const platform::EnvironmentLookup& environment,
+                   const LineReader& input = {}, http::ResourceTable interface = {});
 
 }  // namespace lexora::host

@@ -1,20 +1,19 @@
 #include "host/document_requests.h"
 
 #include "accounts/accounts.h"
+#include "accounts/roles.h"
 #include "core/characters.h"
 #include "core/dates.h"
 #include "core/json_members.h"
-#include "core/role_refusals.h"
 #include "documents/document_composition.h"
 #include "documents/document_identity.h"
 #include "documents/report_documents.h"
 #include "documents/table_alignment.h"
 #include "host/host_commands_training.h"
-#include "security/permissions.h"
 #include "store/settings.h"
+#include "training/help_guide.h"
 #include "training/training_documents.h"
 #include "training/training_results.h"
-#include "training/help_guide.h"
 
 #include <chrono>
 #include <unordered_map>
@@ -172,7 +171,7 @@ Result<A4Document> composeTeam(const CommandCall& call) {
   if (!printed) return printed.failure();
   auto stored = accounts::readAccounts(call.services.store);
   if (!stored) return stored.failure();
-  const Json status = call.services.wifi.status();
+  const Json status = call.services.sharing.status();
   std::optional<std::string> base;
   if (status.value("actif", false)) base = core::textMember(status, "url_base");
   return documents::composeTeamDocument(*stored, *printed, base, today(), *orientation);
@@ -207,7 +206,7 @@ Result<A4Document> composeGuide(const CommandCall& call) {
 
 // The right a fixed document needs beyond an unlocked session, if any.
 bool mayRead(const CommandCall& call, RequestedDocument document) {
-  const auto rights = security::permissionsForRole(core::textMember(call.account.value_or(Json()), "role"));
+  const auto rights = accounts::permissionsForRole(core::textMember(call.account.value_or(Json()), "role"));
   if (document == RequestedDocument::Journal) return rights.peutVoirAudit;
   if (document == RequestedDocument::Team) return rights.peutGererEquipe;
   return true;
@@ -237,7 +236,7 @@ std::vector<ArgumentSpec> pdfRequestArguments() {
 Result<A4Document> composeRequested(const CommandCall& call) {
   const auto document = requestedDocument(call);
   if (!document) return document.failure();
-  if (!mayRead(call, *document)) return Error{std::string(core::RoleRefusals::otherAction), ErrorKind::Forbidden};
+  if (!mayRead(call, *document)) return Error{std::string(accounts::RoleRefusals::otherAction), ErrorKind::Forbidden};
   switch (*document) {
     case RequestedDocument::Module:
       return composeModuleDocument(call);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "lan/resource_table.h"
+#include "http/resource_table.h"
 
 namespace lexora::host {
 
 // The interface built with this executable (ui/dist), compiled in from a
 // generated source.
-lan::ResourceTable embeddedInterface();
+http::ResourceTable embeddedInterface();
 
 }  // namespace lexora::host

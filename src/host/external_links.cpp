@@ -23,7 +23,7 @@ bool isAllowedExternalLink(std::string_view url) {
   return false;
 }
 
-Status openExternalLink(std::string_view url, const ProcessLauncher& launcher) {
+Status openExternalLink(std::string_view url, const platform::ProcessLauncher& launcher) {
   if (!isAllowedExternalLink(url)) {
     return Error{"Adresse non autorisée : seuls les liens WhatsApp et le site TALMOR s'ouvrent "
                  "depuis l'application.",

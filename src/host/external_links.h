@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/result.h"
-#include "host/process_launcher.h"
+#include "platform/process_launcher.h"
 
 #include <string_view>
 
@@ -12,6 +12,6 @@ namespace lexora::host {
 bool isAllowedExternalLink(std::string_view url);
 
 // Opens an allowed address with xdg-open (program and address as a list).
-Status openExternalLink(std::string_view url, const ProcessLauncher& launcher);
+Status openExternalLink(std::string_view url, const platform::ProcessLauncher& launcher);
 
 }  // namespace lexora::host

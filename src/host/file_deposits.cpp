@@ -27,7 +27,7 @@ void FileDeposits::dropExpired(core::TimePoint now) {
   std::erase_if(held_, [&](const Deposit& deposit) { return now - deposit.keptAt >= kLifetime; });
 }
 
-std::string FileDeposits::keep(std::shared_ptr<const lan::BodyFile> file, std::string_view session) {
+std::string FileDeposits::keep(std::shared_ptr<const http::BodyFile> file, std::string_view session) {
   std::string id = security::newSaltHex(16);
   std::lock_guard lock(mutex_);
   const core::TimePoint now = clock_();
@@ -37,7 +37,7 @@ std::string FileDeposits::keep(std::shared_ptr<const lan::BodyFile> file, std::s
   return id;
 }
 
-Result<std::shared_ptr<const lan::BodyFile>> FileDeposits::take(std::string_view id, std::string_view session) {
+Result<std::shared_ptr<const http::BodyFile>> FileDeposits::take(std::string_view id, std::string_view session) {
   std::lock_guard lock(mutex_);
   dropExpired(clock_());
   // Both compared whole: a deposit id is as secret as the session that made it.
@@ -50,7 +50,7 @@ Result<std::shared_ptr<const lan::BodyFile>> FileDeposits::take(std::string_view
   return file;
 }
 
-Result<std::string> readDeposit(const lan::BodyFile& file) {
+Result<std::string> readDeposit(const http::BodyFile& file) {
   std::ifstream in(file.path(), std::ios::binary);
   std::string text(static_cast<std::size_t>(file.size()), '\0');
   if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {

@@ -2,7 +2,7 @@
 
 #include "core/result.h"
 #include "core/timestamps.h"
-#include "lan/body_file.h"
+#include "http/body_file.h"
 
 #include <chrono>
 #include <cstddef>
@@ -34,17 +34,17 @@ class FileDeposits {
 
   // Keeps the file for the session and returns its id; the oldest deposit
   // goes when too many are held.
-  std::string keep(std::shared_ptr<const lan::BodyFile> file, std::string_view session);
+  std::string keep(std::shared_ptr<const http::BodyFile> file, std::string_view session);
   // The file of that id when this session deposited it and it has not
   // expired; it is no longer held afterwards.
-  Result<std::shared_ptr<const lan::BodyFile>> take(std::string_view id, std::string_view session);
+  Result<std::shared_ptr<const http::BodyFile>> take(std::string_view id, std::string_view session);
 
  private:
   struct Deposit {
     std::string id;
     std::string session;
     core::TimePoint keptAt;
-    std::shared_ptr<const lan::BodyFile> file;
+    std::shared_ptr<const http::BodyFile> file;
   };
   void dropExpired(core::TimePoint now);
 
@@ -55,6 +55,6 @@ class FileDeposits {
 };
 
 // The whole deposited file as text, for the readers that parse it in memory.
-Result<std::string> readDeposit(const lan::BodyFile& file);
+Result<std::string> readDeposit(const http::BodyFile& file);
 
 }  // namespace lexora::host

@@ -1,10 +1,10 @@
 #include "host/host_api.h"
 
+#include "accounts/roles.h"
 #include "core/bounded_json.h"
 #include "core/json_members.h"
 #include "host/host_commands.h"
 #include "host/team_computations.h"
-#include "security/permissions.h"
 
 #include <algorithm>
 
@@ -81,31 +81,31 @@ Result<std::string> PreparedCommand::run() const {
   // the snapshot is rebuilt only when the store really moved.
   if (spec_->runToText != nullptr) {
     auto text = spec_->runToText(call);
-    services_->wifi.storeChanged();
+    services_->sharing.storeChanged();
     return text;
   }
   const auto result = spec_->run(call);
-  services_->wifi.storeChanged();
+  services_->sharing.storeChanged();
   if (!result) return result.failure();
   return result->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
-                 std::filesystem::path depositFolder, WifiSharingOptions wifi, UpdateSettings updates)
+HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, platform::ProcessLauncher launcher,
+                 std::filesystem::path depositFolder, team::TeamSharingOptions sharing, updates::UpdateSettings updates)
     : deposits_(std::move(depositFolder)),
-      wifi_(store, std::move(wifi)),
-      services_{store,     sessions_, std::move(documents), std::move(launcher), deposits_, wifi_, team_,
+      sharing_(store, std::move(sharing)),
+      services_{store,     sessions_, std::move(documents), std::move(launcher), deposits_, sharing_, team_,
                 std::move(updates)} {
   // New invitation links point at the local-network server while it shares.
   team_.activeBaseAddress = [this] {
-    const Json status = wifi_.status();
+    const Json status = sharing_.status();
     return core::flagMember(status, "actif") ? core::textMember(status, "url_base") : std::string();
   };
   // A team change reaches the devices with the next snapshot, and a revoked
   // account's sessions with the pull that follows it.
-  team_.changed = [this](TeamChange) { wifi_.storeChanged(); };
-  wifi_.setComputations(
-      [this](const lan::TeamComputation& computation) { return runTeamComputation(services_, computation); });
+  team_.changed = [this](TeamAccountChange) { sharing_.storeChanged(); };
+  sharing_.setComputations(
+      [this](const team::TeamComputation& computation) { return runTeamComputation(services_, computation); });
 }
 
 bool HostApi::knows(std::string_view command) const { return findCommand(command) != nullptr; }
@@ -123,7 +123,7 @@ Result<PreparedCommand> HostApi::prepare(std::string_view command, std::string_v
   auto account = sessionAccount(session);
   if (!account) return account.failure();
   if (spec->needsSession && !*account) return Error{std::string(kLockedSession), ErrorKind::Unauthorized};
-  if (spec->right != nullptr && !(security::permissionsForRole(core::textMember(**account, "role")).*(spec->right))) {
+  if (spec->right != nullptr && !(accounts::permissionsForRole(core::textMember(**account, "role")).*(spec->right))) {
     return Error{std::string(spec->refusal), ErrorKind::Forbidden};
   }
   return PreparedCommand(*spec, services_, std::move(arguments), std::move(account).value(),
@@ -134,7 +134,7 @@ bool HostApi::hasOpenSession(std::string_view session) const {
   return !session.empty() && sessions_.accountOf(session).has_value();
 }
 
-Result<Json> HostApi::deposit(std::shared_ptr<const lan::BodyFile> file, std::string_view session) {
+Result<Json> HostApi::deposit(std::shared_ptr<const http::BodyFile> file, std::string_view session) {
   auto account = sessionAccount(session);
   if (!account) return account.failure();
   if (!*account) return Error{std::string(kLockedSession), ErrorKind::Unauthorized};

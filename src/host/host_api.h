@@ -3,12 +3,12 @@
 #include "accounts/ui_sessions.h"
 #include "core/result.h"
 #include "host/file_deposits.h"
-#include "host/process_launcher.h"
-#include "host/wifi_sharing.h"
-#include "host/team_sharing.h"
-#include "host/update_offer.h"
-#include "host/update_settings.h"
+#include "host/team_server_link.h"
+#include "platform/process_launcher.h"
 #include "store/record_store.h"
+#include "team/team_sharing.h"
+#include "updates/update_offer.h"
+#include "updates/update_settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,12 +29,12 @@ struct HostServices {
   store::RecordStore& store;
   accounts::UiSessions& sessions;
   std::filesystem::path documents;  // where saved files go
-  ProcessLauncher launcher;
+  platform::ProcessLauncher launcher;
   FileDeposits& deposits;
-  WifiSharing& wifi;
-  TeamSharing& team;
-  UpdateSettings updates;
-  VerifiedOffer verifiedOffer{};
+  team::TeamSharing& sharing;
+  TeamServerLink& team;
+  updates::UpdateSettings updates;
+  updates::VerifiedOffer verifiedOffer{};
 };
 
 struct CommandSpec;
@@ -66,8 +66,8 @@ class PreparedCommand {
 class HostApi {
  public:
   // Files the page deposits are written into `depositFolder`.
-  HostApi(store::RecordStore& store, std::filesystem::path documents, ProcessLauncher launcher,
-          std::filesystem::path depositFolder, WifiSharingOptions wifi = {}, UpdateSettings updates = {});
+  HostApi(store::RecordStore& store, std::filesystem::path documents, platform::ProcessLauncher launcher,
+          std::filesystem::path depositFolder, team::TeamSharingOptions sharing = {}, updates::UpdateSettings updates = {});
   HostApi(const HostApi&) = delete;
   HostApi& operator=(const HostApi&) = delete;
 
@@ -86,13 +86,13 @@ class HostApi {
   const std::filesystem::path& depositFolder() const { return deposits_.folder(); }
   // Keeps a received file for the session (checked in full) and answers
   // {depot, octets}.
-  Result<Json> deposit(std::shared_ptr<const lan::BodyFile> file, std::string_view session);
+  Result<Json> deposit(std::shared_ptr<const http::BodyFile> file, std::string_view session);
   // Local-network sharing, which the commands start and stop.
-  WifiSharing& sharing() { return wifi_; }
+  team::TeamSharing& sharing() { return sharing_; }
   // Empties the deposit folder left by an earlier process; before serving.
   Status prepareDeposits() const { return deposits_.prepareFolder(); }
   // Where local sharing hooks into the team commands; set before serving.
-  TeamSharing& teamSharing() { return team_; }
+  TeamServerLink& teamSharing() { return team_; }
 
  private:
   // The account of a live session, or nullopt; a session whose account was
@@ -102,8 +102,8 @@ class HostApi {
   accounts::UiSessions sessions_;
   FileDeposits deposits_;
   // Stopped, with its loop, before the store it writes to is let go.
-  WifiSharing wifi_;
-  TeamSharing team_;
+  team::TeamSharing sharing_;
+  TeamServerLink team_;
   HostServices services_;
 };
 

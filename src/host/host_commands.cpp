@@ -1,22 +1,22 @@
 #include "host/host_commands.h"
 
 #include "accounts/accounts.h"
+#include "accounts/roles.h"
 #include "core/json_members.h"
-#include "core/role_refusals.h"
 #include "host/document_requests.h"
 #include "host/external_links.h"
-#include "host/file_saving.h"
 #include "host/host_commands_agenda.h"
 #include "host/host_commands_backup.h"
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
-#include "host/host_commands_sharing.h"
 #include "host/host_commands_sync.h"
 #include "host/host_commands_team.h"
+#include "host/host_commands_team_server.h"
 #include "host/host_commands_training.h"
-#include "host/host_commands_wifi.h"
+#include "host/host_commands_updates.h"
+#include "host/host_commands_whatsapp.h"
 #include "host/public_data.h"
-#include "host/update_commands.h"
+#include "platform/file_saving.h"
 #include "store/settings.h"
 
 #include <iterator>
@@ -29,7 +29,7 @@ namespace {
 Json sessionView(const Json& account) {
   return {{"compte", accounts::publicAccount(account)},
           {"permissions",
-           accounts::permissionsJson(security::permissionsForRole(core::textMember(account, "role")))}};
+           accounts::permissionsJson(accounts::permissionsForRole(core::textMember(account, "role")))}};
 }
 
 Json openSession(HostServices& services, const Json& account) {
@@ -51,7 +51,7 @@ Result<Json> readContext(const CommandCall& call) {
               {"structure", std::move(structure).value()},
               {"comptes", std::move(shown)},
               {"session", call.account ? sessionView(*call.account) : Json()},
-              {"serveurWifi", call.services.wifi.status()}};
+              {"serveurWifi", call.services.sharing.status()}};
 }
 
 Result<Json> createOwner(const CommandCall& call) {
@@ -74,11 +74,11 @@ Result<Json> lock(const CommandCall& call) {
 }
 
 Result<Json> saveFile(const CommandCall& call) {
-  const SaveRequest request{.dossierApp = textArgument(call, "dossierApp"),
+  const platform::SaveRequest request{.dossierApp = textArgument(call, "dossierApp"),
                             .nomFichier = textArgument(call, "nomFichier"),
                             .contenuBase64 = textArgument(call, "contenuBase64"),
                             .ouvrirApres = call.arguments.at("ouvrirApres").get<bool>()};
-  auto path = saveLocalFile(request, call.services.documents, call.services.launcher);
+  auto path = platform::saveLocalFile(request, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json(std::move(path).value());
 }
@@ -118,8 +118,8 @@ const std::vector<CommandSpec>& commandTable() {
       {.name = "compter_enregistrements", .needsSession = true, .run = countRecords},
       {.name = "charger_exemples",
        .needsSession = true,
-       .right = &security::RolePermissions::peutEcrire,
-       .refusal = core::RoleRefusals::creation,
+       .right = &accounts::RolePermissions::peutEcrire,
+       .refusal = accounts::RoleRefusals::creation,
        .run = loadExamples},
       {.name = "lire_modele_formulaire",
        .arguments = {{"moduleId", Text}, {.name = "devise", .type = Text, .required = false}},
@@ -134,57 +134,57 @@ const std::vector<CommandSpec>& commandTable() {
                      {.name = "restaurer", .type = Boolean, .required = false},
                      {.name = "versionLue", .type = Integer, .required = false}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutEcrire,
-       .refusal = core::RoleRefusals::saving,
+       .right = &accounts::RolePermissions::peutEcrire,
+       .refusal = accounts::RoleRefusals::saving,
        .run = saveRecord},
       {.name = "lire_marque_modifications", .needsSession = true, .run = readChangeMark},
       {.name = "supprimer_fiches",
        .arguments = {{"moduleId", Text}, {"ids", TextList}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutSupprimer,
-       .refusal = core::RoleRefusals::deletion,
+       .right = &accounts::RolePermissions::peutSupprimer,
+       .refusal = accounts::RoleRefusals::deletion,
        .run = deleteRecords},
       {.name = "enregistrer_parametres",
        .arguments = {{"structure", Object}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererParametres,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererParametres,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = saveSettings},
       {.name = "effacer_exemples",
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererParametres,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererParametres,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = clearExamples},
       {.name = "exporter_sauvegarde",
        .arguments = {{"phrase", Text}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererParametres,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererParametres,
+       .refusal = accounts::RoleRefusals::otherAction,
        .derivesKey = true,
        .run = exportBackupCommand},
       {.name = "restaurer_sauvegarde",
        .arguments = {{"phrase", Text}, {"depot", Text}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererParametres,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererParametres,
+       .refusal = accounts::RoleRefusals::otherAction,
        .derivesKey = true,
        .run = restoreBackupCommand},
       {.name = "exporter_paquet_sync",
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererEquipe,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererEquipe,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = exportSyncPackageCommand},
       {.name = "importer_paquet_sync",
        .arguments = {{"depot", Text}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererEquipe,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererEquipe,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = importSyncPackageCommand},
       {.name = "resoudre_conflit_sync",
        .arguments = {{"conflit", Object}, {"choix", Text}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererEquipe,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererEquipe,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = resolveSyncConflictCommand},
       {.name = "composer_document",
        .arguments = documentRequestArguments(),
@@ -201,35 +201,35 @@ const std::vector<CommandSpec>& commandTable() {
       {.name = "importer_csv",
        .arguments = {{"moduleId", Text}, {"depot", Text}, {"entrainement", Boolean}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutEcrire,
-       .refusal = core::RoleRefusals::csvImport,
+       .right = &accounts::RolePermissions::peutEcrire,
+       .refusal = accounts::RoleRefusals::csvImport,
        .run = importCsvCommand},
       {.name = "lire_journal",
        .needsSession = true,
-       .right = &security::RolePermissions::peutVoirAudit,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutVoirAudit,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = readJournalCommand},
       {.name = "verifier_journal",
        .needsSession = true,
-       .right = &security::RolePermissions::peutVoirAudit,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutVoirAudit,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = verifyJournalCommand},
       {.name = "demarrer_serveur_wifi",
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererEquipe,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererEquipe,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = startSharingCommand},
       {.name = "arreter_serveur_wifi",
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererEquipe,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererEquipe,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = stopSharingCommand},
       {.name = "etat_serveur_wifi", .run = sharingStateCommand},
       {.name = "revoquer_session_wifi",
        .arguments = {{"token", Text}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererEquipe,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererEquipe,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = revokeDeviceCommand},
       {.name = "enregistrer_fichier_local",
        .arguments = {{"dossierApp", Text}, {"nomFichier", Text}, {"contenuBase64", Text},

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "accounts/roles.h"
 #include "host/host_api.h"
-#include "security/permissions.h"
 
 #include <optional>
 #include <string>
@@ -34,7 +34,7 @@ struct CommandSpec {
   std::vector<ArgumentSpec> arguments;
   bool needsSession = false;
   // The right the session's role must hold, with the refusal when it does not.
-  bool security::RolePermissions::*right = nullptr;
+  bool accounts::RolePermissions::*right = nullptr;
   std::string_view refusal;
   bool derivesKey = false;
   Result<Json> (*run)(const CommandCall& call) = nullptr;

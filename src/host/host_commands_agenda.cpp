@@ -1,13 +1,13 @@
 #include "host/host_commands_agenda.h"
 
+#include "accounts/roles.h"
 #include "agenda/agenda_settings.h"
 #include "agenda/dated_items.h"
 #include "agenda/deadline_calculator.h"
 #include "agenda/icalendar.h"
 #include "core/json_members.h"
 #include "core/profile.h"
-#include "core/role_refusals.h"
-#include "host/file_saving.h"
+#include "platform/file_saving.h"
 #include "store/settings.h"
 
 namespace lexora::host {
@@ -85,7 +85,7 @@ Result<Json> exportCalendarCommand(const CommandCall& call) {
   if (!items) return items.failure();
   const auto calendar = agenda::buildCalendar(*items, *settings, std::chrono::system_clock::now());
   const std::string name(kCalendarFileName);
-  auto path = saveLocalBytes({.dossierApp = core::applicationFolderName(), .nomFichier = name}, calendar.text,
+  auto path = platform::saveLocalBytes({.dossierApp = core::applicationFolderName(), .nomFichier = name}, calendar.text,
                              call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json{{"chemin", std::move(path).value()}, {"nomFichier", name}, {"evenements", calendar.evenements}};
@@ -115,8 +115,8 @@ std::vector<CommandSpec> agendaCommands() {
       {.name = "enregistrer_reglages_echeances",
        .arguments = {{"champsSuivis", Object}, {"feriesUtilisateur", TextList}},
        .needsSession = true,
-       .right = &security::RolePermissions::peutGererParametres,
-       .refusal = core::RoleRefusals::otherAction,
+       .right = &accounts::RolePermissions::peutGererParametres,
+       .refusal = accounts::RoleRefusals::otherAction,
        .run = saveSettingsCommand},
       {.name = "radar_echeances",
        .arguments = {{"aujourdhui", Text}, {"premiers", Integer}},

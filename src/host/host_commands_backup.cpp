@@ -4,7 +4,7 @@
 #include "core/json_members.h"
 #include "core/profile.h"
 #include "host/file_deposits.h"
-#include "host/file_saving.h"
+#include "platform/file_saving.h"
 #include "store/settings.h"
 
 #include <string>
@@ -18,7 +18,7 @@ Result<Json> exportBackupCommand(const CommandCall& call) {
   auto text = backup::exportBackup(call.services.store, phrase, now);
   if (!text) return text.failure();
   const std::string name = backup::backupFileName(now);
-  auto path = saveLocalBytes({.dossierApp = core::applicationFolderName(), .nomFichier = name}, *text,
+  auto path = platform::saveLocalBytes({.dossierApp = core::applicationFolderName(), .nomFichier = name}, *text,
                              call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json{{"chemin", std::move(path).value()}, {"nomFichier", name}};

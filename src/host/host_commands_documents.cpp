@@ -10,9 +10,9 @@
 #include "documents/pdf_writer.h"
 #include "documents/report_documents.h"
 #include "host/document_requests.h"
-#include "host/file_saving.h"
-#include "training/training_documents.h"
+#include "platform/file_saving.h"
 #include "training/help_guide.h"
+#include "training/training_documents.h"
 
 #include <chrono>
 
@@ -88,10 +88,10 @@ Result<Json> savePdfCommand(const CommandCall& call) {
   if (!action) return Error{"Action inconnue : enregistrer, ouvrir ou partager attendue."};
   const auto pdf = renderRequestedPdf(call, *action);
   if (!pdf) return pdf.failure();
-  const SavePlace place{.dossierApp = core::applicationFolderName(),
+  const platform::SavePlace place{.dossierApp = core::applicationFolderName(),
                         .nomFichier = pdf->fileName,
                         .ouvrirApres = *action == PdfAction::Open};
-  auto path = saveLocalBytes(place, pdf->bytes, call.services.documents, call.services.launcher);
+  auto path = platform::saveLocalBytes(place, pdf->bytes, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json{{"chemin", std::move(path).value()}, {"nomFichier", pdf->fileName}};
 }
@@ -121,8 +121,8 @@ Result<CsvExport> requestedCsv(const CommandCall& call, bool training) {
 Result<Json> exportCsvCommand(const CommandCall& call) {
   const auto csv = requestedCsv(call, call.arguments.at("entrainement").get<bool>());
   if (!csv) return csv.failure();
-  const SavePlace place{.dossierApp = core::applicationFolderName(), .nomFichier = csv->fileName};
-  auto path = saveLocalBytes(place, csv->text, call.services.documents, call.services.launcher);
+  const platform::SavePlace place{.dossierApp = core::applicationFolderName(), .nomFichier = csv->fileName};
+  auto path = platform::saveLocalBytes(place, csv->text, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json{{"chemin", *path},
               {"nomFichier", csv->fileName},

@@ -1,13 +1,13 @@
 #include "host/host_commands_sync.h"
 
-#include "backup/sync_conflicts.h"
-#include "backup/sync_import.h"
-#include "backup/sync_package.h"
 #include "core/characters.h"
 #include "core/json_members.h"
 #include "core/profile.h"
 #include "host/file_deposits.h"
-#include "host/file_saving.h"
+#include "platform/file_saving.h"
+#include "sync/sync_conflicts.h"
+#include "sync/sync_import.h"
+#include "sync/sync_package.h"
 
 #include <unistd.h>
 
@@ -34,10 +34,10 @@ std::string actor(const CommandCall& call) {
 
 Result<Json> exportSyncPackageCommand(const CommandCall& call) {
   const core::TimePoint now = core::systemNow();
-  auto package = backup::exportSyncPackage(call.services.store, deviceName(), now);
+  auto package = sync::exportSyncPackage(call.services.store, deviceName(), now);
   if (!package) return package.failure();
-  const std::string name = backup::syncPackageFileName(now);
-  auto path = saveLocalBytes({.dossierApp = core::applicationFolderName(), .nomFichier = name}, package->text,
+  const std::string name = sync::syncPackageFileName(now);
+  auto path = platform::saveLocalBytes({.dossierApp = core::applicationFolderName(), .nomFichier = name}, package->text,
                              call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   const std::string message = "Paquet de synchronisation exporté (incluant " + std::to_string(package->markers) +
@@ -55,7 +55,7 @@ Result<Json> importSyncPackageCommand(const CommandCall& call) {
   if ((*deposited)->size() > kMaxSyncPackageBytes) return Error{std::string(kSyncPackageTooLarge)};
   auto text = readDeposit(**deposited);
   if (!text) return text.failure();
-  auto summary = backup::importSyncPackage(call.services.store, *text, actor(call));
+  auto summary = sync::importSyncPackage(call.services.store, *text, actor(call));
   if (!summary) return summary.failure();
   Json conflicts = Json::array();
   for (const auto& conflict : summary->conflits) conflicts.push_back(conflict.toJson());
@@ -66,7 +66,7 @@ Result<Json> importSyncPackageCommand(const CommandCall& call) {
 }
 
 Result<Json> resolveSyncConflictCommand(const CommandCall& call) {
-  auto resolved = backup::resolveSyncConflict(call.services.store, call.arguments.at("conflit"),
+  auto resolved = sync::resolveSyncConflict(call.services.store, call.arguments.at("conflit"),
                                               textArgument(call, "choix"), actor(call), core::systemNow());
   if (!resolved) return resolved.failure();
   return Json{{"version", resolved->version}, {"message", std::move(resolved->message)}};

@@ -3,10 +3,10 @@
 #include "accounts/accounts.h"
 #include "accounts/collaborators.h"
 #include "accounts/qr_svg.h"
+#include "accounts/roles.h"
 #include "accounts/team_invitations.h"
 #include "core/json_members.h"
 #include "core/profile.h"
-#include "core/role_refusals.h"
 #include "documents/whatsapp_link.h"
 
 #include <algorithm>
@@ -53,7 +53,7 @@ auto underTeamLock(const CommandCall& call, Change&& change) {
   return change();
 }
 
-void tellSharing(const CommandCall& call, TeamChange change) {
+void tellSharing(const CommandCall& call, TeamAccountChange change) {
   if (call.services.team.changed) call.services.team.changed(change);
 }
 
@@ -90,7 +90,7 @@ Result<Json> setActive(const CommandCall& call, bool active) {
                                               signedInIdentifiant(call));
   });
   if (!changed) return changed.failure();
-  tellSharing(call, TeamChange::Access);
+  tellSharing(call, TeamAccountChange::Access);
   return Json{{"compte", teamAccount(changed->account)}, {"message", changed->message}};
 }
 
@@ -126,7 +126,7 @@ Result<Json> createCollaboratorCommand(const CommandCall& call) {
     return accounts::storeCollaborator(call.services.store, *account, *base, signedInIdentifiant(call), now);
   });
   if (!created) return created.failure();
-  tellSharing(call, TeamChange::Invitations);
+  tellSharing(call, TeamAccountChange::Invitations);
   auto result = issued(call, created->invitation, created->message);
   if (!result) return result.failure();
   result.value()["compte"] = teamAccount(created->account);
@@ -140,7 +140,7 @@ Result<Json> renewInvitationCommand(const CommandCall& call) {
     return accounts::renewInvitation(call.services.store, textArgument(call, "id"), *base, core::systemNow());
   });
   if (!renewed) return renewed.failure();
-  tellSharing(call, TeamChange::Invitations);
+  tellSharing(call, TeamAccountChange::Invitations);
   return issued(call, renewed->invitation, renewed->message);
 }
 
@@ -155,7 +155,7 @@ Result<Json> verifyInvitationCommand(const CommandCall& call) {
     return accounts::verifyInvitationCode(call.services.store, textArgument(call, "code"), core::systemNow());
   });
   if (!verified) return verified.failure();
-  tellSharing(call, TeamChange::Invitations);
+  tellSharing(call, TeamAccountChange::Invitations);
   return Json{{"invitation", verified->invitation.toJson()}, {"message", verified->message}};
 }
 
@@ -168,8 +168,8 @@ CommandSpec teamRow(std::string_view name, std::vector<ArgumentSpec> arguments,
   return {.name = name,
           .arguments = std::move(arguments),
           .needsSession = true,
-          .right = &security::RolePermissions::peutGererEquipe,
-          .refusal = core::RoleRefusals::otherAction,
+          .right = &accounts::RolePermissions::peutGererEquipe,
+          .refusal = accounts::RoleRefusals::otherAction,
           .derivesKey = derivesKey,
           .run = run};
 }

@@ -5,7 +5,7 @@
 namespace lexora::host {
 
 // The rows of the command table for the team screen, owner only
-// (peutGererEquipe); a change is written under TeamSharing::changes, then
+// (peutGererEquipe); a change is written under TeamServerLink::changes, then
 // told to local sharing:
 // lire_equipe: every account in its team form, and the stored invitations.
 // creer_collaborateur: the account, its first invitation shown, the message.

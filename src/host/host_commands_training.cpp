@@ -3,7 +3,7 @@
 #include "core/json_members.h"
 #include "core/profile.h"
 #include "documents/certificate.h"
-#include "host/file_saving.h"
+#include "platform/file_saving.h"
 #include "training/certificates.h"
 #include "training/quiz.h"
 #include "training/training_results.h"
@@ -124,9 +124,9 @@ Result<Json> saveCertificateCommand(const CommandCall& call) {
   auto pdf = documents::renderCertificatePdf(*certificate);
   if (!pdf) return pdf.failure();
   const std::string fileName = documents::certificateFileName(*certificate);
-  const SavePlace place{
+  const platform::SavePlace place{
       .dossierApp = core::applicationFolderName(), .nomFichier = fileName, .ouvrirApres = action == "ouvrir"};
-  auto path = saveLocalBytes(place, *pdf, call.services.documents, call.services.launcher);
+  auto path = platform::saveLocalBytes(place, *pdf, call.services.documents, call.services.launcher);
   if (!path) return path.failure();
   return Json{{"chemin", std::move(path).value()}, {"nomFichier", fileName}};
 }

@@ -2,17 +2,17 @@
 
 namespace lexora::host {
 
-lan::HttpResponse jsonResponse(int status, const nlohmann::json& body) {
+http::HttpResponse jsonResponse(int status, const nlohmann::json& body) {
   return {.status = status,
-          .contentType = std::string(lan::kJsonType),
+          .contentType = std::string(http::kJsonType),
           .body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
-lan::HttpResponse refusal(int status, std::string_view message) {
+http::HttpResponse refusal(int status, std::string_view message) {
   return jsonResponse(status, {{"ok", false}, {"erreur", message}});
 }
 
-lan::HttpResponse success(const nlohmann::json& result) {
+http::HttpResponse success(const nlohmann::json& result) {
   return jsonResponse(200, {{"ok", true}, {"resultat", result}});
 }
 

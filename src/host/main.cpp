@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return lexora::host::runCommandLine(arguments, std::cout, std::cerr,
-                                      lexora::host::systemEnvironment,
+                                      lexora::platform::systemEnvironment,
                                       lexora::host::lineReader(std::cin, STDIN_FILENO),
                                       lexora::host::embeddedInterface());
 }

@@ -1,11 +1,11 @@
 #include "host/serve_mode.h"
 
 #include "host/app_server.h"
-#include "host/file_saving.h"
 #include "host/host_api.h"
 #include "host/launch_token.h"
-#include "host/update_settings.h"
+#include "platform/file_saving.h"
 #include "store/record_store.h"
+#include "updates/update_settings.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -27,8 +27,8 @@ InterfaceFront printAddressAndWait(std::ostream& out) {
   };
 }
 
-lan::LanServerOptions wifiServerOptions(const std::filesystem::path& dataDir, const EnvironmentLookup& environment) {
-  lan::LanServerOptions options{.stateFolder = dataDir};
+team::TeamServerOptions teamServerOptions(const std::filesystem::path& dataDir, const platform::EnvironmentLookup& environment) {
+  team::TeamServerOptions options{.stateFolder = dataDir};
   if (auto address = environment("LEXORA_WIFI_ADDRESS"); address && !address->empty()) {
     options.http.address = *address;
     // The route to itself names the address, or none when it is loopback,
@@ -38,16 +38,16 @@ lan::LanServerOptions wifiServerOptions(const std::filesystem::path& dataDir, co
   return options;
 }
 
-int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interface,
-                 const EnvironmentLookup& environment, const InterfaceFront& front, std::ostream& err) {
+int runInterface(const std::filesystem::path& dataDir, http::ResourceTable interface,
+                 const platform::EnvironmentLookup& environment, const InterfaceFront& front, std::ostream& err) {
   auto records = store::RecordStore::open(dataDir);
   if (!records) {
     err << records.error() << "\n";
     return 1;
   }
-  HostApi api(**records, documentsDirectory(environment), launchDetached, dataDir / "depots",
-              {.interface = interface, .server = wifiServerOptions(dataDir, environment)},
-              updateSettings(dataDir, environment));
+  HostApi api(**records, platform::documentsDirectory(environment), platform::launchDetached, dataDir / "depots",
+              {.interface = interface, .server = teamServerOptions(dataDir, environment)},
+              updates::updateSettings(dataDir, environment));
   if (const auto prepared = api.prepareDeposits(); !prepared) {
     err << prepared.error() << "\n";
     return 1;

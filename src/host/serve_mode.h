@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/result.h"
-#include "host/platform_paths.h"
-#include "lan/lan_server.h"
-#include "lan/resource_table.h"
+#include "http/resource_table.h"
+#include "platform/platform_paths.h"
 #include "store/record_store.h"
+#include "team/team_server.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,13 +24,13 @@ InterfaceFront printAddressAndWait(std::ostream& out);
 // The local-network server's options: wifi_state.json in the data folder;
 // LEXORA_WIFI_ADDRESS, when set, is the one address it listens on and
 // announces (tests keep it on 127.0.0.1), else every IPv4 interface.
-lan::LanServerOptions wifiServerOptions(const std::filesystem::path& dataDir, const EnvironmentLookup& environment);
+team::TeamServerOptions teamServerOptions(const std::filesystem::path& dataDir, const platform::EnvironmentLookup& environment);
 
 // Opens the store of the data folder, starts the app server on a loopback
 // port chosen by the system with a new launch token, hands the launch
 // address to `front`, and stops the server when it returns. Returns the
 // process exit code.
-int runInterface(const std::filesystem::path& dataDir, lan::ResourceTable interface,
-                 const EnvironmentLookup& environment, const InterfaceFront& front, std::ostream& err);
+int runInterface(const std::filesystem::path& dataDir, http::ResourceTable interface,
+                 const platform::EnvironmentLookup& environment, const InterfaceFront& front, std::ostream& err);
 
 }  // namespace lexora::host

@@ -1,15 +1,15 @@
 #include "host/team_computations.h"
 
 #include "accounts/accounts.h"
+#include "accounts/roles.h"
 #include "core/json_members.h"
 #include "host/document_requests.h"
 #include "host/host_commands.h"
 #include "host/host_commands_documents.h"
 #include "host/host_commands_records.h"
-#include "host/host_commands_sharing.h"
+#include "host/host_commands_whatsapp.h"
 #include "host/json_replies.h"
 #include "host/public_data.h"
-#include "security/permissions.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@ namespace lexora::host {
 
 namespace {
 
-using Answer = Result<lan::HttpResponse>;
+using Answer = Result<http::HttpResponse>;
 
 struct Computation {
   std::string_view name;
@@ -34,15 +34,15 @@ Answer jsonAnswer(const Result<Json>& result) {
   return success(*result);
 }
 
-lan::HttpResponse download(std::string bytes, std::string_view type, std::string_view fileName) {
+http::HttpResponse download(std::string bytes, std::string_view type, std::string_view fileName) {
   return {.status = 200,
           .contentType = std::string(type),
           .body = std::move(bytes),
-          .extraHeaders = {{"Content-Disposition", lan::attachmentDisposition(fileName)}}};
+          .extraHeaders = {{"Content-Disposition", http::attachmentDisposition(fileName)}}};
 }
 
 Answer context(const CommandCall& call) {
-  const auto rights = security::permissionsForRole(core::textMember(*call.account, "role"));
+  const auto rights = accounts::permissionsForRole(core::textMember(*call.account, "role"));
   return success({{"profil", profileJson()},
                   {"modules", modulesJson()},
                   {"pays", countriesJson()},
@@ -108,15 +108,15 @@ Result<Json> currentAccount(store::RecordStore& store, const Json& accepted) {
   return account;
 }
 
-lan::HttpResponse refusalOf(const Error& error) { return refusal(lan::httpStatusFor(error.kind), error.message); }
+http::HttpResponse refusalOf(const Error& error) { return refusal(http::httpStatusFor(error.kind), error.message); }
 
 }  // namespace
 
-lan::HttpResponse runTeamComputation(HostServices& services, const lan::TeamComputation& computation) {
+http::HttpResponse runTeamComputation(HostServices& services, const team::TeamComputation& computation) {
   const auto& table = computations();
   const auto found = std::find_if(table.begin(), table.end(),
                                   [&](const Computation& entry) { return entry.name == computation.name; });
-  if (found == table.end()) return refusal(404, lan::kUnknownComputation);
+  if (found == table.end()) return refusal(404, team::kUnknownComputation);
   auto account = currentAccount(services.store, computation.account);
   if (!account) return refusalOf(account.failure());
   if (auto refused = argumentRefusal(found->arguments, computation.body)) return refusalOf(*refused);

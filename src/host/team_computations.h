@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/host_api.h"
-#include "lan/lan_server.h"
+#include "team/team_server.h"
 
 namespace lexora::host {
 
@@ -12,6 +12,6 @@ namespace lexora::host {
 // accepted; as the store holds it now, it decides (removed or revoked: 401)
 // and its role gives the rights. Runs on the server's computation threads:
 // nothing here may wait on the sharing itself, whose stop waits for them.
-lan::HttpResponse runTeamComputation(HostServices& services, const lan::TeamComputation& computation);
+http::HttpResponse runTeamComputation(HostServices& services, const team::TeamComputation& computation);
 
 }  // namespace lexora::host

@@ -74,7 +74,7 @@ std::string originOf(const std::string& url) {
 
 }  // namespace
 
-bool displayAvailable(const EnvironmentLookup& environment) {
+bool displayAvailable(const platform::EnvironmentLookup& environment) {
   const auto nonEmpty = [&](const char* name) {
     const auto value = environment(name);
     return value && !value->empty();

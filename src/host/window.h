@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/result.h"
-#include "host/platform_paths.h"
+#include "platform/platform_paths.h"
 
 #include <functional>
 #include <string>
@@ -9,7 +9,7 @@
 namespace lexora::host {
 
 // True when a graphical session is there to show a window in.
-bool displayAvailable(const EnvironmentLookup& environment);
+bool displayAvailable(const platform::EnvironmentLookup& environment);
 
 // Shows the application window on `url` and returns once the user closed it,
 // or once `stop` was called from a signal (SIGINT, SIGTERM). Fails when GTK

@@ -1,9 +1,9 @@
 // Record rules the interface also runs live: the shared cases of
 // tests/vectors/rules.json.
 
+#include "accounts/roles.h"
 #include "core/list_rules.h"
 #include "core/record_rules.h"
-#include "core/role_refusals.h"
 #include "core/schema.h"
 
 #include "support/vectors.h"
@@ -131,11 +131,11 @@ TEST(RuleVectors, SheetWidths) {
 
 TEST(RuleVectors, RoleRefusals) {
   const json& texts = group("roleRefusals");
-  EXPECT_EQ(RoleRefusals::creation, text(texts.at("creation")));
-  EXPECT_EQ(RoleRefusals::saving, text(texts.at("enregistrement")));
-  EXPECT_EQ(RoleRefusals::deletion, text(texts.at("suppression")));
-  EXPECT_EQ(RoleRefusals::otherAction, text(texts.at("autre")));
-  EXPECT_EQ(RoleRefusals::csvImport, text(texts.at("importCsv")));
+  EXPECT_EQ(accounts::RoleRefusals::creation, text(texts.at("creation")));
+  EXPECT_EQ(accounts::RoleRefusals::saving, text(texts.at("enregistrement")));
+  EXPECT_EQ(accounts::RoleRefusals::deletion, text(texts.at("suppression")));
+  EXPECT_EQ(accounts::RoleRefusals::otherAction, text(texts.at("autre")));
+  EXPECT_EQ(accounts::RoleRefusals::csvImport, text(texts.at("importCsv")));
 }
 
 }  // namespace

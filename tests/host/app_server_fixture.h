@@ -26,7 +26,7 @@ namespace lexora::testing {
 inline const std::string kToken(64, 'a');
 inline constexpr std::string_view kLocked = "Session verrouillée : saisissez votre code PIN.";
 
-inline const lan::Resource kInterface[] = {
+inline const http::Resource kInterface[] = {
     {"/index.html", "<!doctype html><title>Accueil</title>"},
     {"/assets/app-1234.js", "console.log(1);"},
 };

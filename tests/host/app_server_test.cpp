@@ -222,7 +222,7 @@ TEST_F(AppServerTest, ContextShowsAccountsWithoutTheirSecrets) {
   EXPECT_FALSE(view.contains("session")) << "the session id is not repeated";
 }
 
-TEST_F(AppServerTest, WifiStateIsTheInactiveStatusAsText) {
+TEST_F(AppServerTest, TeamStateIsTheInactiveStatusAsText) {
   EXPECT_EQ(json(command("etat_serveur_wifi"))["resultat"],
             R"({"actif":false,"ip":"127.0.0.1","port":47820,"revision":0,"sessions":[],"url_base":""})");
 }

@@ -1,7 +1,7 @@
 #include "accounts/accounts.h"
 #include "agenda/calendar_days.h"
 #include "host/cli.h"
-#include "host/platform_paths.h"
+#include "platform/platform_paths.h"
 #include "store/database.h"
 #include "store/record_store.h"
 #include "support/temp_dir.h"
@@ -26,7 +26,7 @@
 namespace lexora::host {
 namespace {
 
-EnvironmentLookup fakeEnvironment(std::map<std::string, std::string> values) {
+platform::EnvironmentLookup fakeEnvironment(std::map<std::string, std::string> values) {
   return [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
     const auto found = values.find(name);
     if (found == values.end()) return std::nullopt;
@@ -310,7 +310,7 @@ TEST(DataDirectory, FollowsArgumentThenEnvironmentThenXdg) {
       {std::nullopt, {{"LEXORA_DATA_DIR", ""}, {"HOME", "/h"}}, "/h/.local/share/TALMOR/com.talmor.lexora"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(dataDirectory(c.argument, fakeEnvironment(c.environment)), c.expected);
+    EXPECT_EQ(platform::dataDirectory(c.argument, fakeEnvironment(c.environment)), c.expected);
   }
 }
 

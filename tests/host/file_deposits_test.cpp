@@ -96,7 +96,7 @@ TEST(FileDeposits, OldDepositsGiveWayAndExpire) {
   FileDeposits deposits(folder.path(), [&] { return now; });
   ASSERT_TRUE(deposits.prepareFolder().ok());
   const auto file = [&] {
-    return std::make_shared<const lan::BodyFile>(lan::BodyFile::create(folder.path()).value());
+    return std::make_shared<const http::BodyFile>(http::BodyFile::create(folder.path()).value());
   };
   std::vector<std::string> ids;
   for (std::size_t i = 0; i <= FileDeposits::kMaxHeld; ++i) ids.push_back(deposits.keep(file(), "s"));

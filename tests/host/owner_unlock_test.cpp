@@ -1,13 +1,13 @@
-#include "lan/sign_in_throttle.h"
-#include "wifi_sharing_fixture.h"
+#include "team/sign_in_throttle.h"
+#include "team_sharing_fixture.h"
 
 namespace lexora::testing {
 namespace {
 
-TEST_F(WifiSharingTest, TheOwnersUnlockOnThisMachineNeverWaitsForTheTeamThrottle) {
+TEST_F(TeamSharingTest, TheOwnersUnlockOnThisMachineNeverWaitsForTheTeamThrottle) {
   startSharing();
   const Json wrong = {{"identifiant", "Maître"}, {"pin_hash_hex", "00"}};
-  for (int failure = 0; failure < lexora::lan::SignInThrottle::kFreeFailures; ++failure) {
+  for (int failure = 0; failure < lexora::team::SignInThrottle::kFreeFailures; ++failure) {
     EXPECT_EQ(lan("POST", "/api/wifi/login", wrong).status, 401);
   }
   const auto waited = lan("POST", "/api/wifi/login", wrong);

@@ -44,17 +44,17 @@ TEST(ServeMode, PrintsTheLaunchAddressServesAndStopsCleanly) {
 TEST(ServeMode, TheWifiAddressSettingPinsWhereTheLocalNetworkServerListensAndWhatItAnnounces) {
   const std::filesystem::path data = "/donnees";
   const auto unset = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
-  const auto defaults = wifiServerOptions(data, unset);
+  const auto defaults = teamServerOptions(data, unset);
   EXPECT_EQ(defaults.http.address, "0.0.0.0");
-  EXPECT_EQ(defaults.discoveryCandidates.size(), lan::kDiscoveryCandidates.size());
+  EXPECT_EQ(defaults.discoveryCandidates.size(), team::kDiscoveryCandidates.size());
   EXPECT_EQ(defaults.stateFolder, data);
 
-  const auto loopback = wifiServerOptions(data, [](const std::string& name) -> std::optional<std::string> {
+  const auto loopback = teamServerOptions(data, [](const std::string& name) -> std::optional<std::string> {
     if (name == "LEXORA_WIFI_ADDRESS") return "127.0.0.1";
     return std::nullopt;
   });
   EXPECT_EQ(loopback.http.address, "127.0.0.1");
-  EXPECT_EQ(lan::discoverLocalAddress(loopback.discoveryCandidates), "127.0.0.1");
+  EXPECT_EQ(team::discoverLocalAddress(loopback.discoveryCandidates), "127.0.0.1");
   EXPECT_EQ(loopback.stateFolder, data);
 }
 

@@ -126,9 +126,9 @@ TEST_F(TeamCommandsTest, CreationAnswersTheAccountAndItsShownInvitationWithoutSe
 
 TEST_F(TeamCommandsTest, SharingGivesTheBaseAddressAndIsToldOfEachChange) {
   std::mutex mutex;
-  std::vector<TeamChange> told;
+  std::vector<TeamAccountChange> told;
   api->teamSharing().activeBaseAddress = [] { return std::string("http://192.168.1.20:47820"); };
-  api->teamSharing().changed = [&](TeamChange change) {
+  api->teamSharing().changed = [&](TeamAccountChange change) {
     std::lock_guard lock(mutex);
     told.push_back(change);
   };
@@ -146,8 +146,8 @@ TEST_F(TeamCommandsTest, SharingGivesTheBaseAddressAndIsToldOfEachChange) {
   expectRefusal(call("reactiver_compte", {{"id", id}}, owner), 409, "Le compte awa est déjà actif.");
 
   std::lock_guard lock(mutex);
-  EXPECT_EQ(told, (std::vector<TeamChange>{TeamChange::Invitations, TeamChange::Invitations, TeamChange::Invitations,
-                                           TeamChange::Access, TeamChange::Access}));
+  EXPECT_EQ(told, (std::vector<TeamAccountChange>{TeamAccountChange::Invitations, TeamAccountChange::Invitations, TeamAccountChange::Invitations,
+                                           TeamAccountChange::Access, TeamAccountChange::Access}));
 }
 
 TEST_F(TeamCommandsTest, RevokingEndsTheCollaboratorsSessionAndReactivatingLetsItBack) {

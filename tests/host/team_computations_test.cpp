@@ -1,7 +1,7 @@
-#include "wifi_sharing_fixture.h"
+#include "team_sharing_fixture.h"
 
 #include "accounts/accounts.h"
-#include "security/permissions.h"
+#include "accounts/roles.h"
 
 #include <map>
 #include <regex>
@@ -22,10 +22,10 @@ host::Json moduleRequest(const std::string& kind, const host::Json& ids) {
 
 // Collaborators of each role signed in on the principal's local-network
 // server, the owner among them, over the store with its examples.
-class TeamComputationsTest : public WifiSharingTest {
+class TeamComputationsTest : public TeamSharingTest {
  protected:
   void SetUp() override {
-    WifiSharingTest::SetUp();
+    TeamSharingTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(resultOf("charger_exemples", Json::object(), owner)["crees"], 15);
     const auto stored = accounts::readAccounts(*store).value();
@@ -45,7 +45,7 @@ class TeamComputationsTest : public WifiSharingTest {
     std::string wire = "POST /api/wifi/calcul/" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!token.empty()) wire += "Authorization: Bearer " + token + "\r\n";
     wire += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    return testing::exchange(lanPort, wire);
+    return testing::exchange(teamPort, wire);
   }
 
   HttpReply compute(const std::string& name, const Json& body, const std::string& token) {
@@ -96,7 +96,7 @@ TEST_F(TeamComputationsTest, EachRouteAnswersEachRoleAndSessionState) {
        "Session expirée après 5 minutes d'inactivité."},
   };
   for (const auto& role : kRoles) {
-    const bool audits = security::permissionsForRole(role).peutVoirAudit;
+    const bool audits = accounts::permissionsForRole(role).peutVoirAudit;
     for (const auto& session : sessions) {
       for (const auto& route : routes) {
         const std::string label = role + " / " + session.name + " / " + route.name + " " + route.body.dump();
@@ -117,7 +117,7 @@ TEST_F(TeamComputationsTest, EachRouteAnswersEachRoleAndSessionState) {
         }
         if (session.refusal.empty() && route.name == "contexte") {
           const Json context = json(reply)["resultat"];
-          EXPECT_EQ(context["permissions"], accounts::permissionsJson(security::permissionsForRole(role))) << label;
+          EXPECT_EQ(context["permissions"], accounts::permissionsJson(accounts::permissionsForRole(role))) << label;
           EXPECT_EQ(context["modules"].size(), 5u);
           EXPECT_FALSE(context["pays"].empty());
           EXPECT_FALSE(context.contains("comptes"));

@@ -68,7 +68,7 @@ class ServedHost {
   std::string session_;
 };
 
-HttpReply lanPost(std::uint16_t port, const std::string& path, const Json& body, const std::string& token = "") {
+HttpReply teamPost(std::uint16_t port, const std::string& path, const Json& body, const std::string& token = "") {
   const std::string text = body.dump();
   std::string wire = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!token.empty()) wire += "Authorization: Bearer " + token + "\r\n";
@@ -155,11 +155,11 @@ TEST(TeamCrash, EveryChangeAnsweredSurvivesAKillAndALostAnswerIsTakenWhenSentAga
     ServedHost host(data);
     ASSERT_TRUE(host.started());
     ASSERT_TRUE(host.signInOwner(false));
-    const std::uint16_t lanPort = host.startSharing();
-    ASSERT_NE(lanPort, 0);
+    const std::uint16_t teamPort = host.startSharing();
+    ASSERT_NE(teamPort, 0);
     std::vector<std::string> tokens;
     for (const auto& device : devices) {
-      const auto reply = lanPost(lanPort, "/api/wifi/login",
+      const auto reply = teamPost(teamPort, "/api/wifi/login",
                                  {{"identifiant", device["identifiant"]}, {"pin_hash_hex", device["pin_hash_hex"]}});
       ASSERT_EQ(reply.status, 200) << reply.body;
       tokens.push_back(Json::parse(reply.body)["token"].get<std::string>());
@@ -167,7 +167,7 @@ TEST(TeamCrash, EveryChangeAnsweredSurvivesAKillAndALostAnswerIsTakenWhenSentAga
     // Each change whose answer the kill swallowed is sent again, as the
     // device's queue does: taken now, or found already stored.
     for (const auto& id : lost) {
-      const auto reply = lanPost(lanPort, "/api/wifi/mutate", upsertOf(id), tokens[0]);
+      const auto reply = teamPost(teamPort, "/api/wifi/mutate", upsertOf(id), tokens[0]);
       ASSERT_EQ(reply.status, 200) << id << " " << reply.body;
       stored.push_back(id);
     }
@@ -180,7 +180,7 @@ TEST(TeamCrash, EveryChangeAnsweredSurvivesAKillAndALostAnswerIsTakenWhenSentAga
       senders.emplace_back([&, d] {
         for (int n = 0; !stopping; ++n) {
           const std::string id = "r" + std::to_string(round) + "-d" + std::to_string(d) + "-" + std::to_string(n);
-          const auto reply = lanPost(lanPort, "/api/wifi/mutate", upsertOf(id), tokens[static_cast<std::size_t>(d)]);
+          const auto reply = teamPost(teamPort, "/api/wifi/mutate", upsertOf(id), tokens[static_cast<std::size_t>(d)]);
           answers.note(id, reply, true);
           if (reply.status != 200) return;
         }

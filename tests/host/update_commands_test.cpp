@@ -1,8 +1,8 @@
 #include "backup/backup_operations.h"
 #include "host/app_server_fixture.h"
-#include "host/update_check.h"
-#include "host/update_fixture.h"
-#include "host/update_installer.h"
+#include "updates/update_check.h"
+#include "updates/update_fixture.h"
+#include "updates/update_installer.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class UpdateCommandsTest : public lexora::testing::OwnerWithExamplesTest {
           launched.push_back(arguments);
           return Done{};
         },
-        folder.path() / "donnees" / "depots", WifiSharingOptions{},
+        folder.path() / "donnees" / "depots", team::TeamSharingOptions{},
         maker->settings(folder.path() / "donnees" / "updates", keys.listed()));
     ASSERT_TRUE(api->prepareDeposits().ok());
     restartWith({});
@@ -90,7 +90,7 @@ TEST_F(UpdateCommandsTest, CheckThenInstallBacksUpDownloadsStartsAndJournals) {
 
   const Json installed = resultOf("installer_mise_a_jour", {{"manifeste", check["manifeste"]}}, owner);
   const fs::path path = folder.path() / "donnees" / "updates" / "talmor-lexora-2.2.0.deb";
-  EXPECT_EQ(installed, (Json{{"ok", true}, {"cheminLocal", path.string()}, {"message", kInstallerStarted}}));
+  EXPECT_EQ(installed, (Json{{"ok", true}, {"cheminLocal", path.string()}, {"message", updates::kInstallerStarted}}));
   EXPECT_EQ(launchedPrograms(), (std::vector<std::vector<std::string>>{{"xdg-open", path.string()}}));
 
   const Json backup = store->readValue("meta", backup::kPreventiveBackupKey).value().value();
@@ -112,7 +112,7 @@ TEST_F(UpdateCommandsTest, InstallRefusesABadManifestBeforeBackupOrDownload) {
   manifest["latest_version"] = "9.9.9";
   const auto before = journalActions();
   const Json refused = resultOf("installer_mise_a_jour", {{"manifeste", manifest}}, owner);
-  EXPECT_EQ(refused, (Json{{"ok", false}, {"cheminLocal", ""}, {"message", kRefusedSignature}}));
+  EXPECT_EQ(refused, (Json{{"ok", false}, {"cheminLocal", ""}, {"message", updates::kRefusedSignature}}));
   EXPECT_EQ(journalActions(), before);
   EXPECT_FALSE(store->readValue("meta", backup::kPreventiveBackupKey).value().has_value());
   EXPECT_TRUE(maker->requests().empty());
@@ -124,7 +124,7 @@ TEST_F(UpdateCommandsTest, FailedDownloadKeepsTheBackupAndSaysLinux) {
   const Json failed = resultOf("installer_mise_a_jour", {{"manifeste", offeredManifest()}}, owner);
   EXPECT_EQ(failed, (Json{{"ok", false},
                           {"cheminLocal", ""},
-                          {"message", "Échec de la mise à jour Linux : " + std::string(kInvalidInstaller)}}));
+                          {"message", "Échec de la mise à jour Linux : " + std::string(updates::kInvalidInstaller)}}));
   EXPECT_TRUE(store->readValue("meta", backup::kPreventiveBackupKey).value().has_value());
   EXPECT_EQ(journalActions().back(), "SAUVEGARDE_PREVENTIVE_MAJ");
   EXPECT_TRUE(launchedPrograms().empty());
@@ -144,14 +144,14 @@ TEST_F(UpdateCommandsTest, LowLevelCommandsAnswerJsonText) {
   ASSERT_TRUE(started.is_string()) << started.dump();
   const fs::path path = folder.path() / "donnees" / "updates" / "paquet.deb";
   EXPECT_EQ(Json::parse(started.get<std::string>()),
-            (Json{{"message", kInstallerStarted}, {"ok", true}, {"path", path.string()}, {"sha256", digest}}));
+            (Json{{"message", updates::kInstallerStarted}, {"ok", true}, {"path", path.string()}, {"sha256", digest}}));
 
   expectRefusal(call("verifier_manifeste_maj_http", {{"url", "https://www.autre.test" + std::string(kFirstPath)}}, owner),
                 400, "Destination manifeste non autorisée (UNI-33).");
   expectRefusal(call("telecharger_et_lancer_maj_exe",
                      {{"url", maker->address("/paquet.deb")}, {"nomFichier", "paquet"}, {"sha256Attendu", "abc"}},
                      owner),
-                400, kNotTheVerifiedOffer);
+                400, updates::kNotTheVerifiedOffer);
 }
 
 struct OfferedDownload {
@@ -170,7 +170,7 @@ TEST_F(UpdateCommandsTest, DownloadCommandTakesOnlyThePackageTheVerifiedManifest
                 {{"url", maker->address(path)}, {"nomFichier", "paquet"}, {"sha256Attendu", sha256}}, owner);
   };
   maker->route("/paquets/lexora-2.2.0.deb", 200, package);
-  expectRefusal(download("/paquets/lexora-2.2.0.deb", digest), 400, kNoVerifiedOffer);
+  expectRefusal(download("/paquets/lexora-2.2.0.deb", digest), 400, updates::kNoVerifiedOffer);
   EXPECT_TRUE(maker->requests().empty());
 
   offer(offeredManifest());
@@ -183,7 +183,7 @@ TEST_F(UpdateCommandsTest, DownloadCommandTakesOnlyThePackageTheVerifiedManifest
   for (const auto& item : refused) {
     maker->reset();
     maker->route(item.path, 200, item.served);
-    expectRefusal(download(item.path, item.sha256), 400, kNotTheVerifiedOffer);
+    expectRefusal(download(item.path, item.sha256), 400, updates::kNotTheVerifiedOffer);
     EXPECT_TRUE(maker->requests().empty()) << item.what;
   }
   EXPECT_TRUE(launchedPrograms().empty());
@@ -214,7 +214,7 @@ TEST_F(UpdateCommandsTest, InstallTakesOnlyTheManifestTheLastCheckOffered) {
     EXPECT_EQ(journalActions(), before);
   };
   maker->route("/paquets/lexora-2.2.0.deb", 200, package);
-  expectRefused(offeredManifest(), kNoVerifiedOffer);
+  expectRefused(offeredManifest(), updates::kNoVerifiedOffer);
   EXPECT_TRUE(maker->requests().empty());
 
   offer(offeredManifest());
@@ -224,10 +224,10 @@ TEST_F(UpdateCommandsTest, InstallTakesOnlyTheManifestTheLastCheckOffered) {
   maker->route("/paquets/lexora-2.2.0.deb", 200, package);
   Json elsewhere = offeredManifest();
   elsewhere["download_url"] = maker->address("/paquets/lexora-2.1.5.deb");
-  expectRefused(elsewhere, kNotTheVerifiedOffer);
+  expectRefused(elsewhere, updates::kNotTheVerifiedOffer);
   expectRefused(signedManifest(keys.second, "2.1.5", security::sha256Hex(older),
                                maker->address("/paquets/lexora-2.1.5.deb")),
-                kNotTheVerifiedOffer);
+                updates::kNotTheVerifiedOffer);
   EXPECT_TRUE(maker->requests().empty());
   EXPECT_FALSE(store->readValue("meta", backup::kPreventiveBackupKey).value().has_value());
 

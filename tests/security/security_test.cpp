@@ -1,5 +1,4 @@
 #include "security/hashing.h"
-#include "security/permissions.h"
 #include "security/random.h"
 #include "support/vectors.h"
 
@@ -112,27 +111,6 @@ TEST(Random, UuidsAreVersionFour) {
     seen.insert(uuid);
   }
   EXPECT_EQ(seen.size(), 200u);
-}
-
-TEST(Permissions, FollowTheRole) {
-  struct Case {
-    const char* role;
-    RolePermissions expected;
-    const char* label;
-  };
-  const Case cases[] = {
-      {"proprietaire", {true, true, true, true, true}, "Propriétaire"},
-      {"gestionnaire", {true, true, false, false, true}, "Gestionnaire"},
-      {"operateur", {true, false, false, false, false}, "Opérateur"},
-      {"lecteur", {false, false, false, false, false}, "Lecteur"},
-      {"administrateur", {false, false, false, false, false}, "Lecteur"},
-      {"Proprietaire", {false, false, false, false, false}, "Lecteur"},
-      {"", {false, false, false, false, false}, "Lecteur"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(permissionsForRole(c.role), c.expected) << c.role;
-    EXPECT_EQ(roleLabel(c.role), c.label) << c.role;
-  }
 }
 
 }  // namespace

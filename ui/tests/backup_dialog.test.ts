@@ -7,6 +7,7 @@ import { BackupDialog } from '../src/screens/parametres/backup_dialog';
 import type { BackupMode } from '../src/screens/parametres/backup_model';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let calls: HostCall[];
@@ -44,8 +45,6 @@ function open(mode: BackupMode) {
   act(() => render(h(BackupDialog, props), root));
   return props;
 }
-
-const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
 function field(): HTMLInputElement {
   return root.querySelector('#sauvegarde-phrase') as HTMLInputElement;

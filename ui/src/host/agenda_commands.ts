@@ -2,8 +2,9 @@
 // rules (followed fields, buckets, holidays, the delay calculator): the
 // answers are only checked for shape here. They read the whole store, so a
 // collaborator's device gets the principal-only message from the client.
+import { isObject } from '../lib/objects';
 import { callHost } from './client';
-import { checked, isObject } from './commands';
+import { checked } from './commands';
 import type { HostResult } from './types';
 
 export interface DatedItem {

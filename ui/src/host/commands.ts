@@ -1,4 +1,5 @@
 // One typed function per host command the interface uses (docs/host_api.md).
+import { isObject } from '../lib/objects';
 import { followStoreChanges } from './change_mark';
 import { callHost, sendFileToHost } from './client';
 import { installedRecordsBackend, type RecordsBackend, type SaveAnswer } from './records_backend';
@@ -170,10 +171,6 @@ const JOURNAL_TEXTS = [
   'hash_precedent',
   'hash_courant',
 ] as const satisfies readonly (keyof JournalEntry)[];
-
-export function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function isJournalEntry(value: unknown): value is JournalEntry {
   return (

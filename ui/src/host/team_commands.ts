@@ -1,8 +1,9 @@
 // The host commands of local sharing and of the team (docs/host_api.md,
 // "Local network sharing" and "Team accounts and invitations"), their answers
 // checked before a screen draws them.
+import { isObject } from '../lib/objects';
 import { callHost } from './client';
-import { checked, isObject } from './commands';
+import { checked } from './commands';
 import type {
   AccountChanged,
   CollaboratorCreated,

@@ -1,7 +1,8 @@
 // The training screen's host commands: results read and graded in the host,
 // certificates composed and rendered there.
+import { isObject } from '../lib/objects';
 import { callHost } from './client';
-import { checked, isObject } from './commands';
+import { checked } from './commands';
 import type { HostResult, PdfAction, SavedPdf } from './types';
 
 export interface TrainingResult {
