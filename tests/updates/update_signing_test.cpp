@@ -1,8 +1,8 @@
-#include "host/update_fixture.h"
-#include "host/update_manifest.h"
 #include "security/hashing.h"
 #include "support/ed25519_signer.h"
 #include "support/temp_dir.h"
+#include "updates/update_fixture.h"
+#include "updates/update_manifest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace lexora::host {
+namespace lexora::updates {
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,4 +71,4 @@ TEST(UpdateSigningScript, SignedManifestOfAPackagePassesTheProgramsChecks) {
 }
 
 }  // namespace
-}  // namespace lexora::host
+}  // namespace lexora::updates
