@@ -144,6 +144,7 @@ TEST_F(DescribedAnswersTest, BackupSyncAndSharingAnswerAsDescribed) {
   described("importer_paquet_sync", {{"depot", redeposited(package)}});
   described("etat_serveur_wifi", Json::object());
   described("revoquer_session_wifi", {{"token", "inconnu"}});
+  described("arreter_serveur_wifi", Json::object());
   described("verrouiller", Json::object());
 }
 
@@ -157,10 +158,13 @@ TEST_F(DescribedAnswersTest, TeamTrainingAndDeadlineAnswersAsDescribed) {
   described("presenter_invitation", {{"invitation", created.at("invitation")}, {"nom_wifi", "Cabinet"}});
   described("renouveler_invitation", {{"id", account}, {"origine", "http://127.0.0.1:5173"}, {"nom_wifi", ""}});
   described("lire_equipe", Json::object());
+  described("verifier_invitation", {{"code", created.at("invitation").at("code")}});
   described("revoquer_compte", {{"id", account}});
   described("reactiver_compte", {{"id", account}});
   described("lire_formation", Json::object());
-  described("quiz_formation", {{"moduleId", "module1"}});
+  Json answers = Json::object();
+  for (const auto& question : described("quiz_formation", {{"moduleId", "module1"}})) answers[question.at("id")] = 0;
+  described("noter_evaluation", {{"moduleId", "module1"}, {"reponses", answers}});
   Json settings = described("lire_reglages_echeances", Json::object());
   settings.erase("champsDate");
   described("enregistrer_reglages_echeances", settings);

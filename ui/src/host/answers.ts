@@ -1,5 +1,6 @@
 // The check of each answer type of types.ts (shapes of tests/vectors/host_api.json).
 import {
+  type Check,
   count,
   dataUrl,
   decimal,
@@ -208,7 +209,7 @@ export const isHostContext = shape<HostContext>({
   serveurWifi: isServerStatus,
 });
 
-export const isRecordCounts = recordOf<number>(count) satisfies (value: unknown) => value is RecordCounts;
+export const isRecordCounts: Check<RecordCounts> = recordOf(count);
 export const isExamplesLoaded = shape<ExamplesLoaded>({ crees: count });
 export const isRecordsDeleted = shape<RecordsDeleted>({ supprimes: count });
 
