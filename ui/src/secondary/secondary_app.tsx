@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
+import { isObject } from '../host/answer_checks';
 import { installRecordsBackend } from '../host/records_backend';
 import type { HostSession, ModuleDefinition, SyncConflict } from '../host/types';
 import { preferencesStore } from '../lib/preferences';
@@ -100,7 +101,8 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   const describe = useCallback(async (): Promise<boolean> => {
     const token = readSecondaryToken();
     if (token === null) return false;
-    const answer = await calcul<unknown>(fetcher, token, 'contexte', {});
+    // readDescription checks the description member by member.
+    const answer = await calcul(fetcher, token, 'contexte', {}, isObject);
     const read = answer.ok ? readDescription(answer.resultat) : null;
     if (read === null) {
       if (!answer.ok && answer.statut === 401) client.signOut(answer.erreur);
