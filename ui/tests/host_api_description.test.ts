@@ -94,7 +94,9 @@ interface Fault {
 function faults(shape: Shape, path: Path = []): Fault[] {
   const found: Fault[] = [];
   const wrong = wrongValue(shape);
-  if (wrong !== undefined) found.push({ label: `${path.join('.') || 'resultat'} = ${JSON.stringify(wrong)}`, path, value: wrong });
+  if (wrong !== undefined) {
+    found.push({ label: `${path.join('.') || 'resultat'} = ${JSON.stringify(wrong)}`, path, value: wrong });
+  }
   const s = resolved(shape);
   if (typeof s === 'string') return found;
   for (const [name, member] of Object.entries(s.membres ?? {})) {
@@ -187,7 +189,14 @@ const CALLS: Record<HostCommand, Call | null> = {
   lire_equipe: () => team.lireEquipe(),
   creer_collaborateur: () =>
     team.creerCollaborateur(
-      { nom_complet: 'Awa', identifiant: 'awa', pin: '012345', mot_de_passe: 'secret1', telephone_whatsapp: '', role: 'operateur' },
+      {
+        nom_complet: 'Awa',
+        identifiant: 'awa',
+        pin: '012345',
+        mot_de_passe: 'secret1',
+        telephone_whatsapp: '',
+        role: 'operateur',
+      },
       'http://127.0.0.1:5173',
       'Cabinet',
     ),
@@ -207,7 +216,12 @@ const CALLS: Record<HostCommand, Call | null> = {
   installer_mise_a_jour: () => host.installerMiseAJour({ latest_version: '2.2.0', sha256_binaire: 'ab' }),
   lire_reglages_echeances: () => agenda.lireReglagesEcheances(),
   enregistrer_reglages_echeances: () =>
-    agenda.enregistrerReglagesEcheances({ champsSuivis: { module2: ['date_audience'] }, rappelsMinutes: [60], preEcheanceJours: null, feriesUtilisateur: [] }),
+    agenda.enregistrerReglagesEcheances({
+      champsSuivis: { module2: ['date_audience'] },
+      rappelsMinutes: [60],
+      preEcheanceJours: null,
+      feriesUtilisateur: [],
+    }),
   radar_echeances: () => agenda.radarEcheances('2026-12-01', 3),
   lire_echeances: () => agenda.lireEcheances('2026-12-01', '2026-12-31'),
   exporter_calendrier_ics: () => agenda.exporterCalendrierIcs('2026-12-01'),
@@ -239,7 +253,7 @@ describe('the host API description', () => {
     }
   });
 
-  it.each(called)('%s: the arguments sent are the described ones, the described answer is handed on', async (commande, call) => {
+  it.each(called)('%s: sends the described arguments and hands the described answer on', async (commande, call) => {
     const { arguments: described, reponse, corps } = API.commandes[commande];
     const result = sample(reponse);
     const calls = stubHost({ [commande]: () => ({ status: 200, body: { ok: true, resultat: result } }) });
@@ -254,14 +268,15 @@ describe('the host API description', () => {
     }
   });
 
-  it.each(called)('%s: an answer that differs from the description is refused, member by member', async (commande, call) => {
+  it.each(called)('%s: refuses an answer that differs from the description, member by member', async (commande, call) => {
     const { reponse } = API.commandes[commande];
     const json = typeof reponse === 'object' ? reponse.texteJson : undefined;
     const inner = json ?? reponse;
     const good = sample(inner);
     for (const fault of faults(inner)) {
       const bad = withFault(good, fault);
-      stubHost({ [commande]: () => ({ status: 200, body: { ok: true, resultat: json === undefined ? bad : JSON.stringify(bad) } }) });
+      const resultat = json === undefined ? bad : JSON.stringify(bad);
+      stubHost({ [commande]: () => ({ status: 200, body: { ok: true, resultat } }) });
       expect(await call(), fault.label).toEqual({
         ok: false,
         erreur: `Réponse inattendue de l'application hôte (${commande}).`,
