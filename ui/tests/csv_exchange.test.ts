@@ -126,6 +126,6 @@ describe('CSV exchange', () => {
     answers['importer_csv'] = () => ({ status: 200, body: { ok: true, resultat: { importees: -1 } } });
     act(() => csv().importCsv(new File(['client_nom\nA'], 'a.csv')));
     await settle();
-    expect(failures[1]?.erreur).toBe("Réponse inattendue de l'application hôte.");
+    expect(failures[1]?.erreur).toBe("Réponse inattendue de l'application hôte (importer_csv).");
   });
 });

@@ -108,7 +108,7 @@ describe('deadline radar', () => {
 
   it.each([
     ['an error of the host', { status: 400, body: { ok: false, erreur: 'Base indisponible.' } }, 'Base indisponible.'],
-    ['an answer of the wrong shape', { status: 200, body: { ok: true, resultat: { enRetard: 3 } } }, "Réponse inattendue de l'application hôte."],
+    ['an answer of the wrong shape', { status: 200, body: { ok: true, resultat: { enRetard: 3 } } }, "Réponse inattendue de l'application hôte (radar_echeances)."],
   ])('shows %s instead of the counts', async (_case, answer, message) => {
     await show(() => answer);
     expect(root.querySelector('.radar-etat')?.textContent).toBe(message);

@@ -472,7 +472,7 @@ describe('team sections', () => {
     answers['verifier_invitation'] = refused(401, 'Session verrouillée.');
     await open();
     await press('Activer le partage Wi-Fi local');
-    expect(message()).toBe("Impossible de basculer le serveur Wi-Fi local : Réponse inattendue de l'application hôte.");
+    expect(message()).toBe("Impossible de basculer le serveur Wi-Fi local : Réponse inattendue de l'application hôte (demarrer_serveur_wifi).");
     type("Code d'invitation à vérifier", '123456');
     await press("Valider l'invitation");
     expect(sessionLost).toHaveBeenCalledTimes(1);

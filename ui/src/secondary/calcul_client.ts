@@ -1,5 +1,6 @@
 // The principal's computations a collaborator's browser cannot run itself
 // (form models, documents, PDF, CSV, WhatsApp links), behind the team session.
+import { type Check } from '../host/answer_checks';
 import type { HostResult } from '../host/types';
 import { isObject } from '../lib/objects';
 import { type Fetcher, SNAPSHOT_REVOKED } from './team_http';
@@ -39,14 +40,23 @@ async function failureOf(response: Response): Promise<Failure> {
   return { ok: false, erreur: message !== '' ? message : revoked ? SNAPSHOT_REVOKED : UNREADABLE, statut: response.status };
 }
 
-// A JSON computation answered as the host answers: {ok, resultat} or {ok: false, erreur}.
-export async function calcul<T>(fetcher: Fetcher, token: string, name: string, body: object): Promise<HostResult<T>> {
+// A JSON computation answered as the host answers: {ok, resultat} or {ok: false, erreur};
+// the result is read through `check`, the check of the matching host answer.
+export async function calcul<T>(
+  fetcher: Fetcher,
+  token: string,
+  name: string,
+  body: object,
+  check: Check<T>,
+): Promise<HostResult<T>> {
   const response = await post(fetcher, token, name, body);
   if (!(response instanceof Response)) return response;
   if (!response.ok) return failureOf(response);
   try {
-    const answer = (await response.json()) as { ok?: unknown; resultat?: unknown };
-    if (answer.ok === true) return { ok: true, resultat: answer.resultat as T };
+    const answer: unknown = await response.json();
+    if (isObject(answer) && answer['ok'] === true && check(answer['resultat'])) {
+      return { ok: true, resultat: answer['resultat'] };
+    }
   } catch {
     // Falls through to the unreadable answer.
   }

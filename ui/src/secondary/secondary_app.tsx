@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import { installRecordsBackend } from '../host/records_backend';
 import type { HostSession, ModuleDefinition, SyncConflict } from '../host/types';
+import { isObject } from '../lib/objects';
 import { preferencesStore } from '../lib/preferences';
 import { type ExpiryKind, useSessionGuard } from '../shell/session_guard';
 import { useShellPreferences } from '../shell/use_shell_preferences';
@@ -99,7 +100,8 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   const describe = useCallback(async (): Promise<boolean> => {
     const token = readSecondaryToken();
     if (token === null) return false;
-    const answer = await calcul<unknown>(fetcher, token, 'contexte', {});
+    // readDescription checks the description member by member.
+    const answer = await calcul(fetcher, token, 'contexte', {}, isObject);
     const read = answer.ok ? readDescription(answer.resultat) : null;
     if (read === null) {
       if (!answer.ok && answer.statut === 401) client.signOut(answer.erreur);
