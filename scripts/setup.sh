@@ -1,34 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Quick when they
-# are already there: apt runs only for what is missing.
+# Installs the Debian packages Lexora needs. Quick when they are already
+# there: apt runs only for what is missing.
+# Usage: bash scripts/setup.sh [run|package|test]
+#   run      building and running the program only
+#   package  that, and making the Debian package (scripts/package.sh)
+#   test     everything the tests use (the default)
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev libcurl4-openssl-dev zlib1g-dev
   libwebkit2gtk-4.1-dev
   libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev librsvg2-dev
-  libgtest-dev libbenchmark-dev libqrencode-dev
-  fonts-roboto-unhinted poppler-utils libreoffice-calc-nogui python3-cryptography
-  chromium librsvg2-bin zbar-tools python3-icalendar
+  libqrencode-dev fonts-roboto-unhinted
+)
+package_packages=(dpkg-dev librsvg2-bin)
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  poppler-utils libreoffice-calc-nogui python3-cryptography
+  chromium zbar-tools python3-icalendar
+  desktop-file-utils appstream lintian xvfb x11-utils libgtk-3-bin
 )
 
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "Usage : bash scripts/setup.sh [run|package|test]" >&2
+    exit 2
+    ;;
+esac
+
 source "$(dirname "${BASH_SOURCE[0]}")/node_version.sh"
-
-fail() {
-  echo "$1" >&2
-  exit 1
-}
-
-sudo_cmd=()
-as_root() {
-  if [ "$(id -u)" -ne 0 ] && [ ${#sudo_cmd[@]} -eq 0 ]; then
-    command -v sudo >/dev/null 2>&1 ||
-      fail "Droits d'administrateur nécessaires (root ou sudo) pour installer des paquets Debian."
-    sudo_cmd=(sudo)
-  fi
-  "${sudo_cmd[@]}" "$@"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/as_root.sh"
 
 apt_updated=false
 apt_update() {

@@ -1,5 +1,7 @@
 #include "host/window.h"
 
+#include "core/profile.h"
+
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -81,12 +83,17 @@ bool displayAvailable(const platform::EnvironmentLookup& environment) {
 }
 
 Status runWindow(const std::string& url, const std::function<void()>& everyMinute) {
+  // Named after the desktop entry (com.talmor.lexora.desktop) before GTK
+  // starts, so that the window's class and icon match the installed entry.
+  const std::string desktopId(core::appProfile().identifiantPaquet);
+  g_set_prgname(desktopId.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     return Error{"Affichage graphique indisponible.", ErrorKind::Failure};
   }
   std::unique_ptr<GMainLoop, decltype(&g_main_loop_unref)> loop(g_main_loop_new(nullptr, FALSE),
                                                                  g_main_loop_unref);
 
+  gtk_window_set_default_icon_name(desktopId.c_str());
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "TALMOR Lexora Pro");
   gtk_window_set_default_size(GTK_WINDOW(window), kInitialWidth, kInitialHeight);

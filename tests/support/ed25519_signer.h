@@ -1,6 +1,7 @@
 #pragma once
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <memory>
 #include <stdexcept>
@@ -45,6 +46,17 @@ class TestSigningKey {
     if (EVP_PKEY_get_raw_public_key(key_.get(), raw.data(), &size) != 1) throw std::runtime_error("no public key");
     raw.resize(size);
     return base64Url(raw);
+  }
+
+  // The private key as PKCS#8 PEM, as the maker's signing tools read it.
+  std::string privatePem() const {
+    const std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
+    if (!out || PEM_write_bio_PrivateKey(out.get(), key_.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+      throw std::runtime_error("PEM export failed");
+    }
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
   }
 
   std::vector<unsigned char> sign(std::string_view message) const {
