@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libbenchmark-dev libqrencode-dev
   fonts-roboto-unhinted poppler-utils libreoffice-calc-nogui python3-cryptography
   chromium librsvg2-bin zbar-tools python3-icalendar
+  libzip-dev libpugixml-dev
+  libreoffice-writer-nogui
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/node_version.sh"
