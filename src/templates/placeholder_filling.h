@@ -25,7 +25,8 @@ struct FilledTemplate {
   std::vector<std::string> unknown;  // names left in place, each once, in order of appearance
 };
 
-// Every placeholder name of a template, each once, in order of appearance:
+// Every placeholder name of a template, each once, in order of appearance (a
+// text box's after the paragraph that holds it):
 // the text between "{{" and "}}", trimmed, in the body, tables, headers,
 // footers and text boxes.
 Result<std::vector<std::string>> templatePlaceholders(std::string_view bytes, TemplateFormat format);
