@@ -1,8 +1,10 @@
+#include "host/answer_shape.h"
 #include "host/app_server_fixture.h"
 
 #include "core/profile.h"
 #include "templates/template_archive.h"
 #include "templates/template_fixtures.h"
+#include "support/vectors.h"
 
 #include <algorithm>
 
@@ -33,15 +35,23 @@ std::string documentXml(const std::filesystem::path& file) {
 
 class TemplateCommandsTest : public lexora::testing::OwnerWithExamplesTest {
  protected:
+  // The answer of a call expected to succeed, in the shape host_api.json gives.
+  Json describedResult(const std::string& name, const Json& arguments) {
+    const Json result = resultOf(name, arguments, owner);
+    const Json& described = lexora::testing::vectorGroup("host_api.json", "commandes").at(name).at("reponse");
+    EXPECT_EQ(lexora::testing::shapeMismatch(result, described, lexora::testing::vectorGroup("host_api.json", "types")),
+              std::nullopt)
+        << name;
+    return result;
+  }
   Json addTemplate(const std::string& name, const std::string& bytes) {
-    return resultOf("ajouter_modele", {{"depot", depositOf(bytes, owner)}, {"nomFichier", name}}, owner);
+    return describedResult("ajouter_modele", {{"depot", depositOf(bytes, owner)}, {"nomFichier", name}});
   }
   Json createDocument(const std::string& moduleId, const std::string& id, const std::string& templateName,
                       const Json& answers, bool pdf = false) {
-    return resultOf("creer_document_modele",
-                    {{"moduleId", moduleId}, {"id", id}, {"entrainement", false}, {"modele", templateName},
-                     {"reponses", answers}, {"pdf", pdf}},
-                    owner);
+    return describedResult("creer_document_modele",
+                           {{"moduleId", moduleId}, {"id", id}, {"entrainement", false}, {"modele", templateName},
+                            {"reponses", answers}, {"pdf", pdf}});
   }
 };
 
@@ -50,7 +60,7 @@ TEST_F(TemplateCommandsTest, ATemplateIsAddedListedWithItsPlaceholdersAndRemoved
   const std::filesystem::path folder = documents() / core::applicationFolderName() / "Modèles";
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Lettre au client.docx"));
 
-  const Json listed = resultOf("lister_modeles", Json::object(), owner);
+  const Json listed = describedResult("lister_modeles", Json::object());
   EXPECT_EQ(listed["dossier"], folder.string());
   ASSERT_EQ(listed["modeles"].size(), 1u);
   const Json& letter = listed["modeles"][0];
@@ -60,7 +70,7 @@ TEST_F(TemplateCommandsTest, ATemplateIsAddedListedWithItsPlaceholdersAndRemoved
   EXPECT_EQ(letter["inconnus"], Json({"signature_manuscrite"}));
   EXPECT_EQ(letter["questions"], Json({"Objet du courrier"}));
 
-  resultOf("retirer_modele", {{"nom", "Lettre au client.docx"}}, owner);
+  describedResult("retirer_modele", {{"nom", "Lettre au client.docx"}});
   EXPECT_TRUE(resultOf("lister_modeles", Json::object(), owner)["modeles"].empty());
 }
 
