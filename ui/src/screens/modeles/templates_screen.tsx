@@ -73,9 +73,12 @@ export function TemplatesScreen({ canManage, onSessionLost }: TemplatesScreenPro
   };
 
   return (
-    <section class="modeles-ecran" aria-labelledby="modeles-titre">
+    <section class="modeles-ecran" aria-label="Modèles de documents">
       <header class="modeles-entete">
-        <h2 id="modeles-titre">Modèles de documents</h2>
+        <p class="modeles-aide">
+          Fichiers .docx ou .odt portant des repères {'{{client_nom}}'}, {'{{cabinet.nom}}'}, {'{{aujourdhui}}'} ou{' '}
+          {'{{?Question}}'}, remplis depuis une fiche.
+        </p>
         {canManage && (
           <button type="button" class="bouton bouton-principal" disabled={busy} onClick={() => input.current?.click()}>
             Ajouter un modèle
