@@ -5,6 +5,7 @@
 #include "core/organisation_settings.h"
 #include "core/profile.h"
 #include "core/schema.h"
+#include "documents/document_composition.h"
 #include "host/file_deposits.h"
 #include "platform/file_saving.h"
 #include "store/settings.h"
@@ -91,14 +92,6 @@ Result<std::map<std::string, std::string>> templateAnswers(const Json& answers) 
   return read;
 }
 
-// The record's reference: its first field numbered automatically.
-std::string recordReference(const core::ModuleDefinition& module, const Json& record) {
-  for (const core::FieldDefinition& field : module.champs) {
-    if (field.autoRule == core::AutoRule::Code) return core::textMember(record, field.cle);
-  }
-  return core::textMember(record, "id");
-}
-
 std::string unknownPlaceholdersText(const std::vector<std::string>& unknown) {
   std::string text;
   for (const std::string& name : unknown) text += (text.empty() ? "" : ", ") + ("{{" + name + "}}");
@@ -136,7 +129,7 @@ Result<Json> createTemplateDocumentCommand(const CommandCall& call) {
       *bytes, format, [&context](std::string_view name) { return templates::placeholderValue(context, name); });
   if (!filled) return filled.failure();
 
-  const std::string reference = recordReference(*module, **record);
+  const std::string reference = documents::recordReference(*module, **record).value_or(std::string());
   const std::filesystem::path templatePath(templateName);
   const platform::SavePlace place{
       .dossierApp = core::applicationFolderName(),
