@@ -12,12 +12,12 @@ run_packages=(
   nlohmann-json3-dev libsqlite3-dev libssl-dev libasio-dev libcurl4-openssl-dev zlib1g-dev
   libwebkit2gtk-4.1-dev
   libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev librsvg2-dev
-  libqrencode-dev fonts-roboto-unhinted
+  libqrencode-dev fonts-roboto-unhinted libzip-dev libpugixml-dev
 )
 package_packages=(dpkg-dev librsvg2-bin)
 test_packages=(
   libgtest-dev libbenchmark-dev
-  poppler-utils libreoffice-calc-nogui python3-cryptography
+  poppler-utils libreoffice-calc-nogui libreoffice-writer-nogui python3-cryptography
   chromium zbar-tools python3-icalendar
   desktop-file-utils appstream lintian xvfb x11-utils libgtk-3-bin
 )

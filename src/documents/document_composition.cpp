@@ -49,14 +49,6 @@ std::string rawText(const Json& value) {
   return {};
 }
 
-// The record's value of the first list column, else the start of its id.
-std::optional<std::string> recordReference(const core::ModuleDefinition& module, const Json& record) {
-  std::string reference = module.colonnes.empty() ? std::string() : rawText(storedValue(record, module.colonnes[0]));
-  if (reference.empty()) reference = core::leadingCharacters(core::textMember(record, "id"), kIdReferenceCharacters);
-  if (reference.empty()) return std::nullopt;
-  return reference;
-}
-
 double amountAbove(const Json& value) { return core::readNumber(value).value_or(0.0); }
 
 bool mentionsPayment(const core::ModuleDefinition& module, std::string_view title) {
@@ -85,6 +77,13 @@ std::string defaultTitle(std::string_view title, std::string fallback) {
 }
 
 }  // namespace
+
+std::optional<std::string> recordReference(const core::ModuleDefinition& module, const Json& record) {
+  std::string reference = module.colonnes.empty() ? std::string() : rawText(storedValue(record, module.colonnes[0]));
+  if (reference.empty()) reference = core::leadingCharacters(core::textMember(record, "id"), kIdReferenceCharacters);
+  if (reference.empty()) return std::nullopt;
+  return reference;
+}
 
 std::string sheetLabel(const core::FieldDefinition& field, std::string_view currency) {
   std::string label(field.libelle.empty() ? field.cle : field.libelle);

@@ -28,6 +28,10 @@ struct ModuleDocumentContext {
 // or any textarea, takes the whole row.
 inline constexpr std::size_t kPairMaxCharacters = 48;
 
+// The record's reference: its value of the first list column, else the start
+// of its id; nullopt when both are empty.
+std::optional<std::string> recordReference(const core::ModuleDefinition& module, const nlohmann::json& record);
+
 // The label of a field on a record sheet: its libelle, followed for an
 // amount field by the currency in parentheses ("Frais palais (FCFA)").
 std::string sheetLabel(const core::FieldDefinition& field, std::string_view currency);

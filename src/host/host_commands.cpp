@@ -12,6 +12,7 @@
 #include "host/host_commands_sync.h"
 #include "host/host_commands_team.h"
 #include "host/host_commands_team_server.h"
+#include "host/host_commands_templates.h"
 #include "host/host_commands_training.h"
 #include "host/host_commands_updates.h"
 #include "host/host_commands_whatsapp.h"
@@ -90,7 +91,7 @@ Result<Json> openLink(const CommandCall& call) {
 }
 
 std::vector<CommandSpec> withSubsystemCommands(std::vector<CommandSpec> rows) {
-  for (auto more : {teamCommands(), trainingCommands(), updateCommands(), agendaCommands()}) {
+  for (auto more : {teamCommands(), trainingCommands(), updateCommands(), agendaCommands(), templateCommands()}) {
     rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return rows;

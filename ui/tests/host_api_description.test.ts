@@ -6,6 +6,7 @@ import { readChangeMark } from '../src/host/change_mark';
 import type { HostCommand } from '../src/host/client';
 import * as host from '../src/host/commands';
 import * as team from '../src/host/team_commands';
+import * as templates from '../src/host/template_commands';
 import * as training from '../src/host/training_commands';
 import type { DocumentRequest, HostResult, Invitation, Structure, SyncConflict } from '../src/host/types';
 import { stubHost } from './support/fake_host';
@@ -226,6 +227,10 @@ const CALLS: Record<HostCommand, Call | null> = {
   lire_echeances: () => agenda.lireEcheances('2026-12-01', '2026-12-31'),
   exporter_calendrier_ics: () => agenda.exporterCalendrierIcs('2026-12-01'),
   calculer_delai: () => agenda.calculerDelai('2026-12-01', 1, 'mois'),
+  lister_modeles: () => templates.listerModeles(),
+  ajouter_modele: () => templates.ajouterModele('a'.repeat(32), 'Lettre.docx'),
+  retirer_modele: () => templates.retirerModele('Lettre.docx'),
+  creer_document_modele: () => templates.creerDocumentModele('module1', 'a', false, 'Lettre.docx', { Objet: 'Relance' }, true),
 };
 
 // What the interface hands on of a well-formed result.

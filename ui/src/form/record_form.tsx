@@ -31,6 +31,7 @@ import {
 import { DeletedRecordDialog } from './deleted_record_dialog';
 import { LeaveFormDialog } from './leave_form_dialog';
 import { NumberInput } from './number_input';
+import { TemplateDocumentDialog } from './template_document_dialog';
 import './record_form.css';
 
 // What the workspace may ask of an open form.
@@ -79,6 +80,7 @@ export function RecordForm(props: RecordFormProps) {
   const [errors, setErrors] = useState<FieldErrors>({});
   const [dirty, setDirty] = useState(false);
   const [leaveDialog, setLeaveDialog] = useState(false);
+  const [templateDialog, setTemplateDialog] = useState(false);
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   // Who deleted the record being saved, and when: the form asks before restoring.
@@ -390,6 +392,11 @@ export function RecordForm(props: RecordFormProps) {
             S'entraîner sur ce formulaire
           </button>
         )}
+        {editedId !== null && shell !== null && shell.secondaire === null && (
+          <button type="button" class="bouton formulaire-modele" onClick={() => setTemplateDialog(true)}>
+            Document depuis un modèle
+          </button>
+        )}
         <div class="formulaire-boutons">
           <button type="button" class="bouton" onClick={requestLeave}>
             Annuler
@@ -399,6 +406,15 @@ export function RecordForm(props: RecordFormProps) {
           </button>
         </div>
       </div>
+      {templateDialog && editedId !== null && (
+        <TemplateDocumentDialog
+          moduleId={module.id}
+          ficheId={editedId}
+          training={training}
+          onSessionLost={() => shell?.sessionLost()}
+          onClose={() => setTemplateDialog(false)}
+        />
+      )}
       {leaveDialog && (
         <LeaveFormDialog
           onContinue={() => setLeaveDialog(false)}

@@ -10,7 +10,8 @@ export type ScreenKey =
   | 'formation'
   | 'aide'
   | 'apropos'
-  | 'calendrier';
+  | 'calendrier'
+  | 'modeles';
 
 export interface ScreenEntry {
   titreDefaut: string;
@@ -76,6 +77,12 @@ export const SCREENS: Readonly<Record<ScreenKey, ScreenEntry>> = {
   },
   calendrier: {
     titreDefaut: 'Calendrier des échéances',
+    afficherBarreContextuelle: true,
+    afficherBarreInferieure: false,
+    afficherBoutonAccueil: true,
+  },
+  modeles: {
+    titreDefaut: 'Modèles de documents',
     afficherBarreContextuelle: true,
     afficherBarreInferieure: false,
     afficherBoutonAccueil: true,

@@ -87,6 +87,10 @@ export function SideBar(props: SideBarProps) {
         {props.secondaire !== true && (
           <ScreenEntry ecran="calendrier" current={ecran} icone="calendrier" libelle="Calendrier" onSelect={goToScreen} />
         )}
+        {/* The templates live in the principal's documents folder. */}
+        {props.secondaire !== true && (
+          <ScreenEntry ecran="modeles" current={ecran} icone="certificat" libelle="Modèles" onSelect={goToScreen} />
+        )}
         {permissions.peutGererEquipe && (
           <ScreenEntry ecran="equipe" current={ecran} icone="equipe" libelle="Équipe" onSelect={goToScreen} />
         )}

@@ -6,6 +6,7 @@ import { HomeScreen } from '../screens/accueil/home_screen';
 import { AboutScreen } from '../screens/apropos/about_screen';
 import { HelpScreen } from '../screens/aide/help_screen';
 import { CalendarScreen } from '../screens/calendrier/calendar_screen';
+import { TemplatesScreen } from '../screens/modeles/templates_screen';
 import { UpdateScreen } from '../screens/mises_a_jour/update_screen';
 import { useUpdateReminder } from '../screens/mises_a_jour/use_update_reminder';
 import { JournalPage } from '../screens/journal/journal_page';
@@ -349,6 +350,9 @@ export function WorkingApp(props: WorkingAppProps) {
             {nav.ecran === 'aide' && <HelpScreen />}
             {nav.ecran === 'apropos' && <AboutScreen />}
             {nav.ecran === 'calendrier' && <CalendarScreen />}
+            {nav.ecran === 'modeles' && (
+              <TemplatesScreen canManage={session.permissions.peutGererParametres} onSessionLost={onSessionLost} />
+            )}
           </main>
         </div>
         {showBottomBar && (
