@@ -12,15 +12,6 @@
 
 namespace lexora::accounts {
 
-Json publicAccount(const Json& account) {
-  return {{"id", core::textMember(account, "id")},
-          {"identifiant", core::textMember(account, "identifiant")},
-          {"nom_complet", core::textMember(account, "nom_complet")},
-          {"role", core::textMember(account, "role")},
-          {"libelle_role", std::string(accounts::roleLabel(core::textMember(account, "role")))},
-          {"actif", core::flagMember(account, "actif")}};
-}
-
 Json permissionsJson(const accounts::RolePermissions& permissions) {
   return {{"peutEcrire", permissions.peutEcrire},
           {"peutSupprimer", permissions.peutSupprimer},
@@ -71,10 +62,8 @@ Result<Json> createOwnerAccount(store::RecordStore& store, std::string_view iden
 Result<Json> findAccountByIdentifiant(store::RecordStore& store, std::string_view wanted) {
   auto accounts = readAccounts(store);
   if (!accounts) return accounts.failure();
-  const auto found = std::find_if(accounts->begin(), accounts->end(), [&](const Json& account) {
-    return sameIdentifiant(core::textMember(account, "identifiant"), wanted);
-  });
-  if (found == accounts->end()) {
+  const Json* found = findAccountRow(*accounts, wanted);
+  if (found == nullptr) {
     return Error{"Identifiant introuvable sur cet appareil.", ErrorKind::Unauthorized};
   }
   return *found;
@@ -87,17 +76,18 @@ Result<Json> checkPinUnlock(store::RecordStore& store, std::string_view identifi
   if (!isValidPin(pin)) return Error{"Saisissez votre code PIN personnel à 6 chiffres."};
   auto found = findAccountByIdentifiant(store, wanted);
   if (!found) return found.failure();
-  if (!core::flagMember(*found, "actif")) {
+  // Found among the rows read, so an object.
+  const Account account = accountFromRow(*found).value();
+  if (!account.active) {
     return Error{"Ce compte a été révoqué par le Propriétaire.", ErrorKind::Forbidden};
   }
-  const auto pinHash = security::hashSecret(pin, core::textMember(*found, "sel_hex"));
+  const auto pinHash = security::hashSecret(pin, account.secrets.saltHex);
   if (!pinHash) {
-    return Error{"Donnée illisible dans la base locale : le sel du compte « " +
-                     core::textMember(*found, "identifiant") +
+    return Error{"Donnée illisible dans la base locale : le sel du compte « " + account.identifiant +
                      " » est endommagé, son code PIN ne peut pas être vérifié.",
                  ErrorKind::Failure};
   }
-  if (*pinHash != core::textMember(*found, "pin_hash_hex")) {
+  if (*pinHash != account.secrets.pinHashHex) {
     return Error{"Code PIN incorrect. Veuillez réessayer.", ErrorKind::Unauthorized};
   }
   return *found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/account.h"
 #include "accounts/roles.h"
 #include "core/result.h"
 #include "store/record_store.h"
@@ -13,9 +14,6 @@ namespace lexora::accounts {
 
 using Json = nlohmann::json;
 
-// An account as the interface may see it: no salt, no hash; its role's
-// label (`libelle_role`) as every screen shows it.
-Json publicAccount(const Json& account);
 Json permissionsJson(const accounts::RolePermissions& permissions);
 
 Result<std::vector<Json>> readAccounts(store::RecordStore& store);

@@ -23,7 +23,7 @@ bool isCollaboratorRole(std::string_view role) {
 }  // namespace
 
 Result<Json> newCollaboratorAccount(const CollaboratorForm& form, core::TimePoint now) {
-  const std::string fullName(core::trimText(form.nomComplet));
+  const std::string fullName(core::trimText(form.fullName));
   const std::string identifiant = foldIdentifiant(form.identifiant);
   // Characters, not bytes: "é" counts once.
   const auto passwordLength = std::count_if(form.motDePasse.begin(), form.motDePasse.end(),
@@ -47,7 +47,7 @@ Result<Json> newCollaboratorAccount(const CollaboratorForm& form, core::TimePoin
               {"mot_de_passe_hash_hex", security::hashSecret(form.motDePasse, salt).value()},
               {"actif", true},
               {"premier_acces", true},
-              {"telephone_whatsapp", std::string(core::trimText(form.telephoneWhatsapp))},
+              {"telephone_whatsapp", std::string(core::trimText(form.whatsappPhone))},
               {"cree_le", core::isoTimestamp(now)}};
 }
 
@@ -57,10 +57,7 @@ Result<CreatedCollaborator> storeCollaborator(store::RecordStore& store, const J
   const std::string identifiant = core::textMember(account, "identifiant");
   auto accounts = readAccounts(store);
   if (!accounts) return accounts.failure();
-  const bool taken = std::any_of(accounts->begin(), accounts->end(), [&](const Json& stored) {
-    return sameIdentifiant(core::textMember(stored, "identifiant"), identifiant);
-  });
-  if (taken) return Error{"Cet identifiant existe déjà sur cet appareil.", ErrorKind::Conflict};
+  if (findAccountRow(*accounts, identifiant) != nullptr) return Error{"Cet identifiant existe déjà sur cet appareil.", ErrorKind::Conflict};
   auto stored = readInvitations(store);
   if (!stored) return stored.failure();
   std::vector<Invitation> invitations = std::move(stored).value();

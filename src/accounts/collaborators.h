@@ -13,11 +13,11 @@ namespace lexora::accounts {
 
 // What the owner types to create a collaborator.
 struct CollaboratorForm {
-  std::string nomComplet;
+  std::string fullName;
   std::string identifiant;
   std::string pin;
   std::string motDePasse;
-  std::string telephoneWhatsapp;
+  std::string whatsappPhone;
   std::string role;
 };
 

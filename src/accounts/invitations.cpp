@@ -41,15 +41,15 @@ std::string localHourMinute(core::TimePoint instant) {
 
 Json Invitation::toJson() const {
   return {{"code", code},
-          {"collaborateur_id", collaborateurId},
+          {"collaborateur_id", collaboratorId},
           {"identifiant", identifiant},
-          {"nom_complet", nomComplet},
-          {"telephone_whatsapp", telephoneWhatsapp},
-          {"lien_local", lienLocal},
-          {"cree_le", creeLe},
-          {"expire_le", expireLe},
-          {"expire_le_ms", expireLeMs},
-          {"statut", statut}};
+          {"nom_complet", fullName},
+          {"telephone_whatsapp", whatsappPhone},
+          {"lien_local", localLink},
+          {"cree_le", createdAt},
+          {"expire_le", expiresAt},
+          {"expire_le_ms", expiresAtMs},
+          {"statut", status}};
 }
 
 std::optional<Invitation> Invitation::fromJson(const Json& element) {
@@ -57,19 +57,19 @@ std::optional<Invitation> Invitation::fromJson(const Json& element) {
   const auto code = element.find("code");
   if (code == element.end() || !code->is_string()) return std::nullopt;
   Invitation invitation{.code = code->get<std::string>(),
-                        .collaborateurId = core::textMember(element, "collaborateur_id"),
+                        .collaboratorId = core::textMember(element, "collaborateur_id"),
                         .identifiant = core::textMember(element, "identifiant"),
-                        .nomComplet = core::textMember(element, "nom_complet"),
-                        .telephoneWhatsapp = core::textMember(element, "telephone_whatsapp"),
-                        .lienLocal = core::textMember(element, "lien_local"),
-                        .creeLe = core::textMember(element, "cree_le"),
-                        .expireLe = core::textMember(element, "expire_le"),
-                        .statut = core::textMember(element, "statut")};
-  if (const auto expiry = core::parseIsoTimestamp(invitation.expireLe)) {
-    invitation.expireLeMs = expiry->time_since_epoch().count();
+                        .fullName = core::textMember(element, "nom_complet"),
+                        .whatsappPhone = core::textMember(element, "telephone_whatsapp"),
+                        .localLink = core::textMember(element, "lien_local"),
+                        .createdAt = core::textMember(element, "cree_le"),
+                        .expiresAt = core::textMember(element, "expire_le"),
+                        .status = core::textMember(element, "statut")};
+  if (const auto expiry = core::parseIsoTimestamp(invitation.expiresAt)) {
+    invitation.expiresAtMs = expiry->time_since_epoch().count();
   } else if (const auto millis = millisMember(element)) {
-    invitation.expireLeMs = *millis;
-    invitation.expireLe = core::isoTimestamp(fromMillis(*millis));
+    invitation.expiresAtMs = *millis;
+    invitation.expiresAt = core::isoTimestamp(fromMillis(*millis));
   } else {
     return std::nullopt;
   }
@@ -91,22 +91,22 @@ Invitation makeInvitation(const Invitee& invitee, std::string_view baseAddress, 
   while (!base.empty() && base.back() == '/') base.remove_suffix(1);
   const core::TimePoint expiry = now + kInvitationLifetime;
   return {.code = code,
-          .collaborateurId = invitee.id,
+          .collaboratorId = invitee.id,
           .identifiant = invitee.identifiant,
-          .nomComplet = invitee.nomComplet,
-          .telephoneWhatsapp = invitee.telephoneWhatsapp,
-          .lienLocal = std::string(base) + "/rejoindre-equipe?invite=" + code,
-          .creeLe = core::isoTimestamp(now),
-          .expireLe = core::isoTimestamp(expiry),
-          .expireLeMs = expiry.time_since_epoch().count(),
-          .statut = "active"};
+          .fullName = invitee.fullName,
+          .whatsappPhone = invitee.whatsappPhone,
+          .localLink = std::string(base) + "/rejoindre-equipe?invite=" + code,
+          .createdAt = core::isoTimestamp(now),
+          .expiresAt = core::isoTimestamp(expiry),
+          .expiresAtMs = expiry.time_since_epoch().count(),
+          .status = "active"};
 }
 
 InvitationCheck checkInvitation(const Invitation& invitation, std::string_view typedCode,
                                 core::TimePoint now) {
-  if (invitation.statut == "annulee") return {false, "Cette invitation a été annulée."};
-  if (invitation.statut == "consommee") return {false, "Cette invitation a déjà été utilisée."};
-  if (now > fromMillis(invitation.expireLeMs)) {
+  if (invitation.status == "annulee") return {false, "Cette invitation a été annulée."};
+  if (invitation.status == "consommee") return {false, "Cette invitation a déjà été utilisée."};
+  if (now > fromMillis(invitation.expiresAtMs)) {
     return {false, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire."};
   }
   if (invitation.code != core::trimText(typedCode)) return {false, "Code d'invitation incorrect."};
@@ -119,7 +119,7 @@ std::string invitationMessage(std::string_view applicationName, const Invitation
   const std::string lines[] = {
       "*TALMOR | Invitation à rejoindre l'équipe*",
       "",
-      "Bonjour *" + invitation.nomComplet + "*,",
+      "Bonjour *" + invitation.fullName + "*,",
       "",
       "Votre accès collaborateur à *" + std::string(applicationName) + "* est prêt.",
       "",
@@ -128,9 +128,9 @@ std::string invitationMessage(std::string_view applicationName, const Invitation
           ". L'appareil maître doit être allumé et le partage local actif.",
       "",
       "*2. Ouvrez votre invitation*",
-      invitation.lienLocal,
+      invitation.localLink,
       "Code d'invitation : *" + invitation.code + "*",
-      "Valable jusqu'à *" + localHourMinute(fromMillis(invitation.expireLeMs)) +
+      "Valable jusqu'à *" + localHourMinute(fromMillis(invitation.expiresAtMs)) +
           "*, soit 15 minutes après sa génération.",
       "",
       "*3. Connectez-vous à votre compte*",

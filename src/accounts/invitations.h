@@ -22,15 +22,15 @@ inline constexpr std::size_t kInvitationsKept = 30;
 // A six-digit code handed to one collaborator to join the team.
 struct Invitation {
   std::string code;
-  std::string collaborateurId;
+  std::string collaboratorId;
   std::string identifiant;
-  std::string nomComplet;
-  std::string telephoneWhatsapp;
-  std::string lienLocal;
-  std::string creeLe;
-  std::string expireLe;
-  std::int64_t expireLeMs = 0;
-  std::string statut;
+  std::string fullName;
+  std::string whatsappPhone;
+  std::string localLink;
+  std::string createdAt;
+  std::string expiresAt;
+  std::int64_t expiresAtMs = 0;
+  std::string status;
 
   nlohmann::json toJson() const;
   // Read by type from a stored or received element: nullopt when it is not
@@ -44,8 +44,8 @@ struct Invitation {
 struct Invitee {
   std::string id;
   std::string identifiant;
-  std::string nomComplet;
-  std::string telephoneWhatsapp;
+  std::string fullName;
+  std::string whatsappPhone;
 };
 
 // A drawn number as the six-digit code: modulo 1 000 000, zero-padded.

@@ -60,14 +60,14 @@ Result<IssuedInvitation> verifyInvitationCode(store::RecordStore& store, std::st
   if (!check.valide) return Error{check.raison};
   Invitation verified = *found;
   for (auto& invitation : invitations) {
-    if (invitation.code == code) invitation.statut = "consommee";
+    if (invitation.code == code) invitation.status = "consommee";
   }
-  verified.statut = "consommee";
+  verified.status = "consommee";
   const auto written = store.writeSystemRows(
       {invitationsRow(invitations)},
       store::RecordStore::JournalNote{verified.identifiant, "INVITATION_VALIDEE", code, "15min_ok"});
   if (!written) return written.failure();
-  std::string message = "Invitation " + code + " vérifiée et validée pour " + verified.nomComplet + " (" +
+  std::string message = "Invitation " + code + " vérifiée et validée pour " + verified.fullName + " (" +
                         verified.identifiant + "). Ce collaborateur peut se connecter.";
   return IssuedInvitation{std::move(verified), std::move(message)};
 }

@@ -28,7 +28,7 @@ namespace {
 
 // SessionInfo without its id: the account as shown and its role's rights.
 Json sessionView(const Json& account) {
-  return {{"compte", accounts::publicAccount(account)},
+  return {{"compte", accounts::publicAccountJson(account)},
           {"permissions",
            accounts::permissionsJson(accounts::permissionsForRole(core::textMember(account, "role")))}};
 }
@@ -45,7 +45,7 @@ Result<Json> readContext(const CommandCall& call) {
   auto stored = accounts::readAccounts(call.services.store);
   if (!stored) return stored.failure();
   Json shown = Json::array();
-  for (const auto& account : *stored) shown.push_back(accounts::publicAccount(account));
+  for (const auto& account : *stored) shown.push_back(accounts::publicAccountJson(account));
   return Json{{"profil", profileJson()},
               {"modules", modulesJson()},
               {"pays", countriesJson()},

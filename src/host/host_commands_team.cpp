@@ -21,15 +21,6 @@ namespace {
 constexpr int kQrPixels = 200;
 constexpr std::size_t kMaxOriginBytes = 200;
 
-// An account as the team table shows it: the public form, its first-access
-// flag and the phone its invitations go to.
-Json teamAccount(const Json& account) {
-  Json shown = accounts::publicAccount(account);
-  shown["premier_acces"] = core::flagMember(account, "premier_acces");
-  shown["telephone_whatsapp"] = core::textMember(account, "telephone_whatsapp");
-  return shown;
-}
-
 // Where a new invitation's link points: the sharing server while it runs,
 // else the page's own origin, which must be a plain http(s) address.
 Result<std::string> invitationBase(const CommandCall& call) {
@@ -60,12 +51,12 @@ void tellSharing(const CommandCall& call, TeamAccountChange change) {
 // An invitation with its ready-to-send message, the WhatsApp link carrying
 // that message to the invitation's phone, and its QR Code.
 Result<Json> shownInvitation(const CommandCall& call, const accounts::Invitation& invitation) {
-  auto qr = accounts::renderQrSvg(invitation.lienLocal, kQrPixels);
+  auto qr = accounts::renderQrSvg(invitation.localLink, kQrPixels);
   if (!qr) return qr.failure();
   const std::string ownerName = call.account ? core::textMember(*call.account, "nom_complet") : "";
   std::string message =
       accounts::invitationMessage(core::appProfile().nom, invitation, textArgument(call, "nom_wifi"), ownerName);
-  std::string link = documents::whatsAppLink(message, invitation.telephoneWhatsapp);
+  std::string link = documents::whatsAppLink(message, invitation.whatsappPhone);
   return Json{{"invitation", invitation.toJson()},
               {"messageInvitation", std::move(message)},
               {"lienWhatsApp", std::move(link)},
@@ -91,7 +82,7 @@ Result<Json> setActive(const CommandCall& call, bool active) {
   });
   if (!changed) return changed.failure();
   tellSharing(call, TeamAccountChange::Access);
-  return Json{{"compte", teamAccount(changed->account)}, {"message", changed->message}};
+  return Json{{"compte", accounts::teamAccountJson(changed->account)}, {"message", changed->message}};
 }
 
 Result<Json> readTeamCommand(const CommandCall& call) {
@@ -105,18 +96,18 @@ Result<Json> readTeamCommand(const CommandCall& call) {
     return std::pair(core::textMember(account, "role") != "proprietaire", core::textMember(account, "identifiant"));
   });
   Json shown = Json::array();
-  for (const auto& account : ordered) shown.push_back(teamAccount(account));
+  for (const auto& account : ordered) shown.push_back(accounts::teamAccountJson(account));
   return Json{{"comptes", std::move(shown)}, {"invitations", accounts::invitationsToJson(*invitations)}};
 }
 
 Result<Json> createCollaboratorCommand(const CommandCall& call) {
   auto base = invitationBase(call);
   if (!base) return base.failure();
-  const accounts::CollaboratorForm form{.nomComplet = textArgument(call, "nom_complet"),
+  const accounts::CollaboratorForm form{.fullName = textArgument(call, "nom_complet"),
                                         .identifiant = textArgument(call, "identifiant"),
                                         .pin = textArgument(call, "pin"),
                                         .motDePasse = textArgument(call, "mot_de_passe"),
-                                        .telephoneWhatsapp = textArgument(call, "telephone_whatsapp"),
+                                        .whatsappPhone = textArgument(call, "telephone_whatsapp"),
                                         .role = textArgument(call, "role")};
   const core::TimePoint now = core::systemNow();
   // The derivations run before the lock, so that they hold back no other team change.
@@ -129,7 +120,7 @@ Result<Json> createCollaboratorCommand(const CommandCall& call) {
   tellSharing(call, TeamAccountChange::Invitations);
   auto result = issued(call, created->invitation, created->message);
   if (!result) return result.failure();
-  result.value()["compte"] = teamAccount(created->account);
+  result.value()["compte"] = accounts::teamAccountJson(created->account);
   return result;
 }
 

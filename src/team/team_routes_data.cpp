@@ -1,3 +1,4 @@
+#include "accounts/account.h"
 #include "core/characters.h"
 #include "core/json_members.h"
 #include "core/schema.h"
@@ -138,7 +139,7 @@ TeamReply teamSnapshot(TeamState& state, const TeamContext& context, std::string
   // Written by hand, keys in ascending order: the tables, the bulk of it, are
   // never dumped again for each device.
   TeamReply reply{.status = 200};
-  reply.body = R"({"compte":)" + compactJson(accountPublicForm(grant->account));
+  reply.body = R"({"compte":)" + compactJson(accounts::teamAccountJson(grant->account));
   const std::string instance = R"("instance":)" + quotedName(state.instance);
   const std::string revision = R"("ok":true,"revision":)" + std::to_string(state.revision);
   const auto held = heldRevision(state, query);

@@ -1,4 +1,4 @@
-#include "accounts/identifiant.h"
+#include "accounts/account.h"
 #include "core/json_members.h"
 #include "core/text.h"
 #include "http/http_request.h"
@@ -24,7 +24,7 @@ TeamReply teamInfo(const TeamState& state) {
 }
 
 TeamReply teamSalt(const TeamState& state, std::string_view query) {
-  const Json* account = findAccountByIdentifiant(state.comptes, queryParameter(query, "identifiant"));
+  const Json* account = accounts::findAccountRow(state.comptes, queryParameter(query, "identifiant"));
   if (account == nullptr) return teamRefusal(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
   if (!core::flagMember(*account, "actif")) return teamRefusal(403, "Ce compte a été révoqué par le Propriétaire.");
   return teamAnswer(200, {{"ok", true},
@@ -47,9 +47,9 @@ TeamReply teamJoin(TeamState& state, const Json& request, const TeamContext& con
     if (context.throttle != nullptr) context.throttle->recordFailure("", context.peerAddress, context.nowMs);
     return teamRefusal(404, "Code d'invitation introuvable sur l'appareil maître.");
   }
-  const std::string statut = core::textMember(*invitation, "statut");
-  if (statut == "consommee") return teamRefusal(400, "Cette invitation a déjà été utilisée.");
-  if (statut == "annulee") return teamRefusal(400, "Cette invitation a été annulée.");
+  const std::string status = core::textMember(*invitation, "statut");
+  if (status == "consommee") return teamRefusal(400, "Cette invitation a déjà été utilisée.");
+  if (status == "annulee") return teamRefusal(400, "Cette invitation a été annulée.");
   if (const auto expiry = invitation->find("expire_le_ms");
       expiry != invitation->end() && expiry->is_number() && expiry->get<double>() > 0 &&
       expiry->get<double>() < static_cast<double>(context.nowMs)) {
@@ -57,11 +57,11 @@ TeamReply teamJoin(TeamState& state, const Json& request, const TeamContext& con
     state.invitationsChanged = true;
     return teamRefusal(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
   }
-  const std::string collaborateurId = core::textMember(*invitation, "collaborateur_id");
+  const std::string collaboratorId = core::textMember(*invitation, "collaborateur_id");
   const std::string identifiant = core::textMember(*invitation, "identifiant");
   const auto account = std::find_if(state.comptes.begin(), state.comptes.end(), [&](const Json& entry) {
-    return (!collaborateurId.empty() && core::textMember(entry, "id") == collaborateurId) ||
-           accounts::sameIdentifiant(core::textMember(entry, "identifiant"), identifiant);
+    return (!collaboratorId.empty() && core::textMember(entry, "id") == collaboratorId) ||
+           accounts::rowHasIdentifiant(entry, identifiant);
   });
   if (account == state.comptes.end()) return teamRefusal(404, "Compte collaborateur associé introuvable.");
   if (!core::flagMember(*account, "actif")) return teamRefusal(403, "Ce compte collaborateur a été révoqué.");

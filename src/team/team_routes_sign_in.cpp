@@ -1,3 +1,4 @@
+#include "accounts/account.h"
 #include "accounts/identifiant.h"
 #include "core/characters.h"
 #include "core/json_members.h"
@@ -36,7 +37,7 @@ TeamReply teamLogin(TeamState& state, const Json& request, const TeamContext& co
       return teamRefusal(401, SignInThrottle::refusalMessage(*wait));
     }
   }
-  Json* account = findAccountByIdentifiant(state.comptes, identifiant);
+  Json* account = accounts::findAccountRow(state.comptes, identifiant);
   if (account == nullptr) {
     return failedSignIn(context, "", 401, "Identifiant introuvable sur l'appareil maître.");
   }
@@ -81,17 +82,17 @@ TeamReply teamLogin(TeamState& state, const Json& request, const TeamContext& co
 
   const std::string role = core::textMember(*account, "role");
   TeamSession session{.token = context.newToken(),
-                      .compteId = core::textMember(*account, "id"),
+                      .accountId = core::textMember(*account, "id"),
                       .identifiant = core::textMember(*account, "identifiant"),
-                      .nomComplet = core::textMember(*account, "nom_complet"),
+                      .fullName = core::textMember(*account, "nom_complet"),
                       .role = role.empty() ? "operateur" : role,
                       .deviceLabel = deviceLabel(request),
-                      .creeLeMs = context.nowMs,
-                      .derniereActiviteMs = context.nowMs,
-                      .expireLeMs = context.nowMs + kSessionLifetimeMs};
+                      .createdAtMs = context.nowMs,
+                      .lastActivityMs = context.nowMs,
+                      .expiresAtMs = context.nowMs + kSessionLifetimeMs};
   TeamReply reply = teamAnswer(200, {{"ok", true},
                                      {"token", session.token},
-                                     {"compte", accountPublicForm(*account)},
+                                     {"compte", accounts::teamAccountJson(*account)},
                                      {"structure", state.structure},
                                      {"revision", state.revision}});
   addSession(state, std::move(session), context.nowMs);

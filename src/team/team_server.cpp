@@ -1,5 +1,6 @@
 #include "team/team_server.h"
 
+#include "accounts/account.h"
 #include "core/bounded_json.h"
 #include "core/text.h"
 #include "http/gzip_stream.h"
@@ -454,7 +455,7 @@ http::HttpResponse TeamServer::compute(const http::HttpRequest& request) {
       std::lock_guard lock(runtime_.mutex);
       auto grant = validateSession(runtime_.state, token, nowMs());
       if (!grant) return jsonResponse(teamRefusal(401, grant.error()));
-      account = accountPublicForm(grant->account);
+      account = accounts::teamAccountJson(grant->account);
     }
     if (!body) return jsonResponse(teamRefusal(400, body.error()));
     if (!options_.compute) return jsonResponse(teamRefusal(404, kUnknownComputation));

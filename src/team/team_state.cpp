@@ -1,6 +1,5 @@
 #include "team/team_state.h"
 
-#include "accounts/identifiant.h"
 #include "core/json_members.h"
 #include "core/text.h"
 #include "security/hashing.h"
@@ -39,8 +38,8 @@ const Json* findAccountById(const Json& comptes, std::string_view id) {
 // Revokes the sessions whose account is gone or no longer active.
 void revokeOrphanSessions(TeamState& state) {
   for (auto& session : state.sessions) {
-    const Json* account = findAccountById(state.comptes, session.compteId);
-    if (account == nullptr || !core::flagMember(*account, "actif")) session.revoquee = true;
+    const Json* account = findAccountById(state.comptes, session.accountId);
+    if (account == nullptr || !core::flagMember(*account, "actif")) session.revoked = true;
   }
 }
 
@@ -110,38 +109,38 @@ void keepUnpulled(TeamState& state, const Json& firstAccesses, const Json& invit
 
 Json sessionJson(const TeamSession& session) {
   return {{"token", session.token},
-          {"compte_id", session.compteId},
+          {"compte_id", session.accountId},
           {"identifiant", session.identifiant},
-          {"nom_complet", session.nomComplet},
+          {"nom_complet", session.fullName},
           {"role", session.role},
           {"device_label", session.deviceLabel},
-          {"cree_le_ms", session.creeLeMs},
-          {"derniere_activite_ms", session.derniereActiviteMs},
-          {"expire_le_ms", session.expireLeMs},
-          {"revoquee", session.revoquee}};
+          {"cree_le_ms", session.createdAtMs},
+          {"derniere_activite_ms", session.lastActivityMs},
+          {"expire_le_ms", session.expiresAtMs},
+          {"revoquee", session.revoked}};
 }
 
 std::optional<TeamSession> sessionFromJson(const Json& value) {
   if (!value.is_object()) return std::nullopt;
   TeamSession session;
   const std::pair<const char*, std::string*> texts[] = {
-      {"token", &session.token},           {"compte_id", &session.compteId},
-      {"identifiant", &session.identifiant}, {"nom_complet", &session.nomComplet},
+      {"token", &session.token},           {"compte_id", &session.accountId},
+      {"identifiant", &session.identifiant}, {"nom_complet", &session.fullName},
       {"role", &session.role},             {"device_label", &session.deviceLabel}};
   for (const auto& [key, target] : texts) {
     auto text = boundedText(value, key);
     if (!text) return std::nullopt;
     *target = std::move(*text);
   }
-  session.creeLeMs = integerMember(value, "cree_le_ms");
-  session.derniereActiviteMs = integerMember(value, "derniere_activite_ms");
-  session.expireLeMs = integerMember(value, "expire_le_ms");
-  session.revoquee = core::flagMember(value, "revoquee");
+  session.createdAtMs = integerMember(value, "cree_le_ms");
+  session.lastActivityMs = integerMember(value, "derniere_activite_ms");
+  session.expiresAtMs = integerMember(value, "expire_le_ms");
+  session.revoked = core::flagMember(value, "revoquee");
   return session;
 }
 
 bool isActiveSession(const TeamSession& session, std::int64_t nowMs) {
-  return !session.revoquee && session.expireLeMs > nowMs && nowMs - session.derniereActiviteMs <= kSessionIdleMs;
+  return !session.revoked && session.expiresAtMs > nowMs && nowMs - session.lastActivityMs <= kSessionIdleMs;
 }
 
 Json activeSessionsJson(const TeamState& state, std::int64_t nowMs) {
@@ -159,27 +158,6 @@ Json serverStatusJson(const TeamState& state, bool running, std::int64_t nowMs) 
           {"url_base", running ? "http://" + state.ip + ":" + std::to_string(state.port) : std::string()},
           {"sessions", activeSessionsJson(state, nowMs)},
           {"revision", state.revision}};
-}
-
-Json accountPublicForm(const Json& account) {
-  Json copy = account.is_object() ? account : Json::object();
-  for (const char* secret : {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"}) copy[secret] = "";
-  return copy;
-}
-
-bool matchesIdentifiant(const Json& account, std::string_view typed) {
-  return accounts::sameIdentifiant(core::textMember(account, "identifiant"), typed);
-}
-
-Json* findAccountByIdentifiant(Json& comptes, std::string_view typed) {
-  for (auto& account : comptes) {
-    if (matchesIdentifiant(account, typed)) return &account;
-  }
-  return nullptr;
-}
-
-const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed) {
-  return findAccountByIdentifiant(const_cast<Json&>(comptes), typed);
 }
 
 namespace {
@@ -387,22 +365,22 @@ Result<SessionGrant> validateSession(TeamState& state, std::string_view token, s
   });
   if (found == state.sessions.end()) return refuse("Session inconnue ou expirée.");
   TeamSession& session = *found;
-  if (session.revoquee) return refuse("Session révoquée par le Propriétaire.");
-  if (session.expireLeMs < nowMs) {
-    session.revoquee = true;
+  if (session.revoked) return refuse("Session révoquée par le Propriétaire.");
+  if (session.expiresAtMs < nowMs) {
+    session.revoked = true;
     return refuse("Session expirée (durée maximale de 24 heures atteinte).");
   }
-  if (std::max<std::int64_t>(0, nowMs - session.derniereActiviteMs) > kSessionIdleMs) {
-    session.revoquee = true;
+  if (std::max<std::int64_t>(0, nowMs - session.lastActivityMs) > kSessionIdleMs) {
+    session.revoked = true;
     return refuse("Session expirée après 5 minutes d'inactivité.");
   }
-  const Json* account = findAccountById(state.comptes, session.compteId);
+  const Json* account = findAccountById(state.comptes, session.accountId);
   if (account == nullptr) return refuse("Compte collaborateur introuvable.");
   if (!core::flagMember(*account, "actif")) {
-    session.revoquee = true;
+    session.revoked = true;
     return refuse("Ce compte a été révoqué par le Propriétaire.");
   }
-  session.derniereActiviteMs = nowMs;
+  session.lastActivityMs = nowMs;
   return SessionGrant{&session, *account};
 }
 
@@ -410,11 +388,11 @@ void addSession(TeamState& state, TeamSession session, std::int64_t nowMs) {
   auto& sessions = state.sessions;
   std::vector<TeamSession*> inUse;
   for (auto& held : sessions) {
-    if (held.compteId == session.compteId && isActiveSession(held, nowMs)) inUse.push_back(&held);
+    if (held.accountId == session.accountId && isActiveSession(held, nowMs)) inUse.push_back(&held);
   }
   std::sort(inUse.begin(), inUse.end(),
-            [](const TeamSession* a, const TeamSession* b) { return a->creeLeMs < b->creeLeMs; });
-  for (std::size_t i = 0; i + kSessionsPerAccount <= inUse.size(); ++i) inUse[i]->revoquee = true;
+            [](const TeamSession* a, const TeamSession* b) { return a->createdAtMs < b->createdAtMs; });
+  for (std::size_t i = 0; i + kSessionsPerAccount <= inUse.size(); ++i) inUse[i]->revoked = true;
   for (auto it = sessions.begin(); sessions.size() >= kSessionsKept && it != sessions.end();) {
     it = isActiveSession(*it, nowMs) ? std::next(it) : sessions.erase(it);
   }
@@ -425,7 +403,7 @@ bool revokeSessions(TeamState& state, std::string_view token) {
   bool matched = false;
   for (auto& session : state.sessions) {
     if (security::sameSecret(token, session.token)) {
-      session.revoquee = true;
+      session.revoked = true;
       matched = true;
     }
   }

@@ -45,15 +45,15 @@ struct ChangedRow {
 // lives, only marked revoked.
 struct TeamSession {
   std::string token;  // 64 lower-case hex digits
-  std::string compteId;
+  std::string accountId;
   std::string identifiant;
-  std::string nomComplet;
+  std::string fullName;
   std::string role;
   std::string deviceLabel;
-  std::int64_t creeLeMs = 0;
-  std::int64_t derniereActiviteMs = 0;
-  std::int64_t expireLeMs = 0;
-  bool revoquee = false;
+  std::int64_t createdAtMs = 0;
+  std::int64_t lastActivityMs = 0;
+  std::int64_t expiresAtMs = 0;
+  bool revoked = false;
 };
 
 Json sessionJson(const TeamSession& session);
@@ -115,16 +115,6 @@ Json activeSessionsJson(const TeamState& state, std::int64_t nowMs);
 
 // {actif, ip, port, url_base, sessions, revision}.
 Json serverStatusJson(const TeamState& state, bool running, std::int64_t nowMs);
-
-// The account as sent to a device: salt and hashes blanked, the rest as stored.
-Json accountPublicForm(const Json& account);
-
-// Whether the account's identifiant is the typed one (accounts::sameIdentifiant).
-bool matchesIdentifiant(const Json& account, std::string_view typed);
-
-// The first account matching the typed identifiant, or nullptr.
-Json* findAccountByIdentifiant(Json& comptes, std::string_view typed);
-const Json* findAccountByIdentifiant(const Json& comptes, std::string_view typed);
 
 // Replaces what the principal sent. A first access not yet pulled is kept on
 // its account while the principal's copy still has it active and awaiting

@@ -46,7 +46,7 @@ std::string teamStateText(const TeamState& state, std::int64_t nowMs) {
   // 24 hours, the newest kSessionsKept.
   std::vector<const TeamSession*> kept;
   for (auto it = state.sessions.rbegin(); it != state.sessions.rend() && kept.size() < kSessionsKept; ++it) {
-    if (!it->revoquee && it->expireLeMs > nowMs) kept.push_back(&*it);
+    if (!it->revoked && it->expiresAtMs > nowMs) kept.push_back(&*it);
   }
   Json sessions = Json::array();
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) sessions.push_back(sessionJson(**it));
@@ -88,7 +88,7 @@ void loadTeamState(const std::filesystem::path& folder, TeamState& state, std::i
   if (const auto found = parsed->find("sessions"); found != parsed->end() && found->is_array()) {
     for (const auto& value : *found) {
       auto session = sessionFromJson(value);
-      if (session && !session->revoquee && session->expireLeMs > nowMs && !session->token.empty()) {
+      if (session && !session->revoked && session->expiresAtMs > nowMs && !session->token.empty()) {
         sessions.push_back(std::move(*session));
       }
     }

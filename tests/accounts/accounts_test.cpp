@@ -179,7 +179,7 @@ TEST_F(AccountsTest, AccountsOfAnotherTypeAreReadWithoutFailing) {
   ASSERT_TRUE(accounts.ok()) << accounts.error();
   ASSERT_EQ(accounts->size(), std::size(cases)) << "rows that are not objects read as absent";
   for (const auto& account : *accounts) {
-    const Json shown = publicAccount(account);
+    const Json shown = publicAccountJson(account);
     const auto c = std::find_if(std::begin(cases), std::end(cases),
                                 [&](const Case& candidate) { return candidate.identifiant == shown["identifiant"]; });
     ASSERT_NE(c, std::end(cases)) << shown;
@@ -203,7 +203,7 @@ TEST_F(AccountsTest, OwnerSettingsOfAnotherTypeAreRefused) {
 
 TEST_F(AccountsTest, PublicFormHidesSecrets) {
   const Json owner = createOwnerAccount(*store, "maitre", "123456", core::defaultStructure()).value();
-  const Json shown = publicAccount(owner);
+  const Json shown = publicAccountJson(owner);
   EXPECT_EQ(shown, (Json{{"id", owner["id"]}, {"identifiant", "maitre"}, {"nom_complet", "maitre"},
                          {"role", "proprietaire"}, {"libelle_role", "Propriétaire"}, {"actif", true}}));
 }

@@ -23,11 +23,11 @@ class CollaboratorsTest : public ::testing::Test {
   }
 
   static CollaboratorForm form(std::string identifiant) {
-    return {.nomComplet = " Awa Mboumba ",
+    return {.fullName = " Awa Mboumba ",
             .identifiant = std::move(identifiant),
             .pin = "012345",
             .motDePasse = " secret ",
-            .telephoneWhatsapp = " +242 06 ",
+            .whatsappPhone = " +242 06 ",
             .role = "operateur"};
   }
 
@@ -62,10 +62,10 @@ TEST_F(CollaboratorsTest, CreationStoresTheAccountItsInvitationAndJournalEntry) 
   EXPECT_EQ(account["mot_de_passe_hash_hex"], security::hashSecret(" secret ", salt).value());
   EXPECT_EQ(store->readOne("comptes", account["id"].get<std::string>()).value().value(), account);
 
-  EXPECT_EQ(created.invitation.collaborateurId, account["id"]);
+  EXPECT_EQ(created.invitation.collaboratorId, account["id"]);
   EXPECT_EQ(created.invitation.identifiant, "awa.m");
-  EXPECT_EQ(created.invitation.telephoneWhatsapp, "+242 06");
-  EXPECT_EQ(created.invitation.lienLocal, std::string(kBase) + "/rejoindre-equipe?invite=" + created.invitation.code);
+  EXPECT_EQ(created.invitation.whatsappPhone, "+242 06");
+  EXPECT_EQ(created.invitation.localLink, std::string(kBase) + "/rejoindre-equipe?invite=" + created.invitation.code);
   EXPECT_EQ(created.message, "Collaborateur créé (premier accès protégé). Invitation " + created.invitation.code +
                                  " valable 15 minutes prête.");
   const auto invitations = readInvitations(*store).value();
@@ -96,7 +96,7 @@ TEST_F(CollaboratorsTest, CreationRefusalsLeaveTheStoreUnchanged) {
     return changed;
   };
   const Case cases[] = {
-      {"blank name", with([](auto& f) { f.nomComplet = " \t "; }), incomplete},
+      {"blank name", with([](auto& f) { f.fullName = " \t "; }), incomplete},
       {"blank identifiant", with([](auto& f) { f.identifiant = "  "; }), incomplete},
       {"short password", with([](auto& f) { f.motDePasse = "abcde"; }), incomplete},
       {"five accented letters", with([](auto& f) { f.motDePasse = "ééééé"; }), incomplete},
@@ -167,8 +167,8 @@ TEST_F(CollaboratorsTest, RenewalPutsANewInvitationFirstAndKeepsThirty) {
   }
   const auto invitations = readInvitations(*store).value();
   ASSERT_EQ(invitations.size(), 30u);
-  EXPECT_EQ(invitations.back().creeLe, core::isoTimestamp(kNow));
-  EXPECT_EQ(invitations.front().lienLocal.rfind("http://127.0.0.1:5000/rejoindre-equipe?invite=", 0), 0u);
+  EXPECT_EQ(invitations.back().createdAt, core::isoTimestamp(kNow));
+  EXPECT_EQ(invitations.front().localLink.rfind("http://127.0.0.1:5000/rejoindre-equipe?invite=", 0), 0u);
   EXPECT_EQ(store->readJournal().value().size(), 2u);
 }
 
@@ -176,7 +176,7 @@ TEST_F(CollaboratorsTest, VerificationConsumesEveryInvitationOfTheCode) {
   Invitation newest = makeInvitation({"id-a", "awa", "Awa Mboumba", ""}, kBase, kNow);
   newest.code = "004217";
   Invitation older = newest;
-  older.statut = "reservee";
+  older.status = "reservee";
   Invitation other = newest;
   other.code = "999999";
   storeInvitations(invitationsToJson({newest, other, older}));
@@ -185,9 +185,9 @@ TEST_F(CollaboratorsTest, VerificationConsumesEveryInvitationOfTheCode) {
   EXPECT_EQ(verified.message,
             "Invitation 004217 vérifiée et validée pour Awa Mboumba (awa). Ce collaborateur peut se connecter.");
   const auto stored = readInvitations(*store).value();
-  EXPECT_EQ(stored[0].statut, "consommee");
-  EXPECT_EQ(stored[1].statut, "active");
-  EXPECT_EQ(stored[2].statut, "consommee");
+  EXPECT_EQ(stored[0].status, "consommee");
+  EXPECT_EQ(stored[1].status, "active");
+  EXPECT_EQ(stored[2].status, "consommee");
   const auto journal = store->readJournal().value();
   EXPECT_EQ(journal.back()["utilisateur"], "awa");
   EXPECT_EQ(journal.back()["action"], "INVITATION_VALIDEE");

@@ -12,11 +12,11 @@ using std::chrono::milliseconds;
 
 const core::TimePoint kCreated = core::parseIsoTimestamp("2026-12-01T20:55:32.520Z").value();
 
-Invitation sample(std::string statut = "active") {
+Invitation sample(std::string status = "active") {
   Invitation invitation =
       makeInvitation({"id-1", "awa", "Awa Mboumba", "+242 06 000 00 00"}, "http://192.168.1.20:47820/", kCreated);
   invitation.code = "042917";
-  invitation.statut = std::move(statut);
+  invitation.status = std::move(status);
   return invitation;
 }
 
@@ -32,20 +32,20 @@ TEST(Invitations, NewInvitationIsActiveForFifteenMinutesWithItsLink) {
       makeInvitation({"id-1", "awa", "Awa Mboumba", "+242 06"}, "http://192.168.1.20:47820/", kCreated);
   ASSERT_EQ(invitation.code.size(), 6u);
   EXPECT_EQ(invitation.code.find_first_not_of("0123456789"), std::string::npos);
-  EXPECT_EQ(invitation.lienLocal, "http://192.168.1.20:47820/rejoindre-equipe?invite=" + invitation.code);
-  EXPECT_EQ(invitation.creeLe, "2026-12-01T20:55:32.520Z");
-  EXPECT_EQ(invitation.expireLe, "2026-12-01T21:10:32.520Z");
-  EXPECT_EQ(invitation.expireLeMs, (kCreated + milliseconds(900'000)).time_since_epoch().count());
-  EXPECT_EQ(invitation.statut, "active");
-  EXPECT_EQ(invitation.collaborateurId, "id-1");
-  EXPECT_EQ(invitation.telephoneWhatsapp, "+242 06");
+  EXPECT_EQ(invitation.localLink, "http://192.168.1.20:47820/rejoindre-equipe?invite=" + invitation.code);
+  EXPECT_EQ(invitation.createdAt, "2026-12-01T20:55:32.520Z");
+  EXPECT_EQ(invitation.expiresAt, "2026-12-01T21:10:32.520Z");
+  EXPECT_EQ(invitation.expiresAtMs, (kCreated + milliseconds(900'000)).time_since_epoch().count());
+  EXPECT_EQ(invitation.status, "active");
+  EXPECT_EQ(invitation.collaboratorId, "id-1");
+  EXPECT_EQ(invitation.whatsappPhone, "+242 06");
 }
 
 TEST(Invitations, CheckAppliesItsRulesInOrder) {
   const core::TimePoint expiry = kCreated + milliseconds(900'000);
   const std::string expired = "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.";
   struct Case {
-    std::string statut, typed;
+    std::string status, typed;
     core::TimePoint now;
     std::string raison;  // empty: valid
   };
@@ -65,9 +65,9 @@ TEST(Invitations, CheckAppliesItsRulesInOrder) {
       {"annulee", "000000", expiry + milliseconds(1), "Cette invitation a été annulée."},
   };
   for (const auto& c : cases) {
-    const auto check = checkInvitation(sample(c.statut), c.typed, c.now);
-    EXPECT_EQ(check.valide, c.raison.empty()) << c.statut << " '" << c.typed << "'";
-    EXPECT_EQ(check.raison, c.raison) << c.statut << " '" << c.typed << "'";
+    const auto check = checkInvitation(sample(c.status), c.typed, c.now);
+    EXPECT_EQ(check.valide, c.raison.empty()) << c.status << " '" << c.typed << "'";
+    EXPECT_EQ(check.raison, c.raison) << c.status << " '" << c.typed << "'";
   }
 }
 
@@ -81,10 +81,10 @@ TEST(Invitations, MessageReadsLineByLineWithTheLocalExpiryTime) {
   local.tm_min = 5;
   local.tm_isdst = -1;
   Invitation invitation = sample();
-  invitation.expireLeMs = std::chrono::duration_cast<milliseconds>(
+  invitation.expiresAtMs = std::chrono::duration_cast<milliseconds>(
                               std::chrono::system_clock::from_time_t(std::mktime(&local)).time_since_epoch())
                               .count();
-  invitation.lienLocal = "http://192.168.1.20:47820/rejoindre-equipe?invite=042917";
+  invitation.localLink = "http://192.168.1.20:47820/rejoindre-equipe?invite=042917";
 
   const std::string expected =
       "*TALMOR | Invitation à rejoindre l'équipe*\n"
@@ -144,11 +144,11 @@ TEST(Invitations, DamagedListReadsWhatItCanByType) {
   const auto list = invitationsFromJson(stored);
   ASSERT_EQ(list.size(), 4u);
   for (const auto& invitation : list) {
-    EXPECT_EQ(invitation.expireLe, good["expire_le"]);
-    EXPECT_EQ(invitation.expireLeMs, good["expire_le_ms"]);
+    EXPECT_EQ(invitation.expiresAt, good["expire_le"]);
+    EXPECT_EQ(invitation.expiresAtMs, good["expire_le_ms"]);
   }
   EXPECT_EQ(list[3].identifiant, "");
-  EXPECT_EQ(list[3].statut, "");
+  EXPECT_EQ(list[3].status, "");
 
   Json many = Json::array();
   for (int i = 0; i < 40; ++i) many.push_back(good);

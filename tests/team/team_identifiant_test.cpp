@@ -18,7 +18,7 @@ constexpr http::Resource kInterface[] = {{"/index.html", "<html><head></head></h
 // owner's machine signs in from a device that types it in small letters:
 // the team server compares identifiants as the owner's side does.
 TEST(TeamIdentifiant, ACyrillicCollaboratorSignsInWhateverTheCase) {
-  auto account = accounts::newCollaboratorAccount({.nomComplet = "Иван Петров",
+  auto account = accounts::newCollaboratorAccount({.fullName = "Иван Петров",
                                                    .identifiant = "ИВАН",
                                                    .pin = "246810",
                                                    .motDePasse = "initial",

@@ -98,7 +98,7 @@ TEST_F(TeamProtocol, RoutesAnswerEachRoleAndSessionState) {
        kNow, "Session révoquée par le Propriétaire."},
       {"expired",
        [](TeamProtocol& test, const std::string& token) {
-         test.state_.sessions.back().derniereActiviteMs = kNow + kSessionLifetimeMs;
+         test.state_.sessions.back().lastActivityMs = kNow + kSessionLifetimeMs;
          return token;
        },
        kNow + kSessionLifetimeMs + 1, "Session expirée (durée maximale de 24 heures atteinte)."},
@@ -169,16 +169,20 @@ TEST_F(TeamProtocol, ARefusedSessionIsRevokedForTheNextRequest) {
 }
 
 TEST_F(TeamProtocol, SnapshotCarriesAccountsInPublicFormOnly) {
-  state_.comptes[1]["mot_de_passe_hash_hex"] = "";
+  // A member the stored row gained later (or by hand) stays on the principal.
+  state_.comptes[1]["jeton_de_secours"] = "f00d";
   const std::string token = signIn("OPER ");
   const Json snapshot = parsed(teamSnapshot(state_, at(kNow, token)));
-  EXPECT_EQ(snapshot["compte"]["identifiant"], "Oper");
-  EXPECT_EQ(snapshot["compte"]["pin_hash_hex"], "");
-  EXPECT_EQ(snapshot["compte"]["sel_hex"], "");
-  EXPECT_EQ(snapshot["compte"]["mot_de_passe_hash_hex"], "");
+  const Json publicForm = {{"id", state_.comptes[1]["id"]}, {"identifiant", "Oper"},
+                           {"nom_complet", state_.comptes[1]["nom_complet"]}, {"role", "operateur"},
+                           {"libelle_role", "Opérateur"}, {"actif", true},
+                           {"premier_acces", false}, {"telephone_whatsapp", ""}};
+  EXPECT_EQ(snapshot["compte"], publicForm);
   EXPECT_EQ(snapshot["tables"], state_.tables);
   EXPECT_EQ(snapshot["revision"], 0);
-  EXPECT_EQ(replyText(teamSnapshot(state_, at(kNow, token))).find("a1b2"), std::string::npos);
+  for (const std::string secret : {"a1b2", "5e1", "f00d"}) {
+    EXPECT_EQ(replyText(teamSnapshot(state_, at(kNow, token))).find(secret), std::string::npos) << secret;
+  }
 }
 
 TEST_F(TeamProtocol, ASnapshotFollowsEachChange) {
@@ -553,7 +557,7 @@ TEST_F(TeamProtocol, SignInChecksEachSecretAndThePersonalisation) {
   EXPECT_EQ(state_.sessions.size(), 2u);
   EXPECT_EQ(state_.sessions.back().deviceLabel, "Appareil collaborateur");
   EXPECT_EQ(state_.sessions.back().role, "gestionnaire");
-  EXPECT_EQ(state_.sessions.back().expireLeMs, now + kSessionLifetimeMs);
+  EXPECT_EQ(state_.sessions.back().expiresAtMs, now + kSessionLifetimeMs);
 }
 
 TEST_F(TeamProtocol, FirstAccessStoresTheNewSecrets) {
@@ -571,7 +575,7 @@ TEST_F(TeamProtocol, FirstAccessStoresTheNewSecrets) {
                                at(kNow));
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(parsed(reply)["compte"]["premier_acces"], false);
-  EXPECT_EQ(parsed(reply)["compte"]["pin_hash_hex"], "");
+  EXPECT_FALSE(parsed(reply)["compte"].contains("pin_hash_hex"));
   EXPECT_EQ(state_.sessions.back().deviceLabel, std::string(80, 'x'));
   const Json salt = parsed(teamSalt(state_, "x=1&identifiant=%20Nouveau+&identifiant=autre"));
   EXPECT_EQ(salt, (Json{{"ok", true}, {"sel_hex", "5e2"}, {"a_mot_de_passe", true}, {"premier_acces", false}}));
@@ -629,8 +633,8 @@ TEST_F(TeamProtocol, SaltAnswersItsRefusals) {
 }
 
 TEST_F(TeamProtocol, JoinFollowsTheInvitationStatus) {
-  const auto invitation = [](std::string code, std::string statut, std::string compte, std::int64_t expire) {
-    Json entry = {{"code", code}, {"statut", statut}, {"collaborateur_id", compte}, {"identifiant", ""}};
+  const auto invitation = [](std::string code, std::string status, std::string compte, std::int64_t expire) {
+    Json entry = {{"code", code}, {"statut", status}, {"collaborateur_id", compte}, {"identifiant", ""}};
     if (expire != 0) entry["expire_le_ms"] = expire;
     return entry;
   };
@@ -774,7 +778,7 @@ TEST_F(TeamProtocol, RepeatedSignInsKeepABoundedSessionList) {
     if (i % 2 == 1) teamLogout(state_, at(kNow, token));
   }
   EXPECT_LE(state_.sessions.size(), kSessionsKept);
-  EXPECT_FALSE(state_.sessions.back().revoquee);
+  EXPECT_FALSE(state_.sessions.back().revoked);
   EXPECT_EQ(activeSessionsJson(state_, kNow + kSessionsKept + 5).size(), kSessionsPerAccount);
 }
 

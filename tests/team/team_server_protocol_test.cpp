@@ -560,8 +560,8 @@ TEST_F(TeamServerProtocol, ComputationsCheckTheSessionAsTheSnapshotDoes) {
   EXPECT_EQ(given[0].body, (Json{{"n", 1}}));
   EXPECT_EQ(given[0].account["identifiant"], "marie");
   EXPECT_EQ(given[0].account["role"], "operateur");
-  EXPECT_EQ(given[0].account["pin_hash_hex"], "");
-  EXPECT_EQ(given[0].account["sel_hex"], "");
+  EXPECT_FALSE(given[0].account.contains("pin_hash_hex"));
+  EXPECT_FALSE(given[0].account.contains("sel_hex"));
 }
 
 TEST_F(TeamServerProtocol, ComputationRequestsAreCheckedBeforeTheHook) {

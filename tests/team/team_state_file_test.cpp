@@ -12,15 +12,15 @@ namespace {
 
 constexpr std::int64_t kNow = 1'800'000'000'000;
 
-TeamSession session(std::string token, std::int64_t expireLeMs, bool revoquee = false) {
+TeamSession session(std::string token, std::int64_t expiresAtMs, bool revoked = false) {
   return {.token = std::move(token),
-          .compteId = "c1",
+          .accountId = "c1",
           .identifiant = "marie",
           .role = "operateur",
-          .creeLeMs = kNow - 1000,
-          .derniereActiviteMs = kNow - 1000,
-          .expireLeMs = expireLeMs,
-          .revoquee = revoquee};
+          .createdAtMs = kNow - 1000,
+          .lastActivityMs = kNow - 1000,
+          .expiresAtMs = expiresAtMs,
+          .revoked = revoked};
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
