@@ -1,5 +1,6 @@
 #include "backup/scheduled_backup.h"
 
+#include "backup/auto_backup_settings.h"
 #include "backup/backup_operations.h"
 #include "platform/file_saving.h"
 
@@ -56,10 +57,16 @@ Result<ScheduledBackup> runScheduledBackup(store::RecordStore& store, std::strin
     std::error_code failure;
     if (std::filesystem::remove(request.destination / old, failure)) outcome.removed.push_back(old);
   }
-  if (auto noted = store.appendJournal(request.user, kAutomaticBackupAction, name, outcome.counts.describe());
-      !noted) {
-    return noted.failure();
-  }
+  // What the home screen shows is written with the journal entry, in one
+  // transaction.
+  const nlohmann::json last = {{"horodatage", core::isoTimestamp(request.now)},
+                               {"fichier", name},
+                               {"fiches", outcome.counts.total()}};
+  const store::RecordStore::JournalNote note{.utilisateur = request.user,
+                                             .action = std::string(kAutomaticBackupAction),
+                                             .cible = name,
+                                             .details = outcome.counts.describe()};
+  if (auto noted = store.writeValue("parametres", kLastBackupKey, last, note); !noted) return noted.failure();
   return outcome;
 }
 

@@ -34,7 +34,8 @@ struct ScheduledBackupRequest {
 // Writes the encrypted backup into the destination (temporary name, flushed,
 // renamed), checks it (re-read, decrypted, restored into a scratch store and
 // counted against this store), and only then removes the older backups the
-// retention lets go, with a SAUVEGARDE_AUTOMATIQUE journal entry. A failed
+// retention lets go, with a SAUVEGARDE_AUTOMATIQUE journal entry and the
+// parametres row kLastBackupKey. A failed
 // check removes the new file, keeps every older one, writes a
 // SAUVEGARDE_VERIFICATION_ECHOUEE entry and says so.
 Result<ScheduledBackup> runScheduledBackup(store::RecordStore& store, std::string_view passphrase,
