@@ -95,6 +95,8 @@ Result<Json> saveAutoBackupCommand(const CommandCall& call) {
 
 Result<Json> backUpNowCommand(const CommandCall& call) {
   store::RecordStore& store = call.services.store;
+  const backup::AutoBackupSettings settings = backup::readAutoBackupSettings(store);
+  if (settings.dossier.empty()) return Error{std::string(kNoFolder)};
   if (const auto given = call.arguments.find("phrase"); given != call.arguments.end()) {
     const std::string& phrase = textArgument(call, "phrase");
     if (auto checked = backup::checkPassphrase(phrase); !checked) return checked.failure();
@@ -102,8 +104,6 @@ Result<Json> backUpNowCommand(const CommandCall& call) {
   }
   const auto phrase = call.services.backupPhrase.get();
   if (!phrase) return Error{std::string(kNoKeptPhrase)};
-  const backup::AutoBackupSettings settings = backup::readAutoBackupSettings(store);
-  if (settings.dossier.empty()) return Error{std::string(kNoFolder)};
   auto made = backup::runScheduledBackup(store, *phrase,
                                          {.destination = settings.dossier,
                                           .retention = settings.garder,
