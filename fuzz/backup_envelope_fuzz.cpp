@@ -1,8 +1,8 @@
 // The backup file's envelope on any bytes, read three ways: parseEnvelope
-// (a hand-written scanner of the usual layouts before the general parser),
-// the general parser alone, and the streamed reading of the same bytes as a
-// file on disk. All three give the same envelope or all refuse, and what
-// they read is written out and read back unchanged.
+// (the line decoding of the layout this program writes before the general
+// parser), the general parser alone, and the same bytes as a file on disk,
+// decoded as they are read. All three give the same envelope or all refuse,
+// and what they read is written out and read back unchanged.
 
 #include "fuzz_require.h"
 #include "scratch_folder.h"

@@ -1,8 +1,5 @@
 #include "backup/backup_envelope.h"
 
-#include <sys/mman.h>
-
-#include "backup/plain_json_cursor.h"
 #include "core/bounded_json.h"
 #include "core/characters.h"
 #include "security/backup_crypto.h"
@@ -79,15 +76,6 @@ void appendByteArray(std::string& text, std::string_view name, const std::vector
     text += "\n  ]";
   }
   text += last ? "\n" : ",\n";
-}
-
-// Asks the kernel for large pages under a text of hundreds of megabytes:
-// far fewer page faults while it is written.
-void preferLargePages(std::string& text) {
-  constexpr std::uintptr_t kPage = 4096;
-  const auto start = (reinterpret_cast<std::uintptr_t>(text.data()) + kPage - 1) & ~(kPage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(kPage - 1);
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 // Collects the envelope's members as the parser meets them. Anything nested
@@ -172,133 +160,6 @@ class EnvelopeReader : public nlohmann::json_sax<Json> {
   bool sawObject_ = false;
 };
 
-// Reads the envelopes this program and common JSON writers produce: an
-// object whose members are integers, plain ASCII strings without escapes, or
-// arrays of integers. Over 500 MB of decimal bytes go through it several
-// times faster than through the general parser's callbacks. nullopt for
-// anything else, which the general parser then decides on.
-class PlainEnvelopeScanner : PlainJsonCursor {
- public:
-  explicit PlainEnvelopeScanner(std::string_view text) : PlainJsonCursor(text) {}
-
-  std::optional<BackupEnvelope> scan() {
-    BackupEnvelope envelope;
-    skipSpace();
-    if (!take('{')) return std::nullopt;
-    skipSpace();
-    if (take('}')) return finish(envelope);
-    do {
-      skipSpace();
-      const auto name = plainString();
-      skipSpace();
-      if (!name || !take(':')) return std::nullopt;
-      skipSpace();
-      if (!member(*name, envelope)) return std::nullopt;
-      skipSpace();
-    } while (take(','));
-    if (!take('}')) return std::nullopt;
-    return finish(envelope);
-  }
-
- private:
-  std::optional<BackupEnvelope> finish(BackupEnvelope& envelope) {
-    skipSpace();
-    if (at_ != text_.size()) return std::nullopt;
-    return std::move(envelope);
-  }
-
-  bool member(std::string_view name, BackupEnvelope& envelope) {
-    if (peek() == '"') return plainString().has_value();
-    if (peek() == '[') {
-      std::vector<std::uint8_t> ignored;
-      std::vector<std::uint8_t>& bytes = name == "sel"       ? envelope.sel
-                                         : name == "iv"      ? envelope.iv
-                                         : name == "donnees" ? envelope.donnees
-                                                             : ignored;
-      bytes.clear();
-      return byteArray(bytes);
-    }
-    const auto number = unsignedInteger();
-    if (!number) return false;
-    if (name == "iterations") {
-      if (*number > static_cast<std::uint64_t>(kMaxBackupIterations)) return false;
-      envelope.iterations = *number == 0 ? security::kPbkdf2Iterations : static_cast<int>(*number);
-    }
-    return true;
-  }
-
-  // The hot loop of a restore: a number from 0 to 255 without leading zero,
-  // blanks, then a comma or the closing bracket.
-  bool byteArray(std::vector<std::uint8_t>& bytes) {
-    take('[');
-    skipSpace();
-    if (take(']')) return true;
-    // Every element takes at least two characters: no reallocation, and the
-    // pages reserved beyond the bytes read are never touched.
-    bytes.reserve(bytes.size() + (text_.size() - at_) / 2 + 1);
-    const char* const end = text_.data() + text_.size();
-    const char* at = text_.data() + at_;
-    const auto isDigit = [end](const char* c) { return c < end && *c >= '0' && *c <= '9'; };
-    const auto isSpace = [end](const char* c) {
-      return c < end && (*c == ' ' || *c == '\n' || *c == '\r' || *c == '\t');
-    };
-    for (;;) {
-      // The lines envelopeText writes, while a whole one is left: four
-      // blanks, one to three digits, a comma and a line break. Anything else
-      // goes through the general steps below.
-      while (end - at >= 10 && std::memcmp(at, "    ", 4) == 0) {
-        const char* const digits = at + 4;
-        unsigned value = 0;
-        int count = 0;
-        while (count < 3 && digits[count] >= '0' && digits[count] <= '9') {
-          value = value * 10 + static_cast<unsigned>(digits[count++] - '0');
-        }
-        if (count == 0 || (count > 1 && digits[0] == '0') || value > 255 || digits[count] != ',' ||
-            digits[count + 1] != '\n') {
-          break;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
-        at = digits + count + 2;
-      }
-      while (isSpace(at)) ++at;
-      if (!isDigit(at)) return false;
-      unsigned value = static_cast<unsigned>(*at++ - '0');
-      if (value != 0) {
-        for (int more = 0; more < 2 && isDigit(at); ++more) value = value * 10 + static_cast<unsigned>(*at++ - '0');
-      }
-      if (value > 255 || isDigit(at) || (at < end && (*at == '.' || *at == 'e' || *at == 'E'))) return false;
-      bytes.push_back(static_cast<std::uint8_t>(value));
-      while (isSpace(at)) ++at;
-      if (at == end) return false;
-      const char next = *at++;
-      if (next == ']') break;
-      if (next != ',') return false;
-    }
-    at_ = static_cast<std::size_t>(at - text_.data());
-    return true;
-  }
-
-  // A JSON integer without sign, fraction or exponent, of at most 18 digits.
-  std::optional<std::uint64_t> unsignedInteger() {
-    const std::size_t start = at_;
-    std::uint64_t value = 0;
-    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9' && at_ - start < 18) {
-      value = value * 10 + static_cast<std::uint64_t>(text_[at_++] - '0');
-    }
-    const std::size_t digits = at_ - start;
-    if (digits == 0 || (digits > 1 && text_[start] == '0')) return std::nullopt;
-    const char next = peek();
-    if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E') return std::nullopt;
-    return value;
-  }
-
-  void skipSpace() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t')) {
-      ++at_;
-    }
-  }
-};
-
 // 600 000 when missing or 0; nullopt out of bounds.
 std::optional<int> iterationsOf(const BackupEnvelope& envelope) {
   const int iterations = envelope.iterations == 0 ? security::kPbkdf2Iterations : envelope.iterations;
@@ -306,48 +167,116 @@ std::optional<int> iterationsOf(const BackupEnvelope& envelope) {
   return iterations;
 }
 
+// The layout envelopeText writes, as JSON.stringify and Python's json.dumps
+// with an indentation of two write it too: donnees opens on this line, holds
+// one "    nnn,\n" line per byte and closes on "\n  ]". Over 500 MB of decimal
+// bytes are read this way several times faster than through the general
+// reader, and a file without holding its text. A raw line break cannot be
+// inside a JSON string: the opening is the member itself.
+constexpr std::string_view kDonneesOpening = "\n  \"donnees\": [\n";
+// Members other than donnees are short: past this, the general reader decides.
+constexpr std::size_t kMaxAround = 64 * 1024;
+// The longest piece a line is looked at through: four blanks, three digits, "\n  ]".
+constexpr std::size_t kLineWindow = 11;
+
+enum class Lines { Closed, NeedMore, OtherLayout };
+
+// Decodes donnees lines from `at` on while a whole window is left. Closed
+// leaves `at` past the closing bracket, NeedMore at the first line not read.
+Lines decodeLines(std::string_view text, std::size_t& at, std::vector<std::uint8_t>& bytes) {
+  while (text.size() - at >= kLineWindow) {
+    const char* const line = text.data() + at;
+    if (std::memcmp(line, "    ", 4) != 0) return Lines::OtherLayout;
+    const char* const digits = line + 4;
+    unsigned value = 0;
+    int count = 0;
+    while (count < 3 && digits[count] >= '0' && digits[count] <= '9') {
+      value = value * 10 + static_cast<unsigned>(digits[count++] - '0');
+    }
+    if (count == 0 || (count > 1 && digits[0] == '0') || value > 255) return Lines::OtherLayout;
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    const char* const after = digits + count;
+    if (after[0] == ',' && after[1] == '\n') {
+      at = static_cast<std::size_t>(after + 2 - text.data());
+      continue;
+    }
+    if (std::memcmp(after, "\n  ]", 4) != 0) return Lines::OtherLayout;
+    at = static_cast<std::size_t>(after + 4 - text.data());
+    return Lines::Closed;
+  }
+  return Lines::NeedMore;
+}
+
+// The envelope of the members before the donnees opening and after its
+// closing bracket, read by the general reader, with the decoded bytes as
+// donnees. nullopt when the whole text could read otherwise.
+std::optional<BackupEnvelope> joinAround(std::string_view before, std::string_view after,
+                                         std::vector<std::uint8_t>& bytes) {
+  if (after.size() > kMaxAround) return std::nullopt;
+  // Another donnees member, or a name written with escapes that may be one,
+  // would be read differently in the whole text.
+  for (const std::string_view around : {before, after}) {
+    if (around.find("donnees") != std::string_view::npos || around.find('\\') != std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  std::string text(before);
+  text += "\n  \"donnees\": []";
+  text += after;
+  auto envelope = parseEnvelopeWithParser(text);
+  if (!envelope) return std::nullopt;
+  envelope.value().donnees = std::move(bytes);
+  return std::move(envelope).value();
+}
+
+// At least five characters per byte in this layout: no reallocation, and the
+// pages reserved beyond the bytes read are never touched.
+std::vector<std::uint8_t> bytesFor(std::uintmax_t characters) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(characters / 5 + 1));
+  return bytes;
+}
+
+std::optional<BackupEnvelope> readLaidOut(std::string_view text) {
+  const std::size_t opening = text.substr(0, kMaxAround + kDonneesOpening.size()).find(kDonneesOpening);
+  if (opening == std::string_view::npos) return std::nullopt;
+  std::size_t at = opening + kDonneesOpening.size();
+  auto bytes = bytesFor(text.size() - at);
+  if (decodeLines(text, at, bytes) != Lines::Closed) return std::nullopt;
+  return joinAround(text.substr(0, opening), text.substr(at), bytes);
+}
+
 constexpr std::size_t kReadPiece = 64 * 1024;
 
-// Reads a file laid out as envelopeText writes it without holding its text:
-// the members around donnees are kept as text (a few kilobytes) and parsed
-// with donnees left empty, the donnees lines are decoded as they are read.
-// nullopt for any other layout, which is then read whole.
-class StreamedEnvelopeReader {
+// readLaidOut of a file as it is read: the donnees lines are decoded piece
+// by piece, only the members around them are kept as text.
+class LaidOutFileReader {
  public:
-  StreamedEnvelopeReader(const std::filesystem::path& file, std::uintmax_t size) : stream_(file, std::ios::binary) {
-    // At least five characters per byte in this layout: no reallocation,
-    // and the pages reserved beyond the bytes read are never touched.
-    bytes_.reserve(static_cast<std::size_t>(size / 5 + 1));
-  }
+  LaidOutFileReader(const std::filesystem::path& file, std::uintmax_t size)
+      : stream_(file, std::ios::binary), bytes_(bytesFor(size)) {}
 
   std::optional<BackupEnvelope> read() {
-    // A raw line break cannot be inside a JSON string: this opening is the
-    // member itself, not text that looks like it.
-    constexpr std::string_view kOpening = "\n  \"donnees\": [\n";
-    std::size_t opening = std::string_view::npos;
-    while ((opening = pending_.find(kOpening)) == std::string_view::npos) {
+    std::size_t opening = std::string::npos;
+    while ((opening = pending_.find(kDonneesOpening)) == std::string::npos) {
       if (pending_.size() > kMaxAround || !more()) return std::nullopt;
     }
-    std::string text = pending_.substr(0, opening + kOpening.size() - 1);
-    pending_.erase(0, opening + kOpening.size());
-    if (!lines()) return std::nullopt;
+    const std::string before = pending_.substr(0, opening);
+    std::size_t at = opening + kDonneesOpening.size();
+    for (;;) {
+      const Lines state = decodeLines(pending_, at, bytes_);
+      if (state == Lines::OtherLayout) return std::nullopt;
+      pending_.erase(0, at);
+      at = 0;
+      if (state == Lines::Closed) break;
+      if (!more()) return std::nullopt;
+    }
     while (more()) {
       if (pending_.size() > kMaxAround) return std::nullopt;
     }
-    // Another donnees member would be read differently in the whole text.
-    if (text.find("donnees") != opening + 4 || pending_.find("donnees") != std::string::npos) return std::nullopt;
-    text += ']';
-    text += pending_;
-    auto envelope = parseEnvelope(text);
-    if (!envelope || !envelope->donnees.empty()) return std::nullopt;
-    envelope.value().donnees = std::move(bytes_);
-    return std::move(envelope).value();
+    return joinAround(before, pending_, bytes_);
   }
 
  private:
-  // Members other than donnees are short: past this, the file is read whole.
-  static constexpr std::size_t kMaxAround = 64 * 1024;
-
   // False at the end of the file, or past the size a backup may have (a
   // file that grows while it is read).
   bool more() {
@@ -359,38 +288,6 @@ class StreamedEnvelopeReader {
     if (read_ > kMaxBackupFileBytes) return false;
     pending_.append(buffer.data(), count);
     return count > 0;
-  }
-
-  // "    nnn,\n" lines up to "    nnn\n  ]"; pending_ keeps what follows.
-  bool lines() {
-    std::size_t at = 0;
-    for (;;) {
-      // The longest piece looked at: four blanks, three digits, "\n  ]".
-      if (pending_.size() - at < 11) {
-        pending_.erase(0, at);
-        at = 0;
-        if (!more() && pending_.size() < 11) return false;
-        continue;
-      }
-      const char* const line = pending_.data() + at;
-      if (std::memcmp(line, "    ", 4) != 0) return false;
-      const char* const digits = line + 4;
-      unsigned value = 0;
-      int count = 0;
-      while (count < 3 && digits[count] >= '0' && digits[count] <= '9') {
-        value = value * 10 + static_cast<unsigned>(digits[count++] - '0');
-      }
-      if (count == 0 || (count > 1 && digits[0] == '0') || value > 255) return false;
-      bytes_.push_back(static_cast<std::uint8_t>(value));
-      const char* const after = digits + count;
-      if (after[0] == ',' && after[1] == '\n') {
-        at = static_cast<std::size_t>(after + 2 - pending_.data());
-        continue;
-      }
-      if (std::memcmp(after, "\n  ]", 4) != 0) return false;
-      pending_.erase(0, static_cast<std::size_t>(after + 4 - pending_.data()));
-      return true;
-    }
   }
 
   std::ifstream stream_;
@@ -436,26 +333,24 @@ Result<BackupEnvelope> readEnvelopeFile(const std::filesystem::path& file) {
   std::error_code failure;
   const std::uintmax_t size = std::filesystem::file_size(file, failure);
   if (failure || size > kMaxBackupFileBytes) return invalid();
-  if (auto streamed = StreamedEnvelopeReader(file, size).read()) return std::move(*streamed);
+  if (auto laidOut = LaidOutFileReader(file, size).read()) return std::move(*laidOut);
   std::ifstream stream(file, std::ios::binary);
   if (!stream) return invalid();
   std::string text;
   text.reserve(static_cast<std::size_t>(size));
-  preferLargePages(text);
   std::array<char, kReadPiece> buffer;
   while (stream.read(buffer.data(), buffer.size()) || stream.gcount() > 0) {
     if (text.size() + static_cast<std::size_t>(stream.gcount()) > kMaxBackupFileBytes) return invalid();
     text.append(buffer.data(), static_cast<std::size_t>(stream.gcount()));
   }
   if (stream.bad()) return invalid();
-  return parseEnvelope(text);
+  return parseEnvelopeWithParser(text);
 }
 
 std::string envelopeText(const BackupEnvelope& envelope) {
   std::string text;
   text.reserve(256 + byteArrayLength("sel", envelope.sel) + byteArrayLength("iv", envelope.iv) +
                byteArrayLength("donnees", envelope.donnees));
-  preferLargePages(text);
   text += "{\n  \"version\": 1,\n  \"algorithme\": \"AES-256-GCM\",\n  \"kdf\": \"PBKDF2-SHA-256\",\n";
   text += "  \"iterations\": " + std::to_string(envelope.iterations) + ",\n";
   appendByteArray(text, "sel", envelope.sel, false);
@@ -466,7 +361,7 @@ std::string envelopeText(const BackupEnvelope& envelope) {
 }
 
 Result<BackupEnvelope> parseEnvelope(std::string_view text) {
-  if (auto plain = PlainEnvelopeScanner(text).scan()) return std::move(*plain);
+  if (auto laidOut = readLaidOut(text)) return std::move(*laidOut);
   return parseEnvelopeWithParser(text);
 }
 

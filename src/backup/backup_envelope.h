@@ -41,9 +41,10 @@ Result<BackupEnvelope> encryptBackup(std::string_view payloadText, std::string_v
 // plaintext is not a JSON object of bounded depth.
 Result<nlohmann::json> decryptBackup(const BackupEnvelope& envelope, std::string_view passphrase);
 
-// parseEnvelope of a file's text, read without a cleared buffer first and let
-// go once parsed. kInvalidBackup when the file cannot be read or is larger
-// than kMaxBackupFileBytes.
+// parseEnvelope of a file. The layout envelopeText writes is decoded as it is
+// read, without holding the file's text; any other is read whole and parsed.
+// kInvalidBackup when the file cannot be read or is larger than
+// kMaxBackupFileBytes.
 inline constexpr std::uintmax_t kMaxBackupFileBytes = std::uintmax_t{4} << 30;
 Result<BackupEnvelope> readEnvelopeFile(const std::filesystem::path& file);
 
@@ -58,11 +59,13 @@ std::string envelopeText(const BackupEnvelope& envelope);
 // Reads sel, iv, donnees and iterations (600 000 when missing or 0) from a
 // file text without building a JSON value per byte; version, algorithme,
 // kdf and unknown members are skipped. kInvalidBackup for anything else.
+// The layout envelopeText writes is decoded line by line; any other is left
+// to parseEnvelopeWithParser.
 Result<BackupEnvelope> parseEnvelope(std::string_view text);
 
-// parseEnvelope through the general JSON parser alone. parseEnvelope first
-// tries a hand-written scanner of the usual layouts, which must read what
-// this reading reads; both are offered so that they can be compared.
+// parseEnvelope through the general JSON parser alone, which decides on every
+// layout: the line decoding must read what it reads, and both are offered so
+// that they can be compared.
 Result<BackupEnvelope> parseEnvelopeWithParser(std::string_view text);
 
 }  // namespace lexora::backup

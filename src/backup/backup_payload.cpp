@@ -1,10 +1,10 @@
 #include "backup/backup_payload.h"
 
-#include "backup/plain_json_cursor.h"
 #include "core/bounded_json.h"
 #include "core/schema.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace lexora::backup {
 
@@ -13,9 +13,11 @@ namespace {
 // Deeper values are left to the general parser.
 constexpr int kMaxScannedDepth = 32;
 
-class PayloadScanner : PlainJsonCursor {
+// Reads a payload in the layout this program writes, leaving anything else
+// to the general parser.
+class PayloadScanner {
  public:
-  explicit PayloadScanner(std::string_view text) : PlainJsonCursor(text) {}
+  explicit PayloadScanner(std::string_view text) : text_(text) {}
 
   std::optional<PayloadTexts> scan() {
     PayloadTexts payload;
@@ -57,6 +59,26 @@ class PayloadScanner : PlainJsonCursor {
   }
 
  private:
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++at_;
+    return true;
+  }
+
+  // Printable ASCII without escapes: member names and the plain texts passed over.
+  std::optional<std::string_view> plainString() {
+    if (!take('"')) return std::nullopt;
+    const std::size_t start = at_;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c < 0x20 || c >= 0x80 || c == '\\') return std::nullopt;
+      ++at_;
+    }
+    if (!take('"')) return std::nullopt;
+    return text_.substr(start, at_ - start - 1);
+  }
+
   // A row runs to the first closing brace outside its strings; a nested
   // value is not a row of this kind.
   std::optional<std::vector<std::string_view>> rowTexts() {
@@ -148,6 +170,8 @@ class PayloadScanner : PlainJsonCursor {
     return !((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E');
   }
 
+  std::string_view text_;
+  std::size_t at_ = 0;
 };
 
 }  // namespace

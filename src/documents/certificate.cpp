@@ -67,6 +67,13 @@ std::string certificateFileName(const Certificate& certificate) {
          certificate.reference + ".pdf";
 }
 
+CertificateSignature certificateSignature(const Certificate& certificate) {
+  return {.place = "Fait à " + certificate.city + ", le " + certificate.dateDelivrance,
+          .forMaker = "POUR " + std::string(core::makerBrand),
+          .title = std::string(core::managerTitle),
+          .name = std::string(core::managerName)};
+}
+
 nlohmann::json certificateToJson(const Certificate& certificate) {
   const bool diploma = certificate.kind == CertificateKind::Diplome;
   nlohmann::json table = nlohmann::json::array();
@@ -91,7 +98,7 @@ nlohmann::json certificateToJson(const Certificate& certificate) {
             {"whatsapp", supportNumberForDisplay()},
             {"manager", core::managerName},
             {"titreManager", core::managerTitle},
-            {"ville", "Brazzaville"}}},
+            {"ville", certificate.city}}},
           {"fichier", certificateFileName(certificate)}};
 }
 

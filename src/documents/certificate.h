@@ -21,8 +21,19 @@ struct Certificate {
   std::string dateReussite;    // JJ/MM/AAAA
   std::string dateDelivrance;  // JJ/MM/AAAA
   std::string reference;
+  std::string city = "Brazzaville";  // where the maker's manager signs
   Orientation orientation = Orientation::Portrait;
 };
+
+// The signature block's texts, above and below the signature and the stamp.
+struct CertificateSignature {
+  std::string place;     // "Fait à <city>, le <date of issue>"
+  std::string forMaker;  // "POUR <brand>"
+  std::string title;
+  std::string name;
+};
+
+CertificateSignature certificateSignature(const Certificate& certificate);
 
 // The body text differs between the screen, the PDF and the printed page.
 enum class CertificateRendition { Viewer, Pdf, Print };

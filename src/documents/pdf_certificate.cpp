@@ -195,13 +195,13 @@ class CertificateLayout {
     const ImageBox signatureBox = fitted(images_.signature, 118, 76);
     const ImageBox stampBox = fitted(images_.stamp, 94, 94);
     const double imagesHeight = std::max(signatureBox.height, stampBox.height);
-    const std::string placeLine = "Fait à Brazzaville, le " + certificate_.dateDelivrance;
+    const CertificateSignature lines = certificateSignature(certificate_);
 
     const auto block = [&](double top, bool draw) {
       double y = top;
-      y += text(placeLine, place, x, kColumn, y, TextAlign::Center, draw) + 4;
-      y += text("POUR TALMOR", forMaker, x, kColumn, y, TextAlign::Center, draw) + 2;
-      y += text(core::managerTitle, title, x, kColumn, y, TextAlign::Center, draw) + 8;
+      y += text(lines.place, place, x, kColumn, y, TextAlign::Center, draw) + 4;
+      y += text(lines.forMaker, forMaker, x, kColumn, y, TextAlign::Center, draw) + 2;
+      y += text(lines.title, title, x, kColumn, y, TextAlign::Center, draw) + 8;
       if (draw) {
         const double rowWidth = signatureBox.width + 10 + stampBox.width;
         const double imageX = x + (kColumn - rowWidth) / 2;
@@ -213,7 +213,7 @@ class CertificateLayout {
       y += imagesHeight + 8;
       if (draw) canvas_.line(x + 20, y + 0.6, x + 250, y + 0.6, 1.2, kGold);
       y += 1.2 + 6;
-      y += text(core::managerName, name, x, kColumn, y, TextAlign::Center, draw);
+      y += text(lines.name, name, x, kColumn, y, TextAlign::Center, draw);
       return y - top;
     };
     const double height = block(y_, false);

@@ -358,6 +358,26 @@ TEST_F(BackupTest, AFileOnDiskReadsAsItsTextWhateverItsLayout) {
   }
 }
 
+// A member after donnees whose name is written with escapes is donnees all
+// the same: the last one counts, on disk as in a text.
+TEST_F(BackupTest, ADonneesMemberNamedWithEscapesAfterTheLinesCounts) {
+  const std::string file = exportText();
+  const std::string close = "\n  ]\n}";
+  ASSERT_EQ(file.substr(file.size() - close.size()), close);
+  const std::string texts[] = {
+      file.substr(0, file.size() - 2) + ",\n  \"donn\\u0065es\": []\n}",
+      file.substr(0, file.size() - 2) + ",\n  \"donn\\u0065es\": [5]\n}",
+  };
+  int index = 0;
+  for (const auto& text : texts) {
+    const std::filesystem::path path = folder.path() / ("e" + std::to_string(index++) + ".talmor.json");
+    writeFile(path, text);
+    const BackupEnvelope general = parseEnvelopeWithParser(text).value();
+    EXPECT_EQ(parseEnvelope(text).value().donnees, general.donnees) << index;
+    EXPECT_EQ(readEnvelopeFile(path).value().donnees, general.donnees) << index;
+  }
+}
+
 TEST_F(BackupTest, RowsOfTheWrongShapeAreRefusedWhateverTheirLayout) {
   const std::string rows[] = {
       R"({"client_dossier":{"a":1},"id":"x"})",

@@ -133,6 +133,20 @@ TEST(Certificates, PdfCarriesTheTitleTheLearnerTheBodyAndTheBrand) {
   EXPECT_EQ(documents::certificateFileName(certificate), "Certificat-TALMOR-CERT-LEX-MODULE3-4821.pdf");
 }
 
+TEST(Certificates, SignatureLinesFollowTheCertificatesCityAndDateOfIssue) {
+  const documents::Certificate certificate{.kind = documents::CertificateKind::Diplome,
+                                           .apprenant = "Me Nkounkou",
+                                           .dateReussite = "02/03/2026",
+                                           .dateDelivrance = "05/03/2026",
+                                           .reference = "DIPL-LEX-0001",
+                                           .city = "Pointe-Noire"};
+  const std::string text = certificateText(certificate);
+  EXPECT_NE(text.find("Fait à Pointe-Noire, le 05/03/2026"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Brazzaville"), std::string::npos) << text;
+  const nlohmann::json view = documents::certificateToJson(certificate);
+  EXPECT_EQ(view["marque"]["ville"], "Pointe-Noire");
+}
+
 TEST(Certificates, DiplomaNeedsEveryModulePassed) {
   lexora::testing::TempDir dir;
   auto store = store::RecordStore::open(dir.path());

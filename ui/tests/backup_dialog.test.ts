@@ -4,9 +4,11 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BackupActions } from '../src/screens/parametres/backup_actions';
 import { BackupDialog } from '../src/screens/parametres/backup_dialog';
+import type { Structure } from '../src/host/types';
 import type { BackupMode } from '../src/screens/parametres/backup_model';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let calls: HostCall[];
@@ -27,6 +29,21 @@ afterEach(() => {
 const PHRASE = 'cheval-batterie';
 const DEPOT = '0123456789abcdef0123456789abcdef';
 const INVALID = 'Phrase secrète incorrecte ou fichier de sauvegarde invalide.';
+// The organisation record a restore answers, whole as the host sends it.
+const RESTORED: Structure = {
+  nomOrganisme: 'Cabinet Restauré',
+  niveaux: [],
+  paysCode: 'CG',
+  devise: 'FCFA',
+  mentionsDroite: 'République du Congo',
+  villeSignature: 'Brazzaville',
+  signataireTitre: 'Maître',
+  signataireNom: 'Jean Okemba',
+  signataireFonction: 'Avocat au Barreau',
+  afficherLogo: false,
+  apposerSignature: false,
+  apposerCachet: false,
+};
 const backupFile = () => new File(['{"version": 1}'], 'lex-sauvegarde-1.talmor.json', { type: 'application/json' });
 const restoreMode = (): BackupMode => ({ type: 'restore', file: backupFile() });
 
@@ -44,8 +61,6 @@ function open(mode: BackupMode) {
   act(() => render(h(BackupDialog, props), root));
   return props;
 }
-
-const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
 function field(): HTMLInputElement {
   return root.querySelector('#sauvegarde-phrase') as HTMLInputElement;
@@ -163,7 +178,7 @@ describe('backup dialog', () => {
   });
 
   it('restores: deposits the file, names the deposit, takes the structure over, then closes', async () => {
-    const structure = { nomOrganisme: 'Cabinet Restauré' };
+    const structure = RESTORED;
     const message = 'Sauvegarde restaurée : 5 module(s), 15 fiche(s).';
     answers['deposer_fichier'] = ok({ depot: DEPOT, octets: 14 });
     answers['restaurer_sauvegarde'] = ok({ modules: 5, fiches: 15, structure, message });
@@ -263,7 +278,7 @@ describe('backup buttons of the settings screen', () => {
   }
 
   it.each([
-    ['takes the restored organisation record over', { nomOrganisme: 'Cabinet Restauré' }],
+    ['takes the restored organisation record over', RESTORED],
     ['keeps the organisation record when the file held none', null],
   ])('restore %s, recounts, then says what it restored', async (_, structure) => {
     const message = 'Sauvegarde restaurée : 5 module(s), 15 fiche(s).';

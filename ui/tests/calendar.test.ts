@@ -1,20 +1,12 @@
+// @vitest-environment happy-dom
+import { h, render } from 'preact';
+import { act } from 'preact/test-utils';
 import { describe, expect, it, vi } from 'vitest';
-import {
-  businessDateOf,
-  dateSegment,
-  maskAtCaret,
-  monthCells,
-  openingMonth,
-  shiftYears,
-  todayText,
-  yearRange,
-} from '../src/form/calendar';
+import { dateSegment, maskAtCaret, openingMonth, shiftYears, yearRange } from '../src/form/calendar';
+import { dayParts, isoDay, monthGrid, sameMonth } from '../src/lib/calendar_days';
+import { isoToBusinessDate, localBusinessDate } from '../src/lib/dates';
+import { CalendarPanel } from '../src/form/calendar_panel';
 import { createCalendarBack } from '../src/shell/calendar_back';
-
-const blanksAndDays = (cells: (number | null)[]) => {
-  const blanks = cells.filter((cell) => cell === null).length;
-  return { blanks, days: cells.length - blanks, first: cells[blanks], last: cells[cells.length - 1] };
-};
 
 describe('month grid', () => {
   it.each([
@@ -24,10 +16,14 @@ describe('month grid', () => {
     ['June 2026 starts on a Monday', 2026, 6, 0, 30],
     ['January 1920 starts on a Thursday', 1920, 1, 3, 31],
   ])('%s', (_name, year, month, blanks, days) => {
-    const cells = monthCells(year, month);
-    expect(blanksAndDays(cells)).toEqual({ blanks, days, first: 1, last: days });
-    // Blanks only lead: the days follow in order.
-    expect(cells.slice(blanks)).toEqual(Array.from({ length: days }, (_, index) => index + 1));
+    const cells = monthGrid(year, month).flat();
+    const first = isoDay({ year, month, day: 1 });
+    // The previous month's days lead, the month's days follow in order, the next month's close the week.
+    expect(cells.indexOf(first)).toBe(blanks);
+    expect(cells.slice(blanks, blanks + days).map(dayParts)).toEqual(
+      Array.from({ length: days }, (_, index) => ({ year, month, day: index + 1 })),
+    );
+    expect(cells.filter((iso) => sameMonth(iso, first))).toHaveLength(days);
   });
 });
 
@@ -54,8 +50,28 @@ describe('calendar panel', () => {
   });
 
   it('writes chosen days and today with two-digit day and month', () => {
-    expect(businessDateOf({ year: 2026, month: 3, day: 5 })).toBe('05/03/2026');
-    expect(todayText(new Date(2027, 0, 9, 23, 59))).toBe('09/01/2027');
+    expect(isoToBusinessDate(isoDay({ year: 2026, month: 3, day: 5 }))).toBe('05/03/2026');
+    expect(localBusinessDate(new Date(2027, 0, 9, 23, 59))).toBe('09/01/2027');
+  });
+});
+
+describe('calendar panel drawing', () => {
+  it("lays the field's month out from Monday, marks its day and picks an ISO day", () => {
+    document.body.innerHTML = '<div id="racine"></div>';
+    const root = document.getElementById('racine') as HTMLElement;
+    const onPick = vi.fn();
+    const props = { label: 'Date', value: '05/03/2031', alignRight: false, onToday() {}, onSystem() {}, onClose() {} };
+    act(() => render(h(CalendarPanel, { ...props, onPick }), root));
+    const cells = [...root.querySelectorAll('.calendrier-grille > :not(.calendrier-semaine)')];
+    // March 2031 starts on a Saturday: five blanks, then the 31 days; April's days stay blank.
+    expect(cells.slice(0, 5).every((cell) => cell.tagName === 'SPAN' && cell.textContent === '')).toBe(true);
+    const days = [...root.querySelectorAll<HTMLButtonElement>('.calendrier-jour')];
+    expect(days.map((day) => Number(day.textContent))).toEqual(Array.from({ length: 31 }, (_, index) => index + 1));
+    expect(cells.indexOf(days[0] as Element)).toBe(5);
+    expect(root.querySelector('.calendrier-choisi')?.getAttribute('aria-label')).toBe('5 mars 2031');
+    act(() => days[16]?.click());
+    expect(onPick).toHaveBeenCalledWith('2031-03-17');
+    act(() => render(null, root));
   });
 });
 

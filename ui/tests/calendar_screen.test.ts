@@ -2,20 +2,15 @@
 import { h, render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  addMonths,
-  exportedMessage,
-  monthGrid,
-  movedFocus,
-  visibleDays,
-  weekDays,
-} from '../src/screens/calendrier/calendar_model';
+import { addMonths, monthGrid, weekDays } from '../src/lib/calendar_days';
+import { exportedMessage, movedFocus, visibleDays } from '../src/screens/calendrier/calendar_model';
 import { CalendarScreen } from '../src/screens/calendrier/calendar_screen';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { datedItem } from './support/dated_items';
 import { screenEntryPlaces } from './support/screen_entries';
 import { type HostCall, stubHost } from './support/fake_host';
 import { served } from './support/served_definitions';
+import { settle } from './support/settle';
 
 describe('month grid', () => {
   it.each([
@@ -126,8 +121,6 @@ afterEach(() => {
   vi.unstubAllGlobals();
   vi.useRealTimers();
 });
-
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 
 async function show(phone = false) {
   const shell = {

@@ -12,6 +12,7 @@ import {
 } from '../src/screens/module/use_csv_exchange';
 import { litigationFiles } from './support/form_modules';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let calls: HostCall[];
@@ -46,8 +47,6 @@ function exchange(canImport: boolean) {
   };
   return { csv, info, failures, afterImport };
 }
-
-const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
 describe('CSV exchange', () => {
   it('exports the listed ids in their order and shows the host message', async () => {
@@ -127,6 +126,6 @@ describe('CSV exchange', () => {
     answers['importer_csv'] = () => ({ status: 200, body: { ok: true, resultat: { importees: -1 } } });
     act(() => csv().importCsv(new File(['client_nom\nA'], 'a.csv')));
     await settle();
-    expect(failures[1]?.erreur).toBe("Réponse inattendue de l'application hôte.");
+    expect(failures[1]?.erreur).toBe("Réponse inattendue de l'application hôte (importer_csv).");
   });
 });

@@ -9,6 +9,7 @@ import { installRecordsBackend, type RecordsBackend } from '../src/host/records_
 import { bucket, datedItem, radar } from './support/dated_items';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
 import { served } from './support/served_definitions';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let shell: ShellApi;
@@ -26,8 +27,6 @@ afterEach(() => {
   vi.useRealTimers();
   installRecordsBackend(null);
 });
-
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 
 async function show(answer: HostAnswer): Promise<HostCall[]> {
   const calls = stubHost({ radar_echeances: answer });
@@ -109,7 +108,7 @@ describe('deadline radar', () => {
 
   it.each([
     ['an error of the host', { status: 400, body: { ok: false, erreur: 'Base indisponible.' } }, 'Base indisponible.'],
-    ['an answer of the wrong shape', { status: 200, body: { ok: true, resultat: { enRetard: 3 } } }, "Réponse inattendue de l'application hôte."],
+    ['an answer of the wrong shape', { status: 200, body: { ok: true, resultat: { enRetard: 3 } } }, "Réponse inattendue de l'application hôte (radar_echeances)."],
   ])('shows %s instead of the counts', async (_case, answer, message) => {
     await show(() => answer);
     expect(root.querySelector('.radar-etat')?.textContent).toBe(message);

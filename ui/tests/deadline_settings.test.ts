@@ -14,6 +14,7 @@ import {
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { type HostCall, stubHost } from './support/fake_host';
 import { served } from './support/served_definitions';
+import { settle } from './support/settle';
 
 describe('deadline settings as typed', () => {
   it.each([
@@ -76,8 +77,6 @@ afterEach(() => {
   act(() => render(null, root));
   vi.unstubAllGlobals();
 });
-
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 const checkbox = (label: string) =>
   [...root.querySelectorAll('label')].find((found) => found.textContent?.trim() === label)?.querySelector('input') as HTMLInputElement;
 const button = (name: string) =>

@@ -6,6 +6,7 @@ import { DateInput } from '../src/form/date_input';
 import { calculatorStart, QUANTITY_MESSAGE, readQuantity } from '../src/form/delay_calculator';
 import { type HostCall, stubHost } from './support/fake_host';
 import { hearings } from './support/form_modules';
+import { settle } from './support/settle';
 
 const NOW = new Date(2026, 11, 14, 9, 0);
 
@@ -66,8 +67,6 @@ afterEach(() => {
   vi.unstubAllGlobals();
   vi.useRealTimers();
 });
-
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 const button = (name: string) =>
   [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === name) as HTMLButtonElement;
 

@@ -26,7 +26,7 @@ function show(document: A4Document, props: Partial<DocumentViewerProps> = {}) {
     onPartagerPdf: vi.fn(async () => undefined),
     onFermer: vi.fn(),
   };
-  act(() => render(h(DocumentViewer, { document, statutOperation: null, ...handlers, ...props }), root));
+  act(() => render(h(DocumentViewer, { document, operationStatus: null, ...handlers, ...props }), root));
   return handlers;
 }
 
@@ -93,7 +93,7 @@ describe('document viewer', () => {
     });
     const onTelechargerPdf = vi.fn(() => pending);
     show(a4Document({ orientation: 'landscape' }), {
-      statutOperation: 'Fichier enregistré dans : /tmp/a.pdf',
+      operationStatus: 'Fichier enregistré dans : /tmp/a.pdf',
       onTelechargerPdf,
     });
     expect(text('.visualiseur-statut')).toBe('Fichier enregistré dans : /tmp/a.pdf');
@@ -152,7 +152,7 @@ describe('document viewer', () => {
       onOuvrirExterne: vi.fn(),
       onFermer: vi.fn(),
     };
-    const viewer = h(DocumentViewer, { document: a4Document(), statutOperation: null, ...handlers });
+    const viewer = h(DocumentViewer, { document: a4Document(), operationStatus: null, ...handlers });
     act(() => render(h(ShellContext.Provider, { value: shell }, viewer), root));
     act(() => button('Autres options PDF').click());
     act(() => {

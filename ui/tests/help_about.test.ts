@@ -13,7 +13,8 @@ import { a4Document } from './support/a4_documents';
 import { stubHost } from './support/fake_host';
 import { served } from './support/served_definitions';
 import { screenEntryPlaces } from './support/screen_entries';
-import { buttonNamed, OWNER_RIGHTS, renderInShell, settle, shellStub } from './support/shell_stub';
+import { buttonNamed, OWNER_RIGHTS, renderInShell, shellStub } from './support/shell_stub';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 const VERSION = served.contexte.profil.version;

@@ -6,6 +6,7 @@ import { HomeScreen } from '../src/screens/accueil/home_screen';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { a4Document } from './support/a4_documents';
 import { served } from './support/served_definitions';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let calls: { commande: string; body: Record<string, unknown> }[];
@@ -51,8 +52,6 @@ function home() {
 
 const button = (name: string) =>
   [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === name) as HTMLButtonElement;
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
-
 describe('home synthesis report', () => {
   it('opens the synthesis in portrait and says where its PDF went, without naming the orientation', async () => {
     saveAnswer = { status: 200, body: { ok: true, resultat: { chemin: '/docs/Synthese-lex-portrait.pdf', nomFichier: 'Synthese-lex-portrait.pdf' } } };

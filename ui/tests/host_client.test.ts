@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { isHostContext, isRecordCounts, isSessionInfo } from '../src/host/answers';
 import { callHost } from '../src/host/client';
 import { DEPOSIT_MAX_BYTES, deposerFichier } from '../src/host/commands';
 import { captureLaunchToken } from '../src/host/window_session';
@@ -47,7 +48,7 @@ describe('host calls', () => {
     session.entries['talmor-jeton-hote'] = 'abc123';
     session.entries['talmor-session-hote'] = 's-1';
     const fetch = answering(200, { ok: true, resultat: { module1: 3 } });
-    expect(await callHost('compter_enregistrements')).toEqual({ ok: true, resultat: { module1: 3 } });
+    expect(await callHost('compter_enregistrements', isRecordCounts)).toEqual({ ok: true, resultat: { module1: 3 } });
     expect(fetch).toHaveBeenCalledWith('/api/hote/compter_enregistrements', expect.objectContaining({
       method: 'POST',
       body: '{}',
@@ -57,7 +58,7 @@ describe('host calls', () => {
 
   it("return the host's French message and status as a value", async () => {
     answering(401, { ok: false, erreur: 'Code PIN incorrect. Veuillez réessayer.' });
-    expect(await callHost('deverrouiller', { identifiant: 'avocat', pin: '000000' })).toEqual({
+    expect(await callHost('deverrouiller', isSessionInfo, { identifiant: 'avocat', pin: '000000' })).toEqual({
       ok: false,
       erreur: 'Code PIN incorrect. Veuillez réessayer.',
       statut: 401,
@@ -66,9 +67,9 @@ describe('host calls', () => {
 
   it('turn an unreadable answer or a network failure into an error value', async () => {
     vi.stubGlobal('fetch', vi.fn(async () => new Response('<html>', { status: 502 })));
-    expect(await callHost('lire_contexte')).toMatchObject({ ok: false, statut: 502 });
+    expect(await callHost('lire_contexte', isHostContext)).toMatchObject({ ok: false, statut: 502 });
     vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))));
-    expect(await callHost('lire_contexte')).toMatchObject({ ok: false, statut: 0 });
+    expect(await callHost('lire_contexte', isHostContext)).toMatchObject({ ok: false, statut: 0 });
   });
 });
 

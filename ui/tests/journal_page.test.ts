@@ -4,6 +4,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { JournalPage } from '../src/screens/journal/journal_page';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
+import { settle, settleUntil } from './support/settle';
 
 const ENTRY = {
   id: 'e1',
@@ -47,17 +48,9 @@ afterEach(() => {
 // Only what the page reads of the shell.
 const shell = { sessionLost: vi.fn() } as Partial<ShellApi> as ShellApi;
 
-async function settle(step: () => void = () => undefined) {
-  await act(async () => {
-    step();
-    await new Promise((resolve) => setTimeout(resolve, 0));
-  });
-}
-
 // Host answers go through a few promise steps; the screen is ready once it lists the entry.
 async function untilListed() {
-  for (let step = 0; step < 20 && root.querySelector('tbody tr') === null; step++) await settle();
-  expect(root.querySelector('tbody tr')).not.toBeNull();
+  await settleUntil(() => root.querySelector('tbody tr') !== null, 'the listed entry');
 }
 
 function button(text: string): HTMLButtonElement {

@@ -183,7 +183,7 @@ describe('journal commands', () => {
     ['more than 80 entries', Array.from({ length: 81 }, (_, i) => entry(`e${i}`, '2026-12-13T09:30:01.234Z', 'CREATION', HASH_A))],
   ])('refuse a list that is %s', async (_name, body) => {
     answering(body);
-    expect(await lireJournal()).toMatchObject({ ok: false, erreur: "Réponse inattendue de l'application hôte." });
+    expect(await lireJournal()).toMatchObject({ ok: false, erreur: "Réponse inattendue de l'application hôte (lire_journal)." });
   });
 
   it.each([

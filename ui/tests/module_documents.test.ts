@@ -9,6 +9,7 @@ import { type ModuleDocuments, useModuleDocuments } from '../src/screens/module/
 import { a4Document } from './support/a4_documents';
 import { litigationFiles } from './support/form_modules';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let calls: HostCall[];
@@ -50,8 +51,6 @@ function workspace() {
   };
   return { docs, info, failures };
 }
-
-const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 const status = () => root.querySelector('.visualiseur-statut')?.textContent ?? null;
 
 describe('workspace documents', () => {

@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { PRINT_FRAME_CLASS, PRINT_SENT, PRINT_WINDOW, printDocument } from '../src/documents/print';
-import { escapeHtml, inlineImage, printRendition } from '../src/documents/print_rendition';
+import { escapeHtml } from '../src/documents/html_escape';
+import { inlineImage, printRendition } from '../src/documents/print_rendition';
 import { a4Document } from './support/a4_documents';
 
 const HOSTILE = ['<img src=x onerror=alert(1)>', '"><script>alert(1)</script>'];

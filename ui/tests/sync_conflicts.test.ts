@@ -11,6 +11,7 @@ import { conflictHeading } from '../src/sync/sync_conflicts';
 import { type ConflictResolvers, PACKAGE_RESOLVERS, useSyncConflicts } from '../src/sync/use_sync_conflicts';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
 import { feeAgreements, litigationFiles } from './support/form_modules';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let calls: HostCall[];
@@ -28,8 +29,6 @@ afterEach(() => {
   act(() => render(null, root));
   vi.unstubAllGlobals();
 });
-
-const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
 function conflict(id: string, table: string, local: Record<string, unknown>, distant: Record<string, unknown>): SyncConflict {
   return { table, id, local: { id, ...local }, distant: { id, ...distant }, source: 'paquet' };

@@ -18,6 +18,7 @@ import { STATUS_REFRESH_MS } from '../src/screens/equipe/team_model';
 import type { ScreenMessage } from '../src/shell/message_area';
 import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 let calls: HostCall[];
@@ -115,8 +116,6 @@ function Harness({ status, shown, rights }: { status: ServerStatus; shown: Shown
   } as Partial<ShellApi> as ShellApi;
   return h(ShellContext.Provider, { value: shell }, h(TeamScreen, {}));
 }
-
-const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
 async function open(status: ServerStatus = STOPPED, shown: ShownInvitation | null = null, rights = RIGHTS) {
   act(() => render(h(Harness, { status, shown, rights }), root));
@@ -473,7 +472,7 @@ describe('team sections', () => {
     answers['verifier_invitation'] = refused(401, 'Session verrouillée.');
     await open();
     await press('Activer le partage Wi-Fi local');
-    expect(message()).toBe("Impossible de basculer le serveur Wi-Fi local : Réponse inattendue de l'application hôte.");
+    expect(message()).toBe("Impossible de basculer le serveur Wi-Fi local : Réponse inattendue de l'application hôte (demarrer_serveur_wifi).");
     type("Code d'invitation à vérifier", '123456');
     await press("Valider l'invitation");
     expect(sessionLost).toHaveBeenCalledTimes(1);

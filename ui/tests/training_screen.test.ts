@@ -11,6 +11,7 @@ import { type ShellApi, ShellContext } from '../src/shell/shell_context';
 import { type HostAnswer, type HostCall, stubHost } from './support/fake_host';
 import { screenEntryPlaces } from './support/screen_entries';
 import { served } from './support/served_definitions';
+import { settle } from './support/settle';
 
 const modules = served.contexte.modules;
 const ok = (resultat: unknown) => ({ status: 200, body: { ok: true, resultat } });
@@ -73,16 +74,12 @@ async function show(state: TrainingState) {
   await act(async () => {
     render(h(ShellContext.Provider, { value: shell }, h(TrainingScreen, {})), root);
   });
-  await settle();
+  await settleAnswers();
 }
 
-// Lets the fake host's answers reach the screen.
-async function settle() {
-  for (let i = 0; i < 5; i += 1) {
-    await act(async () => {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-    });
-  }
+// Lets the fake host's answers, a few promise steps each, reach the screen.
+async function settleAnswers() {
+  for (let i = 0; i < 5; i += 1) await settle();
 }
 
 const buttons = (text: string) =>
@@ -122,7 +119,7 @@ describe('training screen', () => {
   it('keeps the quiz open with its message while an answer is missing, then grades', async () => {
     await show(stateWith([null, null, null, null, null]));
     await act(async () => buttons("Passer l'évaluation (/20)")[0]?.click());
-    await settle();
+    await settleAnswers();
     expect(root.querySelector('.formation-quiz h2')?.textContent).toBe(
       `Évaluation vérifiée — ${modules[0]?.nom} (notée sur 20)`,
     );
@@ -140,7 +137,7 @@ describe('training screen', () => {
     answers.lire_formation = () => ok(stateWith([8]));
     await act(async () => radios()[12]?.click());
     await act(async () => buttons('Corriger et noter (/20)')[0]?.click());
-    await settle();
+    await settleAnswers();
     expect(calls.find((call) => call.commande === 'noter_evaluation')?.body).toEqual({
       moduleId: modules[0]?.id,
       reponses: { q1: 0, q2: 0, q3: 0, q4: 0, q5: 0 },

@@ -8,7 +8,8 @@ import { NewsJournal } from '../src/screens/mises_a_jour/news_journal';
 import { UpdateScreen } from '../src/screens/mises_a_jour/update_screen';
 import { type HostAnswer, stubHost } from './support/fake_host';
 import { served } from './support/served_definitions';
-import { buttonNamed, renderInShell, settle, shellStub } from './support/shell_stub';
+import { buttonNamed, renderInShell, shellStub } from './support/shell_stub';
+import { settle } from './support/settle';
 
 let root: HTMLElement;
 const VERSION = served.contexte.profil.version;

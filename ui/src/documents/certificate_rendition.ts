@@ -3,7 +3,7 @@
 import type { CertificateView } from '../host/training_commands';
 import type { A4Document, DocumentIdentity } from './a4_document';
 import { BRAND_LOGO, BRAND_SIGNATURE, BRAND_STAMP } from './brand_images';
-import { escapeHtml } from './print_rendition';
+import { escapeHtml } from './html_escape';
 
 export function certificateDocument(view: CertificateView, structure: DocumentIdentity): A4Document {
   return {

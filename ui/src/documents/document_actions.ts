@@ -53,8 +53,8 @@ export function pdfMessage(action: PdfAction, answer: HostResult<SavedPdf>, fall
   return action === 'partager' ? `Fichier prêt à partager : ${path}` : `Fichier enregistré dans : ${path}`;
 }
 
-export function printFailureMessage(erreur: string): string {
-  return `Erreur impression : ${erreur}`;
+export function printFailureMessage(error: string): string {
+  return `Erreur impression : ${error}`;
 }
 
 // The module workspace says which orientation a result concerns.

@@ -21,7 +21,7 @@ import './document_viewer.css';
 export interface DocumentViewerProps {
   document: A4Document;
   // The caller's last result message; the viewer's own progress text wins.
-  statutOperation: string | null;
+  operationStatus: string | null;
   onChangerOrientation(orientation: Orientation): void;
   onImprimer(): Promise<void>;
   onTelechargerPdf(): Promise<void>;
@@ -125,7 +125,7 @@ export function DocumentViewer(props: DocumentViewerProps) {
     setZoom((current) => stepZoom(current, direction));
   };
   const frame = scaledFrame(size.width, contentHeight, zoom);
-  const status = progress ?? props.statutOperation;
+  const status = progress ?? props.operationStatus;
 
   return (
     <Modal

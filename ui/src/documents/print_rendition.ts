@@ -6,20 +6,9 @@ import type { CellAlignment } from '../lib/table_alignment';
 import { VIEWER_PADDING } from '../lib/table_alignment';
 import type { A4Document, DocumentPair, DocumentSection, SectionTable } from './a4_document';
 import { certificatePrintRendition } from './certificate_rendition';
+import { escapeHtml } from './html_escape';
 import { orientationFooterLabel } from './orientation';
 import { bodyAlignment, headingAlignment, pairColumns } from './viewer_layout';
-
-const ENTITIES: Readonly<Record<string, string>> = {
-  '&': '&amp;',
-  '<': '&lt;',
-  '>': '&gt;',
-  '"': '&quot;',
-  "'": '&#39;',
-};
-
-export function escapeHtml(text: string): string {
-  return text.replace(/[&<>"']/g, (character) => ENTITIES[character] ?? character);
-}
 
 const IMAGE_DATA_URL = /^data:image\/(?:png|jpeg|webp);base64,[A-Za-z0-9+/]+={0,2}$/;
 

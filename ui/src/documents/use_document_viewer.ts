@@ -27,7 +27,7 @@ export interface DocumentViewerOptions {
 // What the viewer of a screen's open document needs, whatever composed it.
 export interface ShownDocumentControls {
   open: { document: A4Document } | null;
-  statut: string | null;
+  status: string | null;
   // True while a document is being composed: a long list takes a moment.
   preparing: boolean;
   reorient(orientation: Orientation): Promise<void>;
@@ -47,7 +47,7 @@ export interface DocumentViewerControls extends ShownDocumentControls {
 // after a newer request (a quick second orientation switch) are dropped.
 export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewerControls {
   const [open, setOpen] = useState<OpenDocument | null>(null);
-  const [statut, setStatut] = useState<string | null>(null);
+  const [status, setStatus] = useState<string | null>(null);
   const [preparing, setPreparing] = useState(false);
   const latest = useRef(0);
   const current = useRef<OpenDocument | null>(null);
@@ -61,16 +61,16 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
     setPreparing(false);
     if (!composed.ok) {
       if (composed.statut === 401 || current.current === null) options.onFailure(composed);
-      else setStatut(composed.erreur);
+      else setStatus(composed.erreur);
       return;
     }
-    if (clearStatus) setStatut(null);
+    if (clearStatus) setStatus(null);
     setOpen({ request, document: composed.document });
   };
 
   return {
     open,
-    statut,
+    status,
     preparing,
     preview: (request) => show(request, true),
     reorient: async (orientation) => {
@@ -95,7 +95,7 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
       const shown = current.current;
       if (shown === null) return;
       const message = printDocument(shown.document);
-      setStatut(options.decorate(message, shown.request.orientation));
+      setStatus(options.decorate(message, shown.request.orientation));
     },
     save: async (action) => {
       const shown = current.current;
@@ -107,13 +107,13 @@ export function useDocumentViewer(options: DocumentViewerOptions): DocumentViewe
       }
       const message = pdfMessage(action, answer, options.fallbacks(shown.request.orientation));
       // A fallback already says its orientation; failures say none.
-      setStatut(namesSavedFile(answer) ? options.decorate(message, shown.request.orientation) : message);
+      setStatus(namesSavedFile(answer) ? options.decorate(message, shown.request.orientation) : message);
     },
     close: () => {
       latest.current += 1;
       setPreparing(false);
       setOpen(null);
-      setStatut(null);
+      setStatus(null);
     },
   };
 }

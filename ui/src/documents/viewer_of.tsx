@@ -27,7 +27,7 @@ export function ViewerOf({ controls, onChangerOrientation, onPartager }: Props):
   return (
     <DocumentViewer
       document={open.document}
-      statutOperation={controls.preparing ? PREPARING_TEXT : controls.statut}
+      operationStatus={controls.preparing ? PREPARING_TEXT : controls.status}
       onChangerOrientation={onChangerOrientation ?? ((orientation) => void controls.reorient(orientation))}
       onImprimer={controls.print}
       onTelechargerPdf={() => controls.save('enregistrer')}

@@ -1,12 +1,8 @@
-// The pure side of the date entry: today's business date, the calendar
-// panel's month grid and year range, the segment a double click selects and
-// where the caret lands once typed digits are re-masked.
+// The pure side of the date entry: the calendar panel's opening month and
+// year range, the segment a double click selects and where the caret lands
+// once typed digits are re-masked.
+import { type CalendarDay, dayParts } from '../lib/calendar_days';
 import { maskTypedDate, validateDate } from '../lib/dates';
-
-export const MONTH_NAMES = [
-  'Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin',
-  'Juillet', 'Août', 'Septembre', 'Octobre', 'Novembre', 'Décembre',
-] as const;
 
 // Weeks start on Monday.
 export const WEEKDAY_NAMES = ['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di'] as const;
@@ -16,31 +12,11 @@ export const WEEKDAY_NAMES = ['Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di'] as const
 export const FIRST_YEAR = 1920;
 export const LAST_YEAR = 2050;
 
-export interface CalendarDay {
-  year: number;
-  month: number; // 1 to 12
-  day: number;
-}
-
-function twoDigits(value: number): string {
-  return String(value).padStart(2, '0');
-}
-
-export function businessDateOf({ year, month, day }: CalendarDay): string {
-  return `${twoDigits(day)}/${twoDigits(month)}/${String(year).padStart(4, '0')}`;
-}
-
-// Today in the local calendar as JJ/MM/AAAA.
-export function todayText(now: Date): string {
-  return businessDateOf({ year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() });
-}
-
 // The day a text names when it is a valid business date.
 export function dayOfText(text: string): CalendarDay | null {
   const check = validateDate(text);
   if (!check.valid) return null;
-  const [year, month, day] = check.iso.split('-').map(Number);
-  return { year: year ?? 0, month: month ?? 0, day: day ?? 0 };
+  return dayParts(check.iso);
 }
 
 function clampYear(year: number): number {
@@ -62,20 +38,6 @@ export function shiftYears(year: number, delta: number): number {
 
 export function yearRange(): number[] {
   return Array.from({ length: LAST_YEAR - FIRST_YEAR + 1 }, (_, index) => FIRST_YEAR + index);
-}
-
-function daysInMonth(year: number, month: number): number {
-  return new Date(Date.UTC(year, month, 0)).getUTCDate();
-}
-
-// The cells of a month, Monday first: one blank per day between the previous
-// Monday and the first of the month, then the days.
-export function monthCells(year: number, month: number): (number | null)[] {
-  const weekday = new Date(Date.UTC(year, month - 1, 1)).getUTCDay(); // 0 = Sunday
-  const blanks = (weekday + 6) % 7;
-  const cells: (number | null)[] = Array.from({ length: blanks }, () => null);
-  for (let day = 1; day <= daysInMonth(year, month); day += 1) cells.push(day);
-  return cells;
 }
 
 // The part of JJ/MM/AAAA under the caret, as [start, end).

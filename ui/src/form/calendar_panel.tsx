@@ -1,14 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import {
-  type CalendarDay,
-  dayOfText,
-  MONTH_NAMES,
-  monthCells,
-  openingMonth,
-  shiftYears,
-  WEEKDAY_NAMES,
-  yearRange,
-} from './calendar';
+import { dayParts, isoDay, MONTH_NAMES, monthGrid } from '../lib/calendar_days';
+import { dayOfText, openingMonth, shiftYears, WEEKDAY_NAMES, yearRange } from './calendar';
 
 interface CalendarPanelProps {
   // The field's label, naming the panel for assistive technologies.
@@ -16,7 +8,8 @@ interface CalendarPanelProps {
   // The field's text: its valid date is highlighted and opens the panel.
   value: string;
   alignRight: boolean;
-  onPick(day: CalendarDay): void;
+  // The picked day as AAAA-MM-JJ.
+  onPick(iso: string): void;
   onToday(): void;
   onSystem(): void;
   onClose(): void;
@@ -28,7 +21,8 @@ const YEARS = yearRange();
 export function CalendarPanel(props: CalendarPanelProps) {
   const [view, setView] = useState(() => openingMonth(props.value, new Date()));
   const panel = useRef<HTMLDivElement>(null);
-  const chosen = dayOfText(props.value);
+  const chosenDay = dayOfText(props.value);
+  const chosen = chosenDay === null ? null : isoDay(chosenDay);
   const monthName = MONTH_NAMES[view.month - 1] ?? '';
 
   // Keyboard users land on the chosen day, else on the first of the month.
@@ -38,9 +32,6 @@ export function CalendarPanel(props: CalendarPanelProps) {
       panel.current?.querySelector<HTMLButtonElement>('.calendrier-jour');
     target?.focus();
   }, []);
-
-  const isChosen = (day: number) =>
-    chosen !== null && chosen.year === view.year && chosen.month === view.month && chosen.day === day;
 
   return (
     <div
@@ -97,22 +88,25 @@ export function CalendarPanel(props: CalendarPanelProps) {
             {name}
           </span>
         ))}
-        {monthCells(view.year, view.month).map((day, index) =>
-          day === null ? (
-            <span key={`vide-${index}`} />
-          ) : (
-            <button
-              key={day}
-              type="button"
-              class={isChosen(day) ? 'calendrier-jour calendrier-choisi' : 'calendrier-jour'}
-              aria-label={`${day} ${monthName.toLowerCase()} ${view.year}`}
-              aria-pressed={isChosen(day)}
-              onClick={() => props.onPick({ year: view.year, month: view.month, day })}
-            >
-              {day}
-            </button>
-          ),
-        )}
+        {monthGrid(view.year, view.month)
+          .flat()
+          .map((iso) => {
+            // The neighbouring months' days stay blank.
+            const { month, day } = dayParts(iso);
+            if (month !== view.month) return <span key={iso} />;
+            return (
+              <button
+                key={iso}
+                type="button"
+                class={iso === chosen ? 'calendrier-jour calendrier-choisi' : 'calendrier-jour'}
+                aria-label={`${day} ${monthName.toLowerCase()} ${view.year}`}
+                aria-pressed={iso === chosen}
+                onClick={() => props.onPick(iso)}
+              >
+                {day}
+              </button>
+            );
+          })}
       </div>
       <div class="calendrier-bas">
         <button type="button" class="calendrier-bouton" onClick={props.onToday}>

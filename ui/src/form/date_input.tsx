@@ -1,8 +1,8 @@
 import { useRef, useState } from 'preact/hooks';
-import { checkDateOnLeave, checkDateWhileTyping, isoToBusinessDate, validateDate } from '../lib/dates';
+import { checkDateOnLeave, checkDateWhileTyping, isoToBusinessDate, localBusinessDate, validateDate } from '../lib/dates';
 import { useCalendarBack } from '../shell/calendar_back';
 import { Icon } from '../shell/icon';
-import { businessDateOf, type CalendarDay, dateSegment, maskAtCaret, todayText } from './calendar';
+import { dateSegment, maskAtCaret } from './calendar';
 import { CalendarPanel } from './calendar_panel';
 import { DelayCalculator } from './delay_calculator';
 import { useCloseOnOutsideClick } from './outside_click';
@@ -74,8 +74,8 @@ export function DateInput(props: DateInputProps) {
     setOpen(!open);
   };
 
-  const pick = (day: CalendarDay) => {
-    const text = businessDateOf(day);
+  const pick = (iso: string) => {
+    const text = isoToBusinessDate(iso);
     write(text, checkDateOnLeave(text, props.required));
     closeToButton();
   };
@@ -188,7 +188,7 @@ export function DateInput(props: DateInputProps) {
           alignRight={alignRight}
           onPick={pick}
           onToday={() => {
-            write(todayText(new Date()), null);
+            write(localBusinessDate(new Date()), null);
             closeToButton();
           }}
           onSystem={openSystemPicker}

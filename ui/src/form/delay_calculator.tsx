@@ -1,9 +1,8 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { calculerDelai, type DelayResult, type DelayUnit, lireReglagesEcheances } from '../host/agenda_commands';
 import type { FieldDefinition } from '../host/types';
-import { isoToBusinessDate, maskTypedDate, validateDate } from '../lib/dates';
+import { isoToBusinessDate, localBusinessDate, maskTypedDate, validateDate } from '../lib/dates';
 import { useCalendarBack } from '../shell/calendar_back';
-import { todayText } from './calendar';
 import type { FormValues } from './form_values';
 import { useCloseOnOutsideClick } from './outside_click';
 
@@ -32,7 +31,7 @@ export function calculatorStart(
     const value = values[field.cle];
     if (typeof value === 'string' && validateDate(value).valid) return value;
   }
-  return todayText(now);
+  return localBusinessDate(now);
 }
 
 export function readQuantity(text: string): number | null {

@@ -2,10 +2,9 @@
 // that survives leaving the form, computed fields and the checks before a save.
 // Pure: the component feeds the clock and the preferences store in.
 import type { Fiche, FieldDefinition, ModuleDefinition } from '../host/types';
-import { validateDate } from '../lib/dates';
+import { localBusinessDate, validateDate } from '../lib/dates';
 import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
 import { readNumber } from '../lib/numbers';
-import { todayText } from './calendar';
 
 export type FormValues = Record<string, unknown>;
 export type FieldErrors = Record<string, string>;
@@ -59,10 +58,10 @@ export function proposedCode(prefix: string, now: Date): string {
 // The `auto` rule, else today for a date, the first option of a list, or empty.
 export function proposedValue(field: FieldDefinition, now: Date): unknown {
   const rule = field.auto;
-  if (rule === 'aujourdhui') return todayText(now);
+  if (rule === 'aujourdhui') return localBusinessDate(now);
   if (rule !== null && typeof rule === 'object') return proposedCode(rule.code, now);
   if ((field.type === 'select' || field.type === 'statut') && field.options.length > 0) return field.options[0];
-  if (field.type === 'date') return todayText(now);
+  if (field.type === 'date') return localBusinessDate(now);
   return '';
 }
 

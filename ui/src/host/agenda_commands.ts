@@ -3,7 +3,7 @@
 // answers are only checked for shape here. They read the whole store, so a
 // collaborator's device gets the principal-only message from the client.
 import { callHost } from './client';
-import { checked, isObject } from './commands';
+import { count, flag, listOf, matching, type Members, nullable, recordOf, shape, text } from './answer_checks';
 import type { HostResult } from './types';
 
 export interface DatedItem {
@@ -73,126 +73,75 @@ export interface DelayResult {
   explication: string;
 }
 
-// Texts of the answers are labels, paths and one sentence; lists are bounded
-// by the host's own limits, checked again here.
-const TEXT_LIMIT = 5000;
-const ITEMS_LIMIT = 100_000;
-const ISO_DAY = /^\d{4}-\d{2}-\d{2}$/;
-const TIME = /^\d{2}:\d{2}$/;
+const isIsoDay = matching(/^\d{4}-\d{2}-\d{2}$/);
 
-const isText = (value: unknown): value is string => typeof value === 'string' && value.length <= TEXT_LIMIT;
-const isIsoDay = (value: unknown): value is string => typeof value === 'string' && ISO_DAY.test(value);
-const isCount = (value: unknown): value is number =>
-  typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
-const isTextList = (value: unknown): value is string[] =>
-  Array.isArray(value) && value.length <= ITEMS_LIMIT && value.every(isText);
+const isDatedItem = shape<DatedItem>({
+  moduleId: text,
+  table: text,
+  id: text,
+  libelle: text,
+  icone: text,
+  statut: text,
+  champ: text,
+  libelleChamp: text,
+  date: isIsoDay,
+  heure: nullable(matching(/^\d{2}:\d{2}$/)),
+  cloture: flag,
+  preEcheance: flag,
+  genre: text,
+  titre: text,
+  details: text,
+  resume: text,
+});
 
-export function isDatedItem(value: unknown): value is DatedItem {
-  if (!isObject(value)) return false;
-  const texts = [
-    'moduleId',
-    'table',
-    'id',
-    'libelle',
-    'icone',
-    'statut',
-    'champ',
-    'libelleChamp',
-    'genre',
-    'titre',
-    'details',
-    'resume',
-  ];
-  const { date, heure, cloture, preEcheance } = value;
-  return (
-    texts.every((member) => isText(value[member])) &&
-    isIsoDay(date) &&
-    (heure === null || (typeof heure === 'string' && TIME.test(heure))) &&
-    typeof cloture === 'boolean' &&
-    typeof preEcheance === 'boolean'
-  );
-}
+const isItems = listOf(isDatedItem);
 
-const isItems = (value: unknown): value is DatedItem[] =>
-  Array.isArray(value) && value.length <= ITEMS_LIMIT && value.every(isDatedItem);
+const settingsMembers: Members<DeadlineSettings> = {
+  champsSuivis: recordOf(listOf(text)),
+  rappelsMinutes: listOf(count),
+  preEcheanceJours: nullable(count),
+  feriesUtilisateur: listOf(isIsoDay),
+};
+const isSettings = shape<DeadlineSettings>(settingsMembers);
+const isSettingsRead = shape<DeadlineSettingsRead>({
+  ...settingsMembers,
+  champsDate: listOf(shape<DateField>({ moduleId: text, champ: text, libelle: text })),
+});
 
-function isDateField(value: unknown): value is DateField {
-  return isObject(value) && isText(value['moduleId']) && isText(value['champ']) && isText(value['libelle']);
-}
+const isBucket = shape<RadarBucket>({ nombre: count, premiers: isItems });
+const isRadar = shape<Radar>({ enRetard: isBucket, aujourdhui: isBucket, septJours: isBucket, trenteJours: isBucket });
+const isCalendarExported = shape<CalendarExported>({ chemin: text, nomFichier: text, evenements: count });
+const isDelayResult = shape<DelayResult>({ date: isIsoDay, explication: text });
 
-function isSettings(value: unknown): value is DeadlineSettings {
-  if (!isObject(value)) return false;
-  const { champsSuivis, rappelsMinutes, preEcheanceJours, feriesUtilisateur } = value;
-  return (
-    isObject(champsSuivis) &&
-    Object.values(champsSuivis).every(isTextList) &&
-    Array.isArray(rappelsMinutes) &&
-    rappelsMinutes.every(isCount) &&
-    (preEcheanceJours === null || isCount(preEcheanceJours)) &&
-    isTextList(feriesUtilisateur) &&
-    feriesUtilisateur.every(isIsoDay)
-  );
-}
-
-function isSettingsRead(value: unknown): value is DeadlineSettingsRead {
-  const champsDate = isObject(value) ? value['champsDate'] : undefined;
-  return isSettings(value) && Array.isArray(champsDate) && champsDate.every(isDateField);
-}
-
-function isBucket(value: unknown): value is RadarBucket {
-  return isObject(value) && isCount(value['nombre']) && isItems(value['premiers']);
-}
-
-function isRadar(value: unknown): value is Radar {
-  return (
-    isObject(value) &&
-    isBucket(value['enRetard']) &&
-    isBucket(value['aujourdhui']) &&
-    isBucket(value['septJours']) &&
-    isBucket(value['trenteJours'])
-  );
-}
-
-function isCalendarExported(value: unknown): value is CalendarExported {
-  return isObject(value) && isText(value['chemin']) && isText(value['nomFichier']) && isCount(value['evenements']);
-}
-
-function isDelayResult(value: unknown): value is DelayResult {
-  return isObject(value) && isIsoDay(value['date']) && isText(value['explication']);
-}
-
-export async function lireReglagesEcheances(): Promise<HostResult<DeadlineSettingsRead>> {
-  return checked(await callHost<unknown>('lire_reglages_echeances'), isSettingsRead);
+export function lireReglagesEcheances(): Promise<HostResult<DeadlineSettingsRead>> {
+  return callHost('lire_reglages_echeances', isSettingsRead);
 }
 
 // Answers the stored settings.
-export async function enregistrerReglagesEcheances(reglages: DeadlineSettings): Promise<HostResult<DeadlineSettings>> {
+export function enregistrerReglagesEcheances(reglages: DeadlineSettings): Promise<HostResult<DeadlineSettings>> {
   const { champsSuivis, rappelsMinutes, preEcheanceJours, feriesUtilisateur } = reglages;
-  return checked(
-    await callHost<unknown>('enregistrer_reglages_echeances', {
-      champsSuivis,
-      rappelsMinutes,
-      preEcheanceJours,
-      feriesUtilisateur,
-    }),
-    isSettings,
-  );
+  return callHost('enregistrer_reglages_echeances', isSettings, {
+    champsSuivis,
+    rappelsMinutes,
+    preEcheanceJours,
+    feriesUtilisateur,
+  });
 }
 
 // `aujourdhui`: this device's local day, AAAA-MM-JJ; `premiers`: items kept per bucket.
-export async function radarEcheances(aujourdhui: string, premiers: number): Promise<HostResult<Radar>> {
-  return checked(await callHost<unknown>('radar_echeances', { aujourdhui, premiers }), isRadar);
+export function radarEcheances(aujourdhui: string, premiers: number): Promise<HostResult<Radar>> {
+  return callHost('radar_echeances', isRadar, { aujourdhui, premiers });
 }
 
 // The items dated from `du` to `au` included, in date order.
-export async function lireEcheances(du: string, au: string): Promise<HostResult<DatedItem[]>> {
-  return checked(await callHost<unknown>('lire_echeances', { du, au }), isItems);
+export function lireEcheances(du: string, au: string): Promise<HostResult<DatedItem[]>> {
+  return callHost('lire_echeances', isItems, { du, au });
 }
 
-export async function exporterCalendrierIcs(aujourdhui: string): Promise<HostResult<CalendarExported>> {
-  return checked(await callHost<unknown>('exporter_calendrier_ics', { aujourdhui }), isCalendarExported);
+export function exporterCalendrierIcs(aujourdhui: string): Promise<HostResult<CalendarExported>> {
+  return callHost('exporter_calendrier_ics', isCalendarExported, { aujourdhui });
 }
 
-export async function calculerDelai(depart: string, quantite: number, unite: DelayUnit): Promise<HostResult<DelayResult>> {
-  return checked(await callHost<unknown>('calculer_delai', { depart, quantite, unite }), isDelayResult);
+export function calculerDelai(depart: string, quantite: number, unite: DelayUnit): Promise<HostResult<DelayResult>> {
+  return callHost('calculer_delai', isDelayResult, { depart, quantite, unite });
 }

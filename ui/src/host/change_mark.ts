@@ -2,7 +2,9 @@
 // through the team server, a sync package, another window): while at least
 // one list listens and the window is visible, the host's change mark is read
 // every POLL_INTERVAL_MS and each move is told to the listeners.
+import { text } from './answer_checks';
 import { callHost } from './client';
+import type { HostResult } from './types';
 
 export const POLL_INTERVAL_MS = 1500;
 
@@ -13,13 +15,18 @@ let timer: ReturnType<typeof setInterval> | null = null;
 let lastMark: string | null = null;
 let reading = false;
 
+// A text that changes whenever the store is written, by this process or another.
+export function readChangeMark(): Promise<HostResult<string>> {
+  return callHost('lire_marque_modifications', text);
+}
+
 async function readMark(): Promise<void> {
   if (reading || document.visibilityState !== 'visible') return;
   reading = true;
   try {
-    const answer = await callHost<unknown>('lire_marque_modifications');
+    const answer = await readChangeMark();
     // A locked session or a host that does not answer: the next tick asks again.
-    if (!answer.ok || typeof answer.resultat !== 'string') return;
+    if (!answer.ok) return;
     const moved = lastMark !== null && answer.resultat !== lastMark;
     lastMark = answer.resultat;
     if (moved) for (const listener of [...listeners]) listener();

@@ -1,4 +1,29 @@
 // One typed function per host command the interface uses (docs/host_api.md).
+import { count, isNull, matching, shape } from './answer_checks';
+import { isObject } from '../lib/objects';
+import {
+  isBackupRestored,
+  isCsvExported,
+  isCsvImported,
+  isExamplesLoaded,
+  isFiche,
+  isFiches,
+  isFormModel,
+  isHostContext,
+  isJournal,
+  isJournalVerification,
+  isRecordCounts,
+  isRecordsDeleted,
+  isSavedFile,
+  isSessionInfo,
+  isStructure,
+  isSyncExported,
+  isSyncImported,
+  isSyncResolved,
+  isUpdateCheck,
+  isUpdateInstall,
+  isWhatsAppLink,
+} from './answers';
 import { followStoreChanges } from './change_mark';
 import { callHost, sendFileToHost } from './client';
 import { installedRecordsBackend, type RecordsBackend, type SaveAnswer } from './records_backend';
@@ -33,17 +58,16 @@ import type {
 
 // The record commands as the host runs them.
 const HOST_RECORDS: RecordsBackend = {
-  lireTable: (moduleId, entrainement) => callHost<Fiche[]>('lire_table', { moduleId, entrainement }),
-  lireModeleFormulaire: (moduleId, devise) => callHost<FormModel>('lire_modele_formulaire', { moduleId, devise }),
+  lireTable: (moduleId, entrainement) => callHost('lire_table', isFiches, { moduleId, entrainement }),
+  lireModeleFormulaire: (moduleId, devise) => callHost('lire_modele_formulaire', isFormModel, { moduleId, devise }),
   enregistrerFiche: (moduleId, fiche, entrainement, versionLue, restaurer = false) =>
-    callHost<Fiche>('enregistrer_fiche', { moduleId, fiche, entrainement, restaurer, versionLue }),
-  supprimerFiches: (moduleId, ids) => callHost<RecordsDeleted>('supprimer_fiches', { moduleId, ids }),
-  compterEnregistrements: () => callHost<RecordCounts>('compter_enregistrements'),
-  composerDocument: (request) => callHost<unknown>('composer_document', request),
-  enregistrerPdf: (request, action) => callHost<SavedPdf>('enregistrer_pdf', { ...request, action }),
-  exporterCsv: async (moduleId, ids, entrainement) =>
-    checked(await callHost<unknown>('exporter_csv', { moduleId, ids, entrainement }), isCsvExported),
-  lienWhatsApp: (moduleId, id, entrainement) => callHost<string>('lien_whatsapp', { moduleId, id, entrainement }),
+    callHost('enregistrer_fiche', isFiche, { moduleId, fiche, entrainement, restaurer, versionLue }),
+  supprimerFiches: (moduleId, ids) => callHost('supprimer_fiches', isRecordsDeleted, { moduleId, ids }),
+  compterEnregistrements: () => callHost('compter_enregistrements', isRecordCounts),
+  composerDocument: (request) => callHost('composer_document', isObject, request),
+  enregistrerPdf: (request, action) => callHost('enregistrer_pdf', isSavedFile, { ...request, action }),
+  exporterCsv: (moduleId, ids, entrainement) => callHost('exporter_csv', isCsvExported, { moduleId, ids, entrainement }),
+  lienWhatsApp: (moduleId, id, entrainement) => callHost('lien_whatsapp', isWhatsAppLink, { moduleId, id, entrainement }),
   onRecordsChanged: followStoreChanges,
 };
 
@@ -52,7 +76,7 @@ function records(): RecordsBackend {
 }
 
 export function lireContexte(): Promise<HostResult<HostContext>> {
-  return callHost<HostContext>('lire_contexte');
+  return callHost('lire_contexte', isHostContext);
 }
 
 export function creerProprietaire(
@@ -60,15 +84,15 @@ export function creerProprietaire(
   pin: string,
   structure: Structure,
 ): Promise<HostResult<SessionInfo>> {
-  return callHost<SessionInfo>('creer_proprietaire', { identifiant, pin, structure });
+  return callHost('creer_proprietaire', isSessionInfo, { identifiant, pin, structure });
 }
 
 export function deverrouiller(identifiant: string, pin: string): Promise<HostResult<SessionInfo>> {
-  return callHost<SessionInfo>('deverrouiller', { identifiant, pin });
+  return callHost('deverrouiller', isSessionInfo, { identifiant, pin });
 }
 
 export function verrouiller(): Promise<HostResult<null>> {
-  return callHost<null>('verrouiller');
+  return callHost('verrouiller', isNull);
 }
 
 export function compterEnregistrements(): Promise<HostResult<RecordCounts>> {
@@ -76,7 +100,7 @@ export function compterEnregistrements(): Promise<HostResult<RecordCounts>> {
 }
 
 export function chargerExemples(): Promise<HostResult<ExamplesLoaded>> {
-  return callHost<ExamplesLoaded>('charger_exemples');
+  return callHost('charger_exemples', isExamplesLoaded);
 }
 
 // The module's records whose training flag equals `entrainement`.
@@ -119,11 +143,11 @@ export function onRecordsChanged(listener: () => void): () => void {
 
 // Answers the stored settings laid over the defaults.
 export function enregistrerParametres(structure: Structure): Promise<HostResult<Structure>> {
-  return callHost<Structure>('enregistrer_parametres', { structure });
+  return callHost('enregistrer_parametres', isStructure, { structure });
 }
 
 export function effacerExemples(): Promise<HostResult<RecordsDeleted>> {
-  return callHost<RecordsDeleted>('effacer_exemples');
+  return callHost('effacer_exemples', isRecordsDeleted);
 }
 
 // The A4 document as JSON, to be read with readA4Document before drawing it.
@@ -143,100 +167,26 @@ export function lienWhatsApp(moduleId: string, id: string, entrainement: boolean
 
 // Asks the maker's endpoints for the latest version; the host checks the manifest.
 export function verifierMisesAJour(): Promise<HostResult<UpdateCheck>> {
-  return callHost<UpdateCheck>('verifier_mises_a_jour');
+  return callHost('verifier_mises_a_jour', isUpdateCheck);
 }
 
 // Takes the preventive backup, downloads, checks and starts the installer.
 export function installerMiseAJour(manifeste: UpdateManifest): Promise<HostResult<UpdateInstall>> {
-  return callHost<UpdateInstall>('installer_mise_a_jour', { manifeste });
+  return callHost('installer_mise_a_jour', isUpdateInstall, { manifeste });
 }
 
 export function ouvrirUrlExterne(url: string): Promise<HostResult<null>> {
-  return callHost<null>('ouvrir_url_externe', { url });
-}
-
-// The journal screen lists at most this many entries.
-export const JOURNAL_ENTRIES_SHOWN = 80;
-// Entries are short texts and hashes; anything longer is not one of ours.
-const JOURNAL_TEXT_LIMIT = 2000;
-
-const JOURNAL_TEXTS = [
-  'id',
-  'horodatage',
-  'utilisateur',
-  'action',
-  'cible',
-  'details',
-  'hash_precedent',
-  'hash_courant',
-] as const satisfies readonly (keyof JournalEntry)[];
-
-export function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-function isJournalEntry(value: unknown): value is JournalEntry {
-  return (
-    isObject(value) &&
-    JOURNAL_TEXTS.every((member) => {
-      const text = value[member];
-      return typeof text === 'string' && text.length <= JOURNAL_TEXT_LIMIT;
-    })
-  );
-}
-
-function isVerification(value: unknown): value is JournalVerification {
-  if (!isObject(value)) return false;
-  const { intact, total, anomalieIndex, message } = value;
-  const count = (n: unknown) => typeof n === 'number' && Number.isSafeInteger(n) && n >= 0;
-  return (
-    typeof intact === 'boolean' &&
-    count(total) &&
-    (anomalieIndex === undefined || count(anomalieIndex)) &&
-    typeof message === 'string' &&
-    message.length <= JOURNAL_TEXT_LIMIT
-  );
-}
-
-// A result of the right command in the wrong shape is refused like any
-// unreadable answer, so the screen never draws half an entry.
-export function checked<T>(answer: HostResult<unknown>, valid: (value: unknown) => value is T): HostResult<T> {
-  if (!answer.ok) return answer;
-  if (valid(answer.resultat)) return { ok: true, resultat: answer.resultat };
-  return { ok: false, erreur: "Réponse inattendue de l'application hôte.", statut: 200 };
+  return callHost('ouvrir_url_externe', isNull, { url });
 }
 
 // The newest entries first, at most JOURNAL_ENTRIES_SHOWN.
-export async function lireJournal(): Promise<HostResult<JournalEntry[]>> {
-  return checked(
-    await callHost<unknown>('lire_journal'),
-    (value): value is JournalEntry[] =>
-      Array.isArray(value) && value.length <= JOURNAL_ENTRIES_SHOWN && value.every(isJournalEntry),
-  );
+export function lireJournal(): Promise<HostResult<JournalEntry[]>> {
+  return callHost('lire_journal', isJournal);
 }
 
 // Verifies the whole chain, not only the entries listed.
-export async function verifierJournal(): Promise<HostResult<JournalVerification>> {
-  return checked(await callHost<unknown>('verifier_journal'), isVerification);
-}
-
-// Counts and messages of the exchange commands; a message is one sentence or two
-// and a path.
-const MESSAGE_LIMIT = 5000;
-
-const isCount = (n: unknown) => typeof n === 'number' && Number.isSafeInteger(n) && n >= 0;
-const isMessage = (text: unknown) => typeof text === 'string' && text.length <= MESSAGE_LIMIT;
-
-function isCsvExported(value: unknown): value is CsvExported {
-  if (!isObject(value)) return false;
-  const { chemin, nomFichier, lignes, message } = value;
-  return isMessage(chemin) && isMessage(nomFichier) && isCount(lignes) && isMessage(message);
-}
-
-function isCsvImported(value: unknown): value is CsvImported {
-  if (!isObject(value)) return false;
-  const { importees, refusees, message } = value;
-  return isCount(importees) && isCount(refusees) && isMessage(message);
+export function verifierJournal(): Promise<HostResult<JournalVerification>> {
+  return callHost('verifier_journal', isJournalVerification);
 }
 
 // Writes the records of `ids`, in that order, as the module's CSV file.
@@ -245,12 +195,8 @@ export function exporterCsv(moduleId: string, ids: string[], entrainement: boole
 }
 
 // Creates one record per line of the deposited CSV file.
-export async function importerCsv(
-  moduleId: string,
-  depot: string,
-  entrainement: boolean,
-): Promise<HostResult<CsvImported>> {
-  return checked(await callHost<unknown>('importer_csv', { moduleId, depot, entrainement }), isCsvImported);
+export function importerCsv(moduleId: string, depot: string, entrainement: boolean): Promise<HostResult<CsvImported>> {
+  return callHost('importer_csv', isCsvImported, { moduleId, depot, entrainement });
 }
 
 // The host takes deposits up to this size; a bigger file is refused before a
@@ -258,83 +204,36 @@ export async function importerCsv(
 export const DEPOSIT_MAX_BYTES = 1024 * 1024 * 1024;
 export const DEPOSIT_TOO_BIG = 'Fichier trop volumineux : 1024 Mio au plus.';
 
-const isDepositId = (text: unknown): text is string => typeof text === 'string' && /^[0-9a-f]{32}$/.test(text);
+const isDeposit = shape<{ depot: string; octets: number }>({ depot: matching(/^[0-9a-f]{32}$/), octets: count });
 
 // Hands a file to the host as raw bytes and answers the deposit's id, which
 // the one command that reads it names (a deposit serves once).
 export async function deposerFichier(file: Blob): Promise<HostResult<string>> {
   if (file.size > DEPOSIT_MAX_BYTES) return { ok: false, erreur: DEPOSIT_TOO_BIG, statut: 0 };
-  const answer = checked(
-    await sendFileToHost<unknown>('deposer_fichier', file),
-    (value): value is { depot: string } => isObject(value) && isDepositId(value['depot']),
-  );
+  const answer = await sendFileToHost('deposer_fichier', isDeposit, file);
   return answer.ok ? { ok: true, resultat: answer.resultat.depot } : answer;
 }
 
-function isSavedFile(value: unknown): value is SavedFile {
-  return isObject(value) && isMessage(value['chemin']) && isMessage(value['nomFichier']);
-}
-
-function isBackupRestored(value: unknown): value is BackupRestored {
-  if (!isObject(value)) return false;
-  const { modules, fiches, structure, message } = value;
-  return isCount(modules) && isCount(fiches) && (structure === null || isObject(structure)) && isMessage(message);
-}
-
 // Encrypts the whole base with `phrase` and saves the file in the documents folder.
-export async function exporterSauvegarde(phrase: string): Promise<HostResult<SavedFile>> {
-  return checked(await callHost<unknown>('exporter_sauvegarde', { phrase }), isSavedFile);
+export function exporterSauvegarde(phrase: string): Promise<HostResult<SavedFile>> {
+  return callHost('exporter_sauvegarde', isSavedFile, { phrase });
 }
 
 // Restores the deposited backup file, all or nothing.
-export async function restaurerSauvegarde(phrase: string, depot: string): Promise<HostResult<BackupRestored>> {
-  return checked(await callHost<unknown>('restaurer_sauvegarde', { phrase, depot }), isBackupRestored);
-}
-
-// A record id or a table name; anything longer is not one of ours.
-const SYNC_NAME_LIMIT = 200;
-
-const isName = (text: unknown) => typeof text === 'string' && text.length > 0 && text.length <= SYNC_NAME_LIMIT;
-
-export function isSyncConflict(value: unknown): value is SyncConflict {
-  if (!isObject(value)) return false;
-  const { table, id, local, distant, source } = value;
-  return isName(table) && isName(id) && isObject(local) && isObject(distant) && (source === 'paquet' || source === 'wifi');
-}
-
-function isSyncExported(value: unknown): value is SyncPackageExported {
-  if (!isObject(value) || !isSavedFile(value)) return false;
-  return isCount(value['suppressions']) && isMessage(value['message']);
-}
-
-function isSyncImported(value: unknown): value is SyncPackageImported {
-  if (!isObject(value)) return false;
-  const { ajoutes, remplaces, supprimes, nonRepris, conflits, message } = value;
-  return (
-    [ajoutes, remplaces, supprimes, nonRepris].every(isCount) &&
-    Array.isArray(conflits) &&
-    conflits.every(isSyncConflict) &&
-    isMessage(message)
-  );
-}
-
-function isSyncResolved(value: unknown): value is SyncConflictResolved {
-  return isObject(value) && isCount(value['version']) && isMessage(value['message']);
+export function restaurerSauvegarde(phrase: string, depot: string): Promise<HostResult<BackupRestored>> {
+  return callHost('restaurer_sauvegarde', isBackupRestored, { phrase, depot });
 }
 
 // Writes this store's package into the documents folder.
-export async function exporterPaquetSync(): Promise<HostResult<SyncPackageExported>> {
-  return checked(await callHost<unknown>('exporter_paquet_sync'), isSyncExported);
+export function exporterPaquetSync(): Promise<HostResult<SyncPackageExported>> {
+  return callHost('exporter_paquet_sync', isSyncExported);
 }
 
 // Merges a deposited package; the conflicts it finds come back to be settled here.
-export async function importerPaquetSync(depot: string): Promise<HostResult<SyncPackageImported>> {
-  return checked(await callHost<unknown>('importer_paquet_sync', { depot }), isSyncImported);
+export function importerPaquetSync(depot: string): Promise<HostResult<SyncPackageImported>> {
+  return callHost('importer_paquet_sync', isSyncImported, { depot });
 }
 
-export async function resoudreConflitSync(
-  conflit: SyncConflict,
-  choix: SyncChoice,
-): Promise<HostResult<SyncConflictResolved>> {
-  return checked(await callHost<unknown>('resoudre_conflit_sync', { conflit, choix }), isSyncResolved);
+export function resoudreConflitSync(conflit: SyncConflict, choix: SyncChoice): Promise<HostResult<SyncConflictResolved>> {
+  return callHost('resoudre_conflit_sync', isSyncResolved, { conflit, choix });
 }

@@ -1,8 +1,9 @@
 // The host commands of local sharing and of the team (docs/host_api.md,
 // "Local network sharing" and "Team accounts and invitations"), their answers
 // checked before a screen draws them.
-import { callHost } from './client';
-import { checked, isObject } from './commands';
+import { boundedText, count, flag, isNull, listOf, matching, type Members, shape, text } from './answer_checks';
+import { isServerStatus, isWhatsAppLink, publicAccountMembers } from './answers';
+import { callHost, decoded, type HostCommand } from './client';
 import type {
   AccountChanged,
   CollaboratorCreated,
@@ -14,189 +15,110 @@ import type {
   ServerStatus,
   ShownInvitation,
   TeamAccount,
-  TeamSession,
   TeamState,
 } from './types';
 
-// Names, labels and addresses are short; messages a few lines; a QR Code of
-// version 8 at most is a few tens of kilobytes once percent-encoded.
-const SHORT_LIMIT = 500;
-const MESSAGE_LIMIT = 5000;
-const LINK_LIMIT = 20000;
-const QR_LIMIT = 200000;
-// The server keeps the 30 newest invitations; devices and accounts of a small office.
-const LIST_LIMIT = 1000;
-const STATUS_TEXT_LIMIT = 2_000_000;
+// A QR Code of version 8 at most is a few tens of kilobytes once percent-encoded.
+const QR_LIMIT = 200_000;
+// The status lists the devices signed in: a few hundred at most.
+const isStatusText = boundedText(2_000_000);
 
-const QR_PREFIX = 'data:image/svg+xml;charset=utf-8,';
-const WHATSAPP_PREFIX = 'https://wa.me/';
+const isTeamAccount = shape<TeamAccount>({ ...publicAccountMembers, premier_acces: flag, telephone_whatsapp: text });
 
-const isText = (limit: number) => (value: unknown): value is string =>
-  typeof value === 'string' && value.length <= limit;
-const isShort = isText(SHORT_LIMIT);
-const isInstant = (value: unknown) => typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
-const isList = <T>(value: unknown, element: (item: unknown) => item is T): value is T[] =>
-  Array.isArray(value) && value.length <= LIST_LIMIT && value.every(element);
+const isInvitation = shape<Invitation>({
+  code: text,
+  collaborateur_id: text,
+  identifiant: text,
+  nom_complet: text,
+  telephone_whatsapp: text,
+  lien_local: text,
+  cree_le: text,
+  expire_le: text,
+  expire_le_ms: count,
+  statut: text,
+});
 
-function isTeamSession(value: unknown): value is TeamSession {
-  if (!isObject(value)) return false;
-  return (
-    [value['token'], value['compte_id'], value['identifiant'], value['nom_complet'], value['role'], value['device_label']].every(
-      isShort,
-    ) &&
-    [value['cree_le_ms'], value['derniere_activite_ms'], value['expire_le_ms']].every(isInstant) &&
-    typeof value['revoquee'] === 'boolean'
-  );
-}
-
-export function isServerStatus(value: unknown): value is ServerStatus {
-  if (!isObject(value)) return false;
-  const { actif, ip, port, url_base, sessions, revision } = value;
-  return (
-    typeof actif === 'boolean' &&
-    isShort(ip) &&
-    typeof port === 'number' &&
-    Number.isInteger(port) &&
-    port >= 0 &&
-    port <= 65535 &&
-    isShort(url_base) &&
-    isList(sessions, isTeamSession) &&
-    isInstant(revision)
-  );
-}
-
-function isTeamAccount(value: unknown): value is TeamAccount {
-  if (!isObject(value)) return false;
-  return (
-    [value['id'], value['identifiant'], value['nom_complet'], value['role'], value['libelle_role'], value['telephone_whatsapp']].every(
-      isShort,
-    ) &&
-    typeof value['actif'] === 'boolean' &&
-    typeof value['premier_acces'] === 'boolean'
-  );
-}
-
-function isInvitation(value: unknown): value is Invitation {
-  if (!isObject(value)) return false;
-  return (
-    [
-      value['code'],
-      value['collaborateur_id'],
-      value['identifiant'],
-      value['nom_complet'],
-      value['telephone_whatsapp'],
-      value['lien_local'],
-      value['cree_le'],
-      value['expire_le'],
-      value['statut'],
-    ].every(isShort) && isInstant(value['expire_le_ms'])
-  );
-}
-
-function isShownInvitation(value: unknown): value is ShownInvitation {
-  if (!isObject(value)) return false;
-  const { invitation, messageInvitation, lienWhatsApp, qrCode } = value;
-  return (
-    isInvitation(invitation) &&
-    isText(MESSAGE_LIMIT)(messageInvitation) &&
-    isText(LINK_LIMIT)(lienWhatsApp) &&
-    lienWhatsApp.startsWith(WHATSAPP_PREFIX) &&
-    isText(QR_LIMIT)(qrCode) &&
-    qrCode.startsWith(QR_PREFIX)
-  );
-}
-
-const isMessage = isText(MESSAGE_LIMIT);
-
-function isCreated(value: unknown): value is CollaboratorCreated {
-  return isShownInvitation(value) && isObject(value) && isTeamAccount(value['compte']) && isMessage(value['message']);
-}
-
-function isRenewed(value: unknown): value is InvitationRenewed {
-  return isShownInvitation(value) && isObject(value) && isMessage(value['message']);
-}
-
-function isVerified(value: unknown): value is InvitationVerified {
-  return isObject(value) && isInvitation(value['invitation']) && isMessage(value['message']);
-}
-
-function isAccountChanged(value: unknown): value is AccountChanged {
-  return isObject(value) && isTeamAccount(value['compte']) && isMessage(value['message']);
-}
-
-function isTeamState(value: unknown): value is TeamState {
-  return isObject(value) && isList(value['comptes'], isTeamAccount) && isList(value['invitations'], isInvitation);
-}
-
-const isNull = (value: unknown): value is null => value === null;
+const shownMembers: Members<ShownInvitation> = {
+  invitation: isInvitation,
+  messageInvitation: text,
+  lienWhatsApp: isWhatsAppLink,
+  qrCode: matching(/^data:image\/svg\+xml;charset=utf-8,/, QR_LIMIT),
+};
+const isShownInvitation = shape<ShownInvitation>(shownMembers);
+const isCreated = shape<CollaboratorCreated>({ ...shownMembers, compte: isTeamAccount, message: text });
+const isRenewed = shape<InvitationRenewed>({ ...shownMembers, message: text });
+const isVerified = shape<InvitationVerified>({ invitation: isInvitation, message: text });
+const isAccountChanged = shape<AccountChanged>({ compte: isTeamAccount, message: text });
+const isTeamState = shape<TeamState>({ comptes: listOf(isTeamAccount), invitations: listOf(isInvitation) });
 
 // The start and state commands answer the status as JSON text.
-function statusFromText(answer: HostResult<unknown>): HostResult<unknown> {
+async function serverStatus(commande: HostCommand): Promise<HostResult<ServerStatus>> {
+  const answer = await callHost(commande, isStatusText);
   if (!answer.ok) return answer;
-  const text = answer.resultat;
-  if (typeof text !== 'string' || text.length > STATUS_TEXT_LIMIT) return { ok: true, resultat: undefined };
+  let status: unknown;
   try {
-    return { ok: true, resultat: JSON.parse(text) as unknown };
+    status = JSON.parse(answer.resultat);
   } catch {
-    return { ok: true, resultat: undefined };
+    status = undefined;
   }
+  return decoded(commande, status, isServerStatus);
 }
 
 // Builds the team snapshot from the store and starts the local-network server.
-export async function demarrerServeurWifi(): Promise<HostResult<ServerStatus>> {
-  return checked(statusFromText(await callHost<unknown>('demarrer_serveur_wifi')), isServerStatus);
+export function demarrerServeurWifi(): Promise<HostResult<ServerStatus>> {
+  return serverStatus('demarrer_serveur_wifi');
 }
 
-export async function arreterServeurWifi(): Promise<HostResult<null>> {
-  return checked(await callHost<unknown>('arreter_serveur_wifi'), isNull);
+export function arreterServeurWifi(): Promise<HostResult<null>> {
+  return callHost('arreter_serveur_wifi', isNull);
 }
 
-export async function etatServeurWifi(): Promise<HostResult<ServerStatus>> {
-  return checked(statusFromText(await callHost<unknown>('etat_serveur_wifi')), isServerStatus);
+export function etatServeurWifi(): Promise<HostResult<ServerStatus>> {
+  return serverStatus('etat_serveur_wifi');
 }
 
 // Signs the device of that session token out; its next request is refused.
-export async function revoquerSessionWifi(token: string): Promise<HostResult<null>> {
-  return checked(await callHost<unknown>('revoquer_session_wifi', { token }), isNull);
+export function revoquerSessionWifi(token: string): Promise<HostResult<null>> {
+  return callHost('revoquer_session_wifi', isNull, { token });
 }
 
-export async function lireEquipe(): Promise<HostResult<TeamState>> {
-  return checked(await callHost<unknown>('lire_equipe'), isTeamState);
+export function lireEquipe(): Promise<HostResult<TeamState>> {
+  return callHost('lire_equipe', isTeamState);
 }
 
 // `origine`: the page's own address, the base of the join link while sharing is off.
-export async function creerCollaborateur(
+export function creerCollaborateur(
   form: CollaboratorForm,
   origine: string,
   nom_wifi: string,
 ): Promise<HostResult<CollaboratorCreated>> {
-  return checked(await callHost<unknown>('creer_collaborateur', { ...form, origine, nom_wifi }), isCreated);
+  return callHost('creer_collaborateur', isCreated, { ...form, origine, nom_wifi });
 }
 
-export async function renouvelerInvitation(
+export function renouvelerInvitation(
   id: string,
   origine: string,
   nom_wifi: string,
 ): Promise<HostResult<InvitationRenewed>> {
-  return checked(await callHost<unknown>('renouveler_invitation', { id, origine, nom_wifi }), isRenewed);
+  return callHost('renouveler_invitation', isRenewed, { id, origine, nom_wifi });
 }
 
 // Draws the message and QR Code again for an invitation whose link or Wi-Fi name changed.
-export async function presenterInvitation(
+export function presenterInvitation(
   invitation: Invitation,
   nom_wifi: string,
 ): Promise<HostResult<ShownInvitation>> {
-  return checked(await callHost<unknown>('presenter_invitation', { invitation, nom_wifi }), isShownInvitation);
+  return callHost('presenter_invitation', isShownInvitation, { invitation, nom_wifi });
 }
 
-export async function verifierInvitation(code: string): Promise<HostResult<InvitationVerified>> {
-  return checked(await callHost<unknown>('verifier_invitation', { code }), isVerified);
+export function verifierInvitation(code: string): Promise<HostResult<InvitationVerified>> {
+  return callHost('verifier_invitation', isVerified, { code });
 }
 
-export async function revoquerCompte(id: string): Promise<HostResult<AccountChanged>> {
-  return checked(await callHost<unknown>('revoquer_compte', { id }), isAccountChanged);
+export function revoquerCompte(id: string): Promise<HostResult<AccountChanged>> {
+  return callHost('revoquer_compte', isAccountChanged, { id });
 }
 
-export async function reactiverCompte(id: string): Promise<HostResult<AccountChanged>> {
-  return checked(await callHost<unknown>('reactiver_compte', { id }), isAccountChanged);
+export function reactiverCompte(id: string): Promise<HostResult<AccountChanged>> {
+  return callHost('reactiver_compte', isAccountChanged, { id });
 }

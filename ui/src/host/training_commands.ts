@@ -1,7 +1,8 @@
 // The training screen's host commands: results read and graded in the host,
 // certificates composed and rendered there.
 import { callHost } from './client';
-import { checked, isObject } from './commands';
+import { count, listOf, nullable, oneOf, optional, shape, text } from './answer_checks';
+import { isSavedFile } from './answers';
 import type { HostResult, PdfAction, SavedPdf } from './types';
 
 export interface TrainingResult {
@@ -63,108 +64,68 @@ export interface CertificateView {
   fichier: string;
 }
 
-// Texts here are names, labels and sentences; anything longer is not ours.
-const TEXT_LIMIT = 2000;
-const text = (value: unknown): value is string => typeof value === 'string' && value.length <= TEXT_LIMIT;
-const optionalText = (value: unknown) => value === undefined || text(value);
-const mark = (value: unknown): value is number =>
-  typeof value === 'number' && Number.isInteger(value) && value >= 0 && value <= 20;
+const isMark = (value: unknown): value is number => count(value) && value <= 20;
+const isOrientation = oneOf('portrait', 'landscape');
 
-export function isTrainingResult(value: unknown): value is TrainingResult {
-  if (!isObject(value)) return false;
-  return (
-    text(value.id) &&
-    text(value.apprenant_id) &&
-    text(value.module_id) &&
-    (value.etat === 'reussi' || value.etat === 'en_cours') &&
-    mark(value.note) &&
-    optionalText(value.date_reussite) &&
-    optionalText(value.date_delivrance) &&
-    text(value.reference)
-  );
+const isTrainingResult = shape<TrainingResult>({
+  id: text,
+  apprenant_id: text,
+  module_id: text,
+  etat: oneOf('reussi', 'en_cours'),
+  note: isMark,
+  date_reussite: optional(text),
+  date_delivrance: optional(text),
+  reference: text,
+});
+
+const isTrainingState = shape<TrainingState>({
+  apprenant: text,
+  modules: listOf(
+    shape<TrainingModuleState>({ moduleId: text, fichesEntrainement: count, resultat: nullable(isTrainingResult) }),
+  ),
+});
+
+// An evaluation is five questions of three options each.
+const isQuiz = listOf(shape<QuizQuestion>({ id: text, enonce: text, options: listOf(text, 3) }), 5);
+
+const isGraded = shape<Graded>({ message: text, resultat: isTrainingResult });
+
+const isCertificateView = shape<CertificateView>({
+  nature: oneOf('certificat', 'diplome'),
+  titre: text,
+  apprenant: text,
+  module: text,
+  note: isMark,
+  dateReussite: text,
+  dateDelivrance: text,
+  reference: text,
+  orientation: isOrientation,
+  corps: shape({ visionneuse: text, pdf: text, impression: text }),
+  tableau: listOf((row: unknown): row is [string, string] => listOf(text, 2)(row)),
+  marque: shape({ nom: text, slogan: text, whatsapp: text, manager: text, titreManager: text, ville: text }),
+  fichier: text,
+});
+
+export function lireFormation(): Promise<HostResult<TrainingState>> {
+  return callHost('lire_formation', isTrainingState);
 }
 
-function isModuleState(value: unknown): value is TrainingModuleState {
-  if (!isObject(value)) return false;
-  const { moduleId, fichesEntrainement, resultat } = value;
-  return (
-    text(moduleId) &&
-    typeof fichesEntrainement === 'number' &&
-    Number.isSafeInteger(fichesEntrainement) &&
-    fichesEntrainement >= 0 &&
-    (resultat === null || isTrainingResult(resultat))
-  );
-}
-
-function isTrainingState(value: unknown): value is TrainingState {
-  return (
-    isObject(value) &&
-    text(value.apprenant) &&
-    Array.isArray(value.modules) &&
-    value.modules.length <= 20 &&
-    value.modules.every(isModuleState)
-  );
-}
-
-function isQuestion(value: unknown): value is QuizQuestion {
-  return (
-    isObject(value) &&
-    text(value.id) &&
-    text(value.enonce) &&
-    Array.isArray(value.options) &&
-    value.options.length === 3 &&
-    value.options.every(text)
-  );
-}
-
-function isGraded(value: unknown): value is Graded {
-  return isObject(value) && text(value.message) && isTrainingResult(value.resultat);
-}
-
-function isCertificateView(value: unknown): value is CertificateView {
-  if (!isObject(value)) return false;
-  const { corps, tableau, marque } = value;
-  return (
-    (value.nature === 'certificat' || value.nature === 'diplome') &&
-    [value.titre, value.apprenant, value.module, value.dateReussite, value.dateDelivrance, value.reference].every(
-      text,
-    ) &&
-    mark(value.note) &&
-    (value.orientation === 'portrait' || value.orientation === 'landscape') &&
-    isObject(corps) &&
-    [corps.visionneuse, corps.pdf, corps.impression].every(text) &&
-    Array.isArray(tableau) &&
-    tableau.length <= 5 &&
-    tableau.every((row) => Array.isArray(row) && row.length === 2 && row.every(text)) &&
-    isObject(marque) &&
-    [marque.nom, marque.slogan, marque.whatsapp, marque.manager, marque.titreManager, marque.ville].every(text) &&
-    text(value.fichier)
-  );
-}
-
-export async function lireFormation(): Promise<HostResult<TrainingState>> {
-  return checked(await callHost<unknown>('lire_formation'), isTrainingState);
-}
-
-export async function quizFormation(moduleId: string): Promise<HostResult<QuizQuestion[]>> {
-  return checked(
-    await callHost<unknown>('quiz_formation', { moduleId }),
-    (value): value is QuizQuestion[] => Array.isArray(value) && value.length === 5 && value.every(isQuestion),
-  );
+export function quizFormation(moduleId: string): Promise<HostResult<QuizQuestion[]>> {
+  return callHost('quiz_formation', isQuiz, { moduleId });
 }
 
 // `reponses` maps each question id to the index of the option chosen.
-export async function noterEvaluation(
+export function noterEvaluation(
   moduleId: string,
   reponses: Record<string, number>,
 ): Promise<HostResult<Graded>> {
-  return checked(await callHost<unknown>('noter_evaluation', { moduleId, reponses }), isGraded);
+  return callHost('noter_evaluation', isGraded, { moduleId, reponses });
 }
 
-export async function composerCertificat(request: CertificateRequest): Promise<HostResult<CertificateView>> {
-  return checked(await callHost<unknown>('composer_certificat', request), isCertificateView);
+export function composerCertificat(request: CertificateRequest): Promise<HostResult<CertificateView>> {
+  return callHost('composer_certificat', isCertificateView, request);
 }
 
 export function enregistrerCertificat(request: CertificateRequest, action: PdfAction): Promise<HostResult<SavedPdf>> {
-  return callHost<SavedPdf>('enregistrer_certificat', { ...request, action });
+  return callHost('enregistrer_certificat', isSavedFile, { ...request, action });
 }

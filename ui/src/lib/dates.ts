@@ -1,5 +1,6 @@
 // Business dates are JJ/MM/AAAA texts; ISO dates (AAAA-MM-JJ) serve the
 // native date picker and sorting only.
+import { daysInMonth, localDay } from './calendar_days';
 import { trimText } from './text';
 
 const FORMAT_MESSAGE = 'Format attendu : JJ/MM/AAAA (ex. 20/11/2026).';
@@ -12,15 +13,6 @@ const BUSINESS_DATE = /^\d{2}\/\d{2}\/\d{4}$/;
 const ISO_PREFIX = /^\d{4}-\d{2}-\d{2}/;
 
 export type DateValidation = { valid: true; iso: string } | { valid: false; message: string };
-
-function isLeapYear(year: number): boolean {
-  return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
-}
-
-function daysInMonth(year: number, month: number): number {
-  const days = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
-  return month === 2 && isLeapYear(year) ? 29 : (days[month - 1] ?? 31);
-}
 
 function digitsOf(text: string): string {
   return text.replace(/\D/g, '');
@@ -71,6 +63,11 @@ export function checkDateOnLeave(text: string, required: boolean): string | null
 export function isoToBusinessDate(text: string): string {
   if (!ISO_PREFIX.test(text)) return text;
   return `${text.slice(8, 10)}/${text.slice(5, 7)}/${text.slice(0, 4)}`;
+}
+
+// The local calendar day of a moment, as JJ/MM/AAAA.
+export function localBusinessDate(at: Date): string {
+  return isoToBusinessDate(localDay(at));
 }
 
 // The input's text after a keystroke or a paste: digits re-masked as

@@ -2,6 +2,7 @@
 // which outlives the window, and the window store (sessionStorage), which
 // lives as long as it. Every read, write and removal goes through here: a
 // store the browser refuses, a full one or a hand-edited value never throws.
+import { isObject } from './objects';
 
 export interface KeyValueStore {
   getItem(key: string): string | null;
@@ -55,9 +56,7 @@ export function parseJsonObject(text: string | null): Record<string, unknown> | 
   if (text === null) return null;
   try {
     const value: unknown = JSON.parse(text);
-    return typeof value === 'object' && value !== null && !Array.isArray(value)
-      ? (value as Record<string, unknown>)
-      : null;
+    return isObject(value) ? value : null;
   } catch {
     return null;
   }

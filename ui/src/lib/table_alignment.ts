@@ -4,6 +4,7 @@
 // of tests/vectors/alignment.json.
 
 import type { ColumnAlignment } from '../host/types';
+import { isObject } from './objects';
 import { type KeyValueStore, readJsonObject, writeJson } from './preferences';
 
 export type VerticalAlignment = 'top' | 'middle' | 'bottom';
@@ -50,16 +51,12 @@ export function cellKey(rowId: string, fieldKey: string): string {
   return `${rowId}::${fieldKey}`;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 function word<T extends string>(value: unknown, allowed: readonly T[]): T | undefined {
   return allowed.find((candidate) => candidate === value);
 }
 
 function sanitiseOverride(value: unknown): AlignmentOverride {
-  if (!isRecord(value)) return {};
+  if (!isObject(value)) return {};
   const entry: AlignmentOverride = {};
   const h = word(value.h, HORIZONTALS);
   const v = word(value.v, VERTICALS);
@@ -101,7 +98,7 @@ function byCodePoint(a: string, b: string): number {
 
 // Past the bound, the entries first in key order are kept, as the host keeps them.
 function sanitiseOverrides(value: unknown, bound: number): Record<string, AlignmentOverride> {
-  if (!isRecord(value)) return {};
+  if (!isObject(value)) return {};
   const entries: [string, AlignmentOverride][] = [];
   for (const [key, member] of Object.entries(value)) {
     if (!acceptableKey(key)) continue;
@@ -117,7 +114,7 @@ function sanitiseOverrides(value: unknown, bound: number): Record<string, Alignm
 // `normal`; an override keeps only its members holding an allowed word and is
 // dropped when none is left; an empty or overlong key is dropped.
 export function sanitiseAlignment(value: unknown): TableAlignmentSettings {
-  if (!isRecord(value)) return defaultAlignment();
+  if (!isObject(value)) return defaultAlignment();
   return {
     densiteGlobale: word(value.densiteGlobale, DENSITIES) ?? 'normal',
     colonnes: sanitiseOverrides(value.colonnes, MAX_COLUMN_ENTRIES),

@@ -1,6 +1,8 @@
 // The principal's computations a collaborator's browser cannot run itself
 // (form models, documents, PDF, CSV, WhatsApp links), behind the team session.
+import { type Check } from '../host/answer_checks';
 import type { HostResult } from '../host/types';
+import { isObject } from '../lib/objects';
 import { type Fetcher, SNAPSHOT_REVOKED } from './team_http';
 
 export const CALCUL_OFFLINE = "Hors ligne : cette action demande la connexion Wi-Fi à l'appareil maître.";
@@ -27,27 +29,34 @@ async function post(fetcher: Fetcher, token: string, name: string, body: object)
 }
 
 async function failureOf(response: Response): Promise<Failure> {
-  let erreur = '';
+  let message = '';
   try {
     const body: unknown = await response.json();
-    if (typeof body === 'object' && body !== null && typeof (body as { erreur?: unknown }).erreur === 'string') {
-      erreur = (body as { erreur: string }).erreur;
-    }
+    if (isObject(body) && typeof body['erreur'] === 'string') message = body['erreur'];
   } catch {
     // The status alone says enough.
   }
   const revoked = response.status === 401;
-  return { ok: false, erreur: erreur !== '' ? erreur : revoked ? SNAPSHOT_REVOKED : UNREADABLE, statut: response.status };
+  return { ok: false, erreur: message !== '' ? message : revoked ? SNAPSHOT_REVOKED : UNREADABLE, statut: response.status };
 }
 
-// A JSON computation answered as the host answers: {ok, resultat} or {ok: false, erreur}.
-export async function calcul<T>(fetcher: Fetcher, token: string, name: string, body: object): Promise<HostResult<T>> {
+// A JSON computation answered as the host answers: {ok, resultat} or {ok: false, erreur};
+// the result is read through `check`, the check of the matching host answer.
+export async function calcul<T>(
+  fetcher: Fetcher,
+  token: string,
+  name: string,
+  body: object,
+  check: Check<T>,
+): Promise<HostResult<T>> {
   const response = await post(fetcher, token, name, body);
   if (!(response instanceof Response)) return response;
   if (!response.ok) return failureOf(response);
   try {
-    const answer = (await response.json()) as { ok?: unknown; resultat?: unknown };
-    if (answer.ok === true) return { ok: true, resultat: answer.resultat as T };
+    const answer: unknown = await response.json();
+    if (isObject(answer) && answer['ok'] === true && check(answer['resultat'])) {
+      return { ok: true, resultat: answer['resultat'] };
+    }
   } catch {
     // Falls through to the unreadable answer.
   }

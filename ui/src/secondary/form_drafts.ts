@@ -2,8 +2,10 @@
 // in the preferences store per account, module and record, so that a
 // sign-out (5 minutes idle, a revoked session, a closed tab) never throws it
 // away: the next sign-in offers it back.
-import { todayText } from '../form/calendar';
 import type { FormValues } from '../form/form_values';
+import { twoDigits } from '../lib/calendar_days';
+import { localBusinessDate } from '../lib/dates';
+import { isObject } from '../lib/objects';
 import { type KeyValueStore, readJsonObject, removePreference, writeJson } from '../lib/preferences';
 
 export const FORM_DRAFTS_KEY = 'talmor-wifi-brouillons';
@@ -25,10 +27,6 @@ export interface FormDraft extends DraftPlace {
   conserve_le: string;
   // Chosen from the offer after a sign-in: the form opens on it at once.
   repris: boolean;
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 function isDraft(value: unknown): value is FormDraft {
@@ -96,6 +94,5 @@ export function markDraftResumed(store: KeyValueStore | null, place: DraftPlace)
 export function draftMoment(iso: string): string {
   const at = new Date(iso);
   if (Number.isNaN(at.getTime())) return '';
-  const minutes = String(at.getMinutes()).padStart(2, '0');
-  return `${todayText(at)} à ${String(at.getHours()).padStart(2, '0')}:${minutes}`;
+  return `${localBusinessDate(at)} à ${twoDigits(at.getHours())}:${twoDigits(at.getMinutes())}`;
 }

@@ -2,6 +2,7 @@
 // order the screen does it. Secrets never leave the device: only their
 // credential hashes, made with the account's salt (or a fresh one when the
 // first access replaces them).
+import { isObject } from '../lib/objects';
 import { isSixDigitPin } from '../screens/lock/pin';
 import { hashSecret, isSaltHex, newSaltHex } from './credential_hash';
 import type { SignInRequest, TeamAnswer } from './join_requests';
@@ -162,7 +163,7 @@ export function readSignInAnswer(answer: TeamAnswer): TeamSignIn | null {
   return {
     token,
     compte,
-    structure: typeof structure === 'object' && structure !== null && !Array.isArray(structure) ? structure : {},
+    structure: isObject(structure) ? structure : {},
   };
 }
 

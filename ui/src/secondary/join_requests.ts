@@ -1,6 +1,7 @@
 // The join screen's calls to the team server that served the page. Each
 // resolves to the JSON object of the answer whatever its status, or null when
 // no answer came at all.
+import { isObject } from '../lib/objects';
 
 // The members of a sign-in request, as the server reads them.
 export interface SignInRequest {
@@ -28,7 +29,7 @@ async function exchange(url: string, init: RequestInit): Promise<TeamAnswer | nu
   }
   try {
     const body: unknown = await response.json();
-    return typeof body === 'object' && body !== null && !Array.isArray(body) ? (body as TeamAnswer) : {};
+    return isObject(body) ? body : {};
   } catch {
     // An answer that is not a JSON object carries neither `ok` nor `erreur`.
     return {};

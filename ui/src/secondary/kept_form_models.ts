@@ -3,6 +3,7 @@
 // module not opened since the sign-in. Models depend on the module and the
 // currency only, never on the account.
 import type { FormModel } from '../host/types';
+import { isObject } from '../lib/objects';
 import { type KeyValueStore, readJsonObject, writeJson } from '../lib/preferences';
 
 export const KEPT_FORM_MODELS_KEY = 'talmor-wifi-modeles-formulaires';
@@ -15,10 +16,6 @@ interface KeptModel {
 }
 
 const keyOf = (moduleId: string, devise: string) => JSON.stringify([moduleId, devise]);
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 // A model as the principal sends it; a hand-edited entry reads as absent.
 function isFormModel(value: unknown): value is FormModel {

@@ -1,6 +1,7 @@
 // The collaborator's changes not yet accepted by the principal, oldest first,
 // kept in the preferences store so that they outlive the page and the session.
 import type { Fiche } from '../host/types';
+import { isObject } from '../lib/objects';
 import type { KeyValueStore } from '../lib/preferences';
 import { readPreference } from '../lib/preferences';
 
@@ -33,10 +34,6 @@ export interface DeleteRequest {
 export type ChangeRequest = UpsertRequest | DeleteRequest;
 
 export type Tables = Record<string, Fiche[]>;
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 const isText = (value: unknown): value is string => typeof value === 'string' && value !== '';
 

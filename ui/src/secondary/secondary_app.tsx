@@ -1,11 +1,10 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import { installRecordsBackend } from '../host/records_backend';
 import type { HostSession, ModuleDefinition, SyncConflict } from '../host/types';
+import { isObject } from '../lib/objects';
 import { preferencesStore } from '../lib/preferences';
 import { type ExpiryKind, useSessionGuard } from '../shell/session_guard';
-import { useSystemBack } from '../shell/system_back';
-import { otherTheme, readTheme } from '../shell/theme';
-import { useDisplayPreferences } from '../shell/use_display_preferences';
+import { useShellPreferences } from '../shell/use_shell_preferences';
 import { type SecondaryShell, WorkingApp } from '../shell/working_app';
 import { calcul } from './calcul_client';
 import { DraftNotice } from './draft_notice';
@@ -51,13 +50,10 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   const [phase, setPhase] = useState<Phase>(() => (readSecondaryToken() === null ? 'rejoindre' : 'demarrage'));
   const [message, setMessage] = useState('');
   const [description, setDescription] = useState<PrincipalDescription | null>(null);
-  // Training mode is never stored: every session begins in operational mode.
-  const [formation, setFormation] = useState(false);
-  const [synchronisation, setSynchronisation] = useState(false);
+  const [syncing, setSyncing] = useState(false);
   // The account's unsaved forms found at the sign-in, offered back until chosen about.
-  const [brouillons, setBrouillons] = useState<FormDraft[]>([]);
+  const [drafts, setDrafts] = useState<FormDraft[]>([]);
   const [, redraw] = useReducer((count: number, _changed: void) => count + 1, 0);
-  const actionRetour = useRef<(() => void) | null>(null);
   const modules = useRef<readonly ModuleDefinition[]>([]);
   // Conflicts found while no dialog is there to take them wait here.
   const conflictSink = useRef<((conflits: readonly SyncConflict[]) => void) | null>(null);
@@ -73,7 +69,6 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
         // The tables they concern are gone with the session.
         waitingConflicts.current = [];
         setMessage(texte);
-        setFormation(false);
         setPhase('rejoindre');
       },
       onConflicts: (conflits) => {
@@ -93,14 +88,20 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   });
   useEffect(() => client.subscribe(() => redraw()), [client]);
 
-  const compteOuvert = phase === 'travail' ? (client.account?.id ?? null) : null;
-  const { viewport, theme, setTheme, affichage, setAffichage } = useDisplayPreferences(compteOuvert);
+  const openAccount = phase === 'travail' ? (client.account?.id ?? null) : null;
+  const shell = useShellPreferences(openAccount);
+  const { readAccountTheme, leaveTraining } = shell;
+  // Every session begins in operational mode.
+  useEffect(() => {
+    if (phase !== 'travail') leaveTraining();
+  }, [phase, leaveTraining]);
 
   // The principal's description of its modules and of this role's rights.
   const describe = useCallback(async (): Promise<boolean> => {
     const token = readSecondaryToken();
     if (token === null) return false;
-    const answer = await calcul<unknown>(fetcher, token, 'contexte', {});
+    // readDescription checks the description member by member.
+    const answer = await calcul(fetcher, token, 'contexte', {}, isObject);
     const read = answer.ok ? readDescription(answer.resultat) : null;
     if (read === null) {
       if (!answer.ok && answer.statut === 401) client.signOut(answer.erreur);
@@ -118,12 +119,12 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
 
   const open = useCallback(
     (accountId: string) => {
-      setTheme(readTheme(preferencesStore(), accountId));
-      setBrouillons(accountDrafts(preferencesStore(), accountId));
+      readAccountTheme(accountId);
+      setDrafts(accountDrafts(preferencesStore(), accountId));
       setMessage('');
       setPhase('travail');
     },
-    [setTheme],
+    [readAccountTheme],
   );
 
   // A token kept from before a reload: open again while the server still accepts it.
@@ -151,21 +152,21 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
   };
 
   const synchronise = useCallback(async () => {
-    setSynchronisation(true);
+    setSyncing(true);
     await client.synchronise();
-    setSynchronisation(false);
+    setSyncing(false);
   }, [client]);
 
   // Every 4 seconds while signed in: replay what waits, else refresh. A tick
   // finding the previous one still running lets it finish.
-  const enCours = useRef(false);
+  const syncRunning = useRef(false);
   useEffect(() => {
     if (phase !== 'travail') return undefined;
     const timer = window.setInterval(() => {
-      if (enCours.current) return;
-      enCours.current = true;
+      if (syncRunning.current) return;
+      syncRunning.current = true;
       void client.synchronise().finally(() => {
-        enCours.current = false;
+        syncRunning.current = false;
       });
     }, SYNC_PERIOD_MS);
     return () => window.clearInterval(timer);
@@ -177,16 +178,12 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
     onExpire: (kind) => void client.logout(EXPIRY_MESSAGES[kind]),
   });
 
-  useSystemBack(() => actionRetour.current?.());
-
   const disconnect = useCallback(() => void client.logout(SIGNED_OUT_BY_HAND), [client]);
   // A computation answered 401 has already signed out; anything else that
   // finds the session gone does it now.
   const sessionLost = useCallback(() => {
     if (client.signedIn) client.signOut(SESSION_ENDED);
   }, [client]);
-  const startTraining = useCallback(() => setFormation(true), []);
-  const leaveTraining = useCallback(() => setFormation(false), []);
 
   const abonnerConflits = useCallback((ajouter: (conflits: readonly SyncConflict[]) => void) => {
     conflictSink.current = ajouter;
@@ -244,32 +241,24 @@ export function SecondaryApp({ detection, fetcher = (input, init) => fetch(input
           enLigne={client.online}
           compte={session.compte}
           enAttente={client.queueLength}
-          occupe={synchronisation}
+          busy={syncing}
           onSynchronise={() => void synchronise()}
           onDisconnect={disconnect}
         />
         <DraftNotice
-          brouillons={brouillons}
-          onChosen={(chosen) => setBrouillons((shown) => shown.filter((draft) => !samePlace(draft, chosen)))}
+          brouillons={drafts}
+          onChosen={(chosen) => setDrafts((shown) => shown.filter((draft) => !samePlace(draft, chosen)))}
         />
       </>
     ),
   };
   return (
     <WorkingApp
+      {...shell.props}
       contexte={contexte}
       session={session}
-      viewport={viewport}
-      theme={theme}
-      formation={formation}
-      affichageFormulaires={affichage}
-      actionRetour={actionRetour}
       // The settings screen is the principal's: never shown here.
       onStructureChange={() => undefined}
-      onAffichageFormulairesChange={setAffichage}
-      onToggleTheme={() => setTheme(otherTheme)}
-      onStartTraining={startTraining}
-      onLeaveTraining={leaveTraining}
       onLock={disconnect}
       onSessionLost={sessionLost}
       secondaire={secondaire}

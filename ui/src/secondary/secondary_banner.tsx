@@ -20,7 +20,7 @@ export function pendingText(enAttente: number): string | null {
 }
 
 interface SecondaryBannerProps extends BannerState {
-  occupe: boolean;
+  busy: boolean;
   onSynchronise(): void;
   onDisconnect(): void;
 }
@@ -40,7 +40,7 @@ export function SecondaryBanner(props: SecondaryBannerProps) {
         {pending !== null && <strong>{pending}</strong>}
       </span>
       <span class="bandeau-wifi-actions">
-        <button type="button" class="bouton" disabled={props.occupe} onClick={props.onSynchronise}>
+        <button type="button" class="bouton" disabled={props.busy} onClick={props.onSynchronise}>
           Synchroniser
         </button>
         <button type="button" class="bouton" onClick={props.onDisconnect}>

@@ -2,6 +2,7 @@
 // last received with the offline queue laid over them, change sending,
 // replay of the queue, and conflicts handed to the shell's dialog.
 import type { Fiche, HostResult, PublicAccount, Structure, SyncChoice, SyncConflict } from '../host/types';
+import { isObject } from '../lib/objects';
 import type { KeyValueStore } from '../lib/preferences';
 import { randomUuid } from '../lib/uuid';
 import { forgetSecondaryToken, readSecondaryToken } from './secondary_token';
@@ -63,10 +64,6 @@ export interface SecondaryClientOptions {
 }
 
 const WINDOW_TOKENS: TokenStore = { read: readSecondaryToken, forget: forgetSecondaryToken };
-
-function isObject(value: unknown): value is Body {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function text(value: unknown): string {
   return typeof value === 'string' ? value : '';

@@ -10,6 +10,7 @@ import type {
   Structure,
 } from '../host/types';
 import { countryByCode } from '../lib/countries';
+import { isObject } from '../lib/objects';
 
 export interface PrincipalDescription {
   profil: AppProfile;
@@ -19,10 +20,6 @@ export interface PrincipalDescription {
 }
 
 const RIGHTS = ['peutEcrire', 'peutSupprimer', 'peutGererEquipe', 'peutGererParametres', 'peutVoirAudit'] as const;
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 export function readDescription(value: unknown): PrincipalDescription | null {
   if (!isObject(value)) return null;

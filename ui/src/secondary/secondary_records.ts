@@ -1,8 +1,11 @@
 // The record commands of a collaborator's device: the principal's tables
 // held by the client, changes sent through it, computations asked of the
 // principal, training records kept in this browser.
+import { type Check } from '../host/answer_checks';
+import { isObject } from '../lib/objects';
+import { isFormModel, isWhatsAppLink } from '../host/answers';
 import type { RecordsBackend, SaveAnswer } from '../host/records_backend';
-import type { CsvExported, DocumentRequest, Fiche, FormModel, HostResult, ModuleDefinition, RecordCounts } from '../host/types';
+import type { CsvExported, DocumentRequest, Fiche, HostResult, ModuleDefinition, RecordCounts } from '../host/types';
 import type { KeyValueStore } from '../lib/preferences';
 import { randomUuid } from '../lib/uuid';
 import { calcul, calculFile, type CalculFile, downloadFile } from './calcul_client';
@@ -65,9 +68,10 @@ export function secondaryRecords(options: SecondaryRecordsOptions): SecondaryRec
     const token = options.token();
     return token === null ? Promise.resolve(refusal(SESSION_CLOSED, 401)) : ask(run(token));
   }
-  const json = <T>(name: string, body: object) => withToken((token) => calcul<T>(options.fetcher, token, name, body));
+  const json = <T>(name: string, body: object, check: Check<T>) =>
+    withToken((token) => calcul(options.fetcher, token, name, body, check));
   const askFormModel = async (moduleId: string, devise: string) => {
-    const answer = await json<FormModel>('modele_formulaire', { moduleId, devise });
+    const answer = await json('modele_formulaire', { moduleId, devise }, isFormModel);
     if (answer.ok) keepFormModel(options.store, moduleId, devise, answer.resultat);
     return answer;
   };
@@ -153,7 +157,7 @@ export function secondaryRecords(options: SecondaryRecordsOptions): SecondaryRec
     },
 
     composerDocument: (request: DocumentRequest) =>
-      request.entrainement === true ? Promise.resolve(refusal(TRAINING_PRINCIPAL_ONLY)) : json<unknown>('document', request),
+      request.entrainement === true ? Promise.resolve(refusal(TRAINING_PRINCIPAL_ONLY)) : json('document', request, isObject),
 
     enregistrerPdf: async (request) => {
       if (request.entrainement === true) return refusal(TRAINING_PRINCIPAL_ONLY);
@@ -182,7 +186,7 @@ export function secondaryRecords(options: SecondaryRecordsOptions): SecondaryRec
     },
 
     lienWhatsApp: (moduleId, id, entrainement) =>
-      entrainement ? Promise.resolve(refusal(TRAINING_PRINCIPAL_ONLY)) : json<string>('whatsapp', { moduleId, id }),
+      entrainement ? Promise.resolve(refusal(TRAINING_PRINCIPAL_ONLY)) : json('whatsapp', { moduleId, id }, isWhatsAppLink),
 
     onRecordsChanged: (listener) => client.subscribeRecords(listener),
   };

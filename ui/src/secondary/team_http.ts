@@ -2,6 +2,7 @@
 // outcomes. Every path is relative to the page, so it reaches the server
 // that served it.
 import type { Fiche } from '../host/types';
+import { isObject } from '../lib/objects';
 
 export const NETWORK_DOWN = 'Réseau Wi-Fi temporairement inaccessible.';
 export const SNAPSHOT_REVOKED = 'Session expirée ou révoquée par le Propriétaire.';
@@ -17,10 +18,6 @@ const ANSWER_TIMEOUT_MS = 15_000;
 export type Fetcher = (input: string, init?: RequestInit) => Promise<Response>;
 
 export type Body = Record<string, unknown>;
-
-function isObject(value: unknown): value is Body {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function errorOf(body: Body | null, fallback: string): string {
   const erreur = body?.['erreur'];

@@ -1,6 +1,7 @@
 // Training records of a collaborator's device: fictitious, kept in this
 // browser's preferences store, never sent to the principal.
 import type { Fiche } from '../host/types';
+import { isObject } from '../lib/objects';
 import { type KeyValueStore, readJsonObject, writeJson } from '../lib/preferences';
 
 export const TRAINING_RECORDS_KEY = 'talmor-wifi-formation';
@@ -9,7 +10,7 @@ export const TRAINING_RECORDS_LIMIT = 200;
 export const TRAINING_FULL = 'Mode formation : 200 fiches fictives au plus par module sur cet appareil.';
 
 function isRecord(value: unknown): value is Fiche {
-  return typeof value === 'object' && value !== null && !Array.isArray(value) && typeof (value as Fiche)['id'] === 'string';
+  return isObject(value) && typeof value['id'] === 'string';
 }
 
 function readAll(store: KeyValueStore | null): Record<string, Fiche[]> {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useState } from 'preact/hooks';
 import { creerProprietaire, deverrouiller, lireContexte, verrouiller } from '../host/commands';
 import type { HostContext, HostResult, HostSession, SessionInfo, ShownInvitation, Structure } from '../host/types';
 import {
@@ -12,9 +12,8 @@ import { preferencesStore } from '../lib/preferences';
 import { OwnerSetupAssistant } from '../screens/assistant/owner_setup_assistant';
 import { LockScreen } from '../screens/lock/lock_screen';
 import { type ExpiryKind, useSessionGuard } from './session_guard';
-import { useSystemBack } from './system_back';
-import { otherTheme, readTheme, saveTheme } from './theme';
-import { useDisplayPreferences } from './use_display_preferences';
+import { saveTheme } from './theme';
+import { useShellPreferences } from './use_shell_preferences';
 import { WorkingApp } from './working_app';
 import './shell.css';
 
@@ -30,32 +29,30 @@ const EXPIRY_REASONS: Record<ExpiryKind, string> = {
 
 export function App() {
   const [contexte, setContexte] = useState<HostContext | null>(null);
-  const [erreurDemarrage, setErreurDemarrage] = useState<string | null>(null);
+  const [startError, setStartError] = useState<string | null>(null);
   const [session, setSession] = useState<HostSession | null>(null);
-  const [verrouille, setVerrouille] = useState(true);
-  const [raison, setRaison] = useState(PIN_PROMPT);
-  // Training mode is never stored: every start begins in operational mode.
-  const [formation, setFormation] = useState(false);
-  const actionRetour = useRef<(() => void) | null>(null);
+  const [locked, setLocked] = useState(true);
+  const [lockReason, setLockReason] = useState(PIN_PROMPT);
   // The last invitation made since start stays on the team screen through a lock.
   const invitationEquipe = useState<ShownInvitation | null>(null);
 
-  const compteOuvert = session !== null && !verrouille ? session.compte.id : null;
-  const { viewport, theme, setTheme, affichage, setAffichage } = useDisplayPreferences(compteOuvert);
+  const openAccount = session !== null && !locked ? session.compte.id : null;
+  const shell = useShellPreferences(openAccount);
+  const { readAccountTheme } = shell;
 
   const openSession = useCallback((opened: HostSession) => {
     setSession(opened);
-    setVerrouille(false);
-    setRaison('');
-    setTheme(readTheme(preferencesStore(), opened.compte.id));
-  }, []);
+    setLocked(false);
+    setLockReason('');
+    readAccountTheme(opened.compte.id);
+  }, [readAccountTheme]);
 
   // Start-up: the host's context, then the surviving session of this window if any.
   useEffect(() => {
     void (async () => {
       const answer = await lireContexte();
       if (!answer.ok) {
-        setErreurDemarrage(answer.erreur);
+        setStartError(answer.erreur);
         return;
       }
       const loaded = answer.resultat;
@@ -67,11 +64,9 @@ export function App() {
     })();
   }, [openSession]);
 
-  useSystemBack(() => actionRetour.current?.());
-
   useEffect(() => {
-    if (compteOuvert === null) document.title = contexte?.profil.nom ?? APP_NAME;
-  }, [compteOuvert, contexte]);
+    if (openAccount === null) document.title = contexte?.profil.nom ?? APP_NAME;
+  }, [openAccount, contexte]);
 
   const reloadContext = useCallback(async () => {
     const answer = await lireContexte();
@@ -80,20 +75,20 @@ export function App() {
 
   const lock = useCallback(
     async (reason: string) => {
-      saveTheme(preferencesStore(), theme, compteOuvert);
+      saveTheme(preferencesStore(), shell.props.theme, openAccount);
       removeWindowValue(SESSION_UID_KEY);
-      setRaison(reason);
-      setVerrouille(true);
+      setLockReason(reason);
+      setLocked(true);
       await verrouiller();
       removeWindowValue(HOST_SESSION_KEY);
       // The account list may have changed while the session was open.
       await reloadContext();
     },
-    [theme, compteOuvert, reloadContext],
+    [shell.props.theme, openAccount, reloadContext],
   );
 
   useSessionGuard({
-    armed: compteOuvert !== null,
+    armed: openAccount !== null,
     limitMs: IDLE_LIMIT_MS,
     onExpire: (kind) => void lock(EXPIRY_REASONS[kind]),
   });
@@ -105,8 +100,6 @@ export function App() {
     [],
   );
 
-  const startTraining = useCallback(() => setFormation(true), []);
-  const leaveTraining = useCallback(() => setFormation(false), []);
   const sessionLost = useCallback(() => void lock(PIN_PROMPT), [lock]);
 
   const keepSession = (answer: HostResult<SessionInfo>): string | null => {
@@ -130,30 +123,22 @@ export function App() {
     return (
       <div class="chargement" role="status">
         <p>Chargement de {APP_NAME}...</p>
-        {erreurDemarrage !== null && <p class="chargement-erreur">{erreurDemarrage}</p>}
+        {startError !== null && <p class="chargement-erreur">{startError}</p>}
       </div>
     );
   }
   if (contexte.comptes.length === 0) {
     return <OwnerSetupAssistant appName={contexte.profil.nom} countries={contexte.pays} onSubmit={createOwner} />;
   }
-  if (session === null || verrouille) {
-    return <LockScreen appName={contexte.profil.nom} accounts={contexte.comptes} reason={raison} onUnlock={unlock} />;
+  if (session === null || locked) {
+    return <LockScreen appName={contexte.profil.nom} accounts={contexte.comptes} reason={lockReason} onUnlock={unlock} />;
   }
   return (
     <WorkingApp
+      {...shell.props}
       contexte={contexte}
       session={session}
-      viewport={viewport}
-      theme={theme}
-      formation={formation}
-      affichageFormulaires={affichage}
-      actionRetour={actionRetour}
       onStructureChange={setStructure}
-      onAffichageFormulairesChange={setAffichage}
-      onToggleTheme={() => setTheme(otherTheme)}
-      onStartTraining={startTraining}
-      onLeaveTraining={leaveTraining}
       onLock={() => void lock(MANUAL_LOCK_REASON)}
       onSessionLost={sessionLost}
       invitationEquipe={invitationEquipe}

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
-import type { ComponentChildren, RefObject } from 'preact';
+import type { ComponentChildren } from 'preact';
 import { compterEnregistrements, onRecordsChanged } from '../host/commands';
 import type { HostContext, HostSession, RecordCounts, ShownInvitation, Structure, SyncConflict } from '../host/types';
 import { HomeScreen } from '../screens/accueil/home_screen';
@@ -24,7 +24,6 @@ import { BottomBar } from './bottom_bar';
 import { CalendarBackContext, createCalendarBack } from './calendar_back';
 import { ContextBar } from './context_bar';
 import { type DrawerProps, ModulesDrawer, PlusDrawer } from './drawers';
-import type { FormDisplayPrefs } from './form_display';
 import { Header } from './header';
 import { LeaveGuardDialog } from './leave_guard';
 import { MessageArea, type ScreenMessage } from './message_area';
@@ -32,9 +31,9 @@ import { initialNavState, type ModuleView, navReducer, screenAllowed } from './n
 import { SCREENS, type ScreenKey } from './screens';
 import { type ShellApi, ShellContext } from './shell_context';
 import { SideBar } from './side_bar';
-import type { Theme } from './theme';
 import { TrainingBanner } from './training_banner';
-import { useKeyboardOpen, type Viewport } from './viewport';
+import type { ShellPreferenceProps } from './use_shell_preferences';
+import { useKeyboardOpen } from './viewport';
 
 // What a collaborator's device adds around the screens.
 export interface SecondaryShell {
@@ -47,20 +46,10 @@ export interface SecondaryShell {
   abonnerConflits(ajouter: (conflits: readonly SyncConflict[]) => void): () => void;
 }
 
-interface WorkingAppProps {
+interface WorkingAppProps extends ShellPreferenceProps {
   contexte: HostContext;
   session: HostSession;
-  viewport: Viewport;
-  theme: Theme;
-  formation: boolean;
-  affichageFormulaires: FormDisplayPrefs;
-  // Where the system back capture finds the current back action.
-  actionRetour: RefObject<(() => void) | null>;
   onStructureChange(structure: Structure): void;
-  onAffichageFormulairesChange(prefs: FormDisplayPrefs): void;
-  onToggleTheme(): void;
-  onStartTraining(): void;
-  onLeaveTraining(): void;
   onLock(): void;
   onSessionLost(): void;
   // Only on a collaborator's device.

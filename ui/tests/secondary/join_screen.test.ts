@@ -7,6 +7,7 @@ import { JoinScreen } from '../../src/secondary/join_screen';
 import { JOIN_MESSAGES } from '../../src/secondary/join_model';
 import { readSecondaryToken } from '../../src/secondary/secondary_token';
 import type { TeamSignIn } from '../../src/secondary/team_types';
+import { settle, settleUntil } from '../support/settle';
 
 // The screen hashes exactly as in use, with one iteration so that tests stay
 // quick; the expected hashes are recomputed here with Node's own PBKDF2.
@@ -81,16 +82,11 @@ function open(props: { invite?: string; message?: string; structureNom?: string 
   );
 }
 
-const tick = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 5)));
-
 // Lets every pending answer, hash and re-render through: the screen is busy
 // until then.
-async function settle() {
-  await tick();
-  for (let waited = 0; root.querySelector('[aria-busy="true"]') !== null; waited += 1) {
-    if (waited > 1000) throw new Error('the screen stays busy');
-    await tick();
-  }
+async function untilIdle() {
+  await settle();
+  await settleUntil(() => root.querySelector('[aria-busy="true"]') === null, 'the screen to leave its busy state');
 }
 
 function labelled(text: string): HTMLInputElement {
@@ -117,7 +113,7 @@ function button(text: string): HTMLButtonElement {
 
 async function press(text: string) {
   act(() => button(text).click());
-  await settle();
+  await untilIdle();
 }
 
 const errorLine = () => root.querySelector('[role="alert"]')?.textContent ?? null;
@@ -250,7 +246,7 @@ describe('JoinScreen invitation tab', () => {
     act(() => busy.click());
     expect(vi.mocked(fetch)).toHaveBeenCalledOnce();
     answer(new Response(JSON.stringify({ ok: false, erreur: 'Code expiré.' }), { status: 400 }));
-    await settle();
+    await untilIdle();
     expect(button(VALIDATE).disabled).toBe(false);
     expect(errorLine()).toBe('Code expiré.');
   });

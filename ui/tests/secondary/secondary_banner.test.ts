@@ -32,7 +32,7 @@ describe('secondary banner', () => {
     const onSynchronise = vi.fn();
     const onDisconnect = vi.fn();
     act(() =>
-      render(h(SecondaryBanner, { enLigne, compte, enAttente, occupe: false, onSynchronise, onDisconnect }), root),
+      render(h(SecondaryBanner, { enLigne, compte, enAttente, busy: false, onSynchronise, onDisconnect }), root),
     );
     const banner = root.querySelector('[role="status"]') as HTMLElement;
     expect(banner.getAttribute('aria-label')).toBe('Connexion Wi-Fi équipe');

@@ -8,6 +8,7 @@ import { installRecordsBackend } from '../../src/host/records_backend';
 import { FORM_DRAFTS_KEY } from '../../src/secondary/form_drafts';
 import { readSecondaryToken, writeSecondaryToken } from '../../src/secondary/secondary_token';
 import { served } from '../support/served_definitions';
+import { settle } from '../support/settle';
 
 let root: HTMLElement;
 let requests: string[];
@@ -64,8 +65,6 @@ afterEach(() => {
   installRecordsBackend(null);
   vi.unstubAllGlobals();
 });
-
-const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
 
 async function start() {
   await act(async () => await startInterface(root));

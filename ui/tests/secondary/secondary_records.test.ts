@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { PRINCIPAL_ONLY } from '../../src/host/client';
-import { chargerExemples, enregistrerFiche, lireModeleFormulaire, lireTable, supprimerFiches } from '../../src/host/commands';
+import {
+  chargerExemples,
+  composerDocument,
+  enregistrerFiche,
+  lienWhatsApp,
+  lireModeleFormulaire,
+  lireTable,
+  supprimerFiches,
+} from '../../src/host/commands';
 import { installRecordsBackend } from '../../src/host/records_backend';
 import type { Fiche, ModuleDefinition } from '../../src/host/types';
 import type { CalculFile } from '../../src/secondary/calcul_client';
@@ -9,10 +17,12 @@ import { SecondaryClient } from '../../src/secondary/secondary_client';
 import { secondaryRecords } from '../../src/secondary/secondary_records';
 import { TRAINING_RECORDS_KEY } from '../../src/secondary/training_records';
 import { memoryStore } from '../support/memory_store';
+import { served } from '../support/served_definitions';
 
 const TABLE = 'dossiers_cabinet';
 const MODULES = [{ id: 'module1', table: TABLE }] as unknown as ModuleDefinition[];
-const MODEL = { champs: [{ cle: 'client_nom' }], colonnesTelephone: [] };
+// A form model as the principal computes it.
+const MODEL = served.modelesFormulaire.FCFA['module1'];
 
 interface Call {
   url: string;
@@ -104,6 +114,16 @@ describe("a collaborator's record commands", () => {
       est_formation: false,
       est_exemple: false,
     });
+  });
+
+  it.each([
+    ['a form model without its fields', () => lireModeleFormulaire('module1', 'FCFA'), { champs: 3, colonnesTelephone: [] }],
+    ['a link that is not a WhatsApp link', () => lienWhatsApp('module1', 'd1', false), 'javascript:alert(1)'],
+    ['a document that is not an object', () => composerDocument({ document: 'module', orientation: 'portrait' }), 'A4'],
+  ])("refuses %s computed by the principal as unreadable", async (_cas, ask, resultat) => {
+    const { server } = setUp();
+    server.change = { status: 200, body: { ok: true, resultat } };
+    expect(await ask()).toEqual({ ok: false, erreur: "Réponse illisible de l'appareil maître.", statut: 200 });
   });
 
   it.each([

@@ -46,5 +46,3 @@ export function renderInShell(root: HTMLElement, shell: ShellApi, screen: Compon
 export function buttonNamed(root: HTMLElement, name: string): HTMLButtonElement | undefined {
   return [...root.querySelectorAll('button')].find((candidate) => candidate.textContent?.trim() === name);
 }
-
-export const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));

@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'preact/hooks';
 import { type DatedItem, type Radar, type RadarBucket, radarEcheances } from '../../host/agenda_commands';
+import { localDay } from '../../lib/calendar_days';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
-import { localDay } from '../calendrier/calendar_model';
 import { DatedItemEntry } from '../calendrier/dated_item';
 import './deadline_radar.css';
 
@@ -24,23 +24,23 @@ function moreText(bucket: RadarBucket): string | null {
   return rest === 1 ? '+ 1 autre' : `+ ${rest} autres`;
 }
 
-type RadarState = { etat: 'chargement' } | { etat: 'pret'; radar: Radar } | { etat: 'erreur'; message: string };
+type RadarState = { kind: 'loading' } | { kind: 'ready'; radar: Radar } | { kind: 'error'; message: string };
 
 // The deadlines of every module at a glance, counted by the host from this
 // device's day; each item opens its record.
 export function DeadlineRadar() {
   const shell = useShell();
   const { contexte, viewport, sessionLost, comptages } = shell;
-  const [state, setState] = useState<RadarState>({ etat: 'chargement' });
+  const [state, setState] = useState<RadarState>({ kind: 'loading' });
 
   // Read again whenever the records are recounted (examples loaded, changes settled).
   useEffect(() => {
     let current = true;
     void radarEcheances(localDay(new Date()), RADAR_ITEMS_SHOWN).then((answer) => {
       if (!current) return;
-      if (answer.ok) setState({ etat: 'pret', radar: answer.resultat });
+      if (answer.ok) setState({ kind: 'ready', radar: answer.resultat });
       else if (answer.statut === 401) sessionLost();
-      else setState({ etat: 'erreur', message: answer.erreur });
+      else setState({ kind: 'error', message: answer.erreur });
     });
     return () => {
       current = false;
@@ -58,13 +58,13 @@ export function DeadlineRadar() {
           Calendrier
         </button>
       </div>
-      {state.etat === 'chargement' && <p class="radar-etat">Lecture des échéances…</p>}
-      {state.etat === 'erreur' && (
+      {state.kind === 'loading' && <p class="radar-etat">Lecture des échéances…</p>}
+      {state.kind === 'error' && (
         <p class="radar-etat" role="status">
           {state.message}
         </p>
       )}
-      {state.etat === 'pret' && (
+      {state.kind === 'ready' && (
         <div class="radar-colonnes">
           {RADAR_BUCKETS.map(({ cle, titre, vide }) => {
             const bucket = state.radar[cle];

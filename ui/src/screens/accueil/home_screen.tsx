@@ -16,14 +16,14 @@ export function HomeScreen() {
   const { contexte, compte, permissions, comptages, viewport, secondaire } = shell;
   const { structure, modules } = contexte;
   const [chargement, setChargement] = useState(false);
-  const [erreur, setErreur] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
 
   const synthese = useDocumentViewer({
     fallbacks: () => FIXED_DOCUMENT_FALLBACKS,
     decorate: (message) => message,
     onFailure: (failure) => {
       if (failure.statut === 401) shell.sessionLost();
-      else setErreur(failure.erreur);
+      else setError(failure.erreur);
     },
   });
   const total = comptages === null ? null : modules.reduce((sum, module) => sum + (comptages[module.id] ?? 0), 0);
@@ -32,7 +32,7 @@ export function HomeScreen() {
 
   const loadExamples = async () => {
     setChargement(true);
-    setErreur(null);
+    setError(null);
     const answer = await chargerExemples();
     setChargement(false);
     if (answer.ok) {
@@ -40,7 +40,7 @@ export function HomeScreen() {
     } else if (answer.statut === 401) {
       shell.sessionLost();
     } else {
-      setErreur(answer.erreur);
+      setError(answer.erreur);
     }
   };
 
@@ -81,9 +81,9 @@ export function HomeScreen() {
             Guide interactif
           </button>
         </div>
-        {erreur !== null && (
+        {error !== null && (
           <p class="accueil-erreur" role="alert">
-            {erreur}
+            {error}
           </p>
         )}
       </section>

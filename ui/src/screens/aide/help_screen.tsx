@@ -80,13 +80,13 @@ export function HelpScreen() {
   const shell = useShell();
   const { profil, modules } = shell.contexte;
   const [sujet, setSujet] = useState<string | null>(null);
-  const [erreur, setErreur] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
   const guide = useDocumentViewer({
     fallbacks: () => GUIDE_FALLBACKS,
     decorate: (message) => message,
     onFailure: (failure) => {
       if (failure.statut === 401) shell.sessionLost();
-      else setErreur(failure.erreur);
+      else setError(failure.erreur);
     },
   });
   const module = modules.find((candidate) => candidate.id === sujet);
@@ -104,7 +104,7 @@ export function HelpScreen() {
             type="button"
             class="bouton"
             onClick={() => {
-              setErreur(null);
+              setError(null);
               void guide.preview({ document: 'guide', orientation: 'portrait' });
             }}
           >
@@ -117,9 +117,9 @@ export function HelpScreen() {
             Ouvrir la Formation
           </button>
         </div>
-        {erreur !== null && (
+        {error !== null && (
           <p class="aide-erreur" role="alert">
-            {erreur}
+            {error}
           </p>
         )}
       </section>

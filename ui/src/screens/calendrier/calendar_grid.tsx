@@ -1,15 +1,8 @@
 import { useEffect, useRef } from 'preact/hooks';
 import type { DatedItem } from '../../host/agenda_commands';
 import type { ModuleDefinition } from '../../host/types';
-import {
-  type CalendarView,
-  dayParts,
-  dayTitle,
-  itemCount,
-  sameMonth,
-  WEEKDAY_LONG_NAMES,
-  WEEKDAY_SHORT_NAMES,
-} from './calendar_model';
+import { dayParts, sameMonth } from '../../lib/calendar_days';
+import { type CalendarView, dayTitle, itemCount, WEEKDAY_LONG_NAMES, WEEKDAY_SHORT_NAMES } from './calendar_model';
 import { itemHint, moduleColourClass } from './dated_item';
 
 // A month cell shows this many items, then how many more.

@@ -1,19 +1,17 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { type DatedItem, exporterCalendrierIcs, lireEcheances } from '../../host/agenda_commands';
+import { dayParts, localDay, sameMonth } from '../../lib/calendar_days';
 import { Icon } from '../../shell/icon';
 import { MessageArea, type ScreenMessage } from '../../shell/message_area';
 import { useShell } from '../../shell/shell_context';
 import {
   type CalendarView,
-  dayParts,
   dayTitle,
   exportedMessage,
   itemCount,
   itemsByDay,
-  localDay,
   monthTitle,
   movedFocus,
-  sameMonth,
   shiftedPage,
   visibleDays,
   weekTitle,
@@ -22,7 +20,7 @@ import { CalendarGrid } from './calendar_grid';
 import { DatedItemEntry } from './dated_item';
 import './calendar_screen.css';
 
-type Items = { etat: 'chargement' } | { etat: 'pret'; parJour: Map<string, DatedItem[]> } | { etat: 'erreur' };
+type Items = { kind: 'loading' } | { kind: 'ready'; parJour: Map<string, DatedItem[]> } | { kind: 'error' };
 
 // The dated items of every module on a month or a week, or as a list of days
 // on a phone. A day chosen lists its items; an item opens its record.
@@ -34,7 +32,7 @@ export function CalendarScreen() {
   const [view, setView] = useState<CalendarView>('mois');
   const [focus, setFocus] = useState(today);
   const [chosen, setChosen] = useState<string | null>(null);
-  const [items, setItems] = useState<Items>({ etat: 'chargement' });
+  const [items, setItems] = useState<Items>({ kind: 'loading' });
   const [message, setMessage] = useState<ScreenMessage | null>(null);
   const [exporting, setExporting] = useState(false);
 
@@ -46,15 +44,15 @@ export function CalendarScreen() {
 
   useEffect(() => {
     let current = true;
-    setItems({ etat: 'chargement' });
+    setItems({ kind: 'loading' });
     void lireEcheances(du, au).then((answer) => {
       if (!current) return;
       if (answer.ok) {
-        setItems({ etat: 'pret', parJour: itemsByDay(answer.resultat) });
+        setItems({ kind: 'ready', parJour: itemsByDay(answer.resultat) });
       } else if (answer.statut === 401) {
         sessionLost();
       } else {
-        setItems({ etat: 'erreur' });
+        setItems({ kind: 'error' });
         setMessage({ texte: answer.erreur, erreur: true });
       }
     });
@@ -63,7 +61,7 @@ export function CalendarScreen() {
     };
   }, [du, au, sessionLost]);
 
-  const parJour = items.etat === 'pret' ? items.parJour : new Map<string, DatedItem[]>();
+  const parJour = items.kind === 'ready' ? items.parJour : new Map<string, DatedItem[]>();
   const open = (item: DatedItem) => shell.openRecord(item.moduleId, item.id);
 
   const choose = (day: string) => {
@@ -141,14 +139,14 @@ export function CalendarScreen() {
 
       <MessageArea message={message} onDismiss={() => setMessage(null)} />
 
-      {items.etat === 'chargement' && <p class="planning-etat">Lecture des échéances…</p>}
+      {items.kind === 'loading' && <p class="planning-etat">Lecture des échéances…</p>}
 
       {phone ? (
         <AgendaList
           month={focus}
           today={today}
           parJour={parJour}
-          ready={items.etat === 'pret'}
+          ready={items.kind === 'ready'}
           onOpen={open}
         />
       ) : (

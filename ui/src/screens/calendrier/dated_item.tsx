@@ -1,8 +1,8 @@
 import type { DatedItem } from '../../host/agenda_commands';
 import type { ModuleDefinition } from '../../host/types';
+import { isoToBusinessDate } from '../../lib/dates';
 import { Icon } from '../../shell/icon';
 import { StatusBadge } from '../module/status_badge';
-import { businessDate } from './calendar_model';
 import './dated_item.css';
 
 // Each module keeps its colour wherever its items are drawn: the nth module, nth colour.
@@ -17,7 +17,7 @@ export function itemHint(item: DatedItem): string {
 }
 
 export function itemWhen(item: DatedItem): string {
-  return item.heure === null ? businessDate(item.date) : `${businessDate(item.date)} à ${item.heure}`;
+  return item.heure === null ? isoToBusinessDate(item.date) : `${isoToBusinessDate(item.date)} à ${item.heure}`;
 }
 
 interface DatedItemEntryProps {

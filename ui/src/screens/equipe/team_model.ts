@@ -1,5 +1,6 @@
 // What the team screen shows and says, apart from the host's own messages.
 import type { Country, Invitation, ServerStatus, TeamAccount, TeamSession } from '../../host/types';
+import { twoDigits } from '../../lib/calendar_days';
 
 export const ROLE_OPTIONS: readonly { value: string; libelle: string }[] = [
   { value: 'gestionnaire', libelle: 'Gestionnaire (écriture + suppression + audit)' },
@@ -41,8 +42,8 @@ export function sharingStarted(base: string): string {
 
 export const SHARING_STOPPED = 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.';
 
-export function sharingFailed(erreur: string): string {
-  return `Impossible de basculer le serveur Wi-Fi local : ${erreur}`;
+export function sharingFailed(error: string): string {
+  return `Impossible de basculer le serveur Wi-Fi local : ${error}`;
 }
 
 export function connectedTitle(count: number): string {
@@ -60,8 +61,6 @@ export function deviceName(session: TeamSession): string {
 export function deviceRevoked(session: TeamSession): string {
   return `Appareil « ${deviceName(session)} » déconnecté et révoqué immédiatement.`;
 }
-
-const twoDigits = (n: number) => String(n).padStart(2, '0');
 
 // The local time of a device's last request: hours, minutes and seconds.
 export function activityTime(ms: number): string {

@@ -34,7 +34,7 @@ export function useCertificateViewer(
   onFailure: (failure: { erreur: string; statut: number }) => void,
 ): CertificateViewerControls {
   const [open, setOpen] = useState<Shown | null>(null);
-  const [statut, setStatut] = useState<string | null>(null);
+  const [status, setStatus] = useState<string | null>(null);
   const [preparing, setPreparing] = useState(false);
   const current = useRef<Shown | null>(null);
   current.current = open;
@@ -45,7 +45,7 @@ export function useCertificateViewer(
     setPreparing(false);
     if (!answer.ok) {
       if (answer.statut === 401 || current.current === null) onFailure(answer);
-      else setStatut(answer.erreur);
+      else setStatus(answer.erreur);
       return;
     }
     const view = answer.resultat;
@@ -54,10 +54,10 @@ export function useCertificateViewer(
 
   return {
     open,
-    statut,
+    status,
     preparing,
     preview: async (request) => {
-      setStatut(null);
+      setStatus(null);
       await show(request);
     },
     reorient: async (orientation: Orientation) => {
@@ -68,7 +68,7 @@ export function useCertificateViewer(
     print: async () => {
       const shown = current.current;
       if (shown === null) return;
-      setStatut(printDocument(shown.document));
+      setStatus(printDocument(shown.document));
     },
     save: async (action: PdfAction) => {
       const shown = current.current;
@@ -78,11 +78,11 @@ export function useCertificateViewer(
         onFailure(answer);
         return;
       }
-      setStatut(pdfMessage(action, answer, CERTIFICATE_FALLBACKS));
+      setStatus(pdfMessage(action, answer, CERTIFICATE_FALLBACKS));
     },
     close: () => {
       setOpen(null);
-      setStatut(null);
+      setStatus(null);
     },
   };
 }

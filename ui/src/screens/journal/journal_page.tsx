@@ -15,21 +15,21 @@ function journalRequest(verifie: boolean): DocumentRequest {
 // at once with the outcome shown on the screen.
 export function JournalPage() {
   const shell = useShell();
-  const [statut, setStatut] = useState<string | null>(null);
+  const [status, setStatus] = useState<string | null>(null);
   const viewer = useDocumentViewer({
     fallbacks: () => FIXED_DOCUMENT_FALLBACKS,
     decorate: (message) => message,
     onFailure: (failure) => {
       if (failure.statut === 401) shell.sessionLost();
-      else setStatut(failure.erreur);
+      else setStatus(failure.erreur);
     },
   });
   return (
     <>
       <JournalScreen
-        message={statut}
+        message={status}
         onApercu={(verifie) => void viewer.preview(journalRequest(verifie))}
-        onImprimer={(verifie) => void viewer.printDirect(journalRequest(verifie)).then(setStatut)}
+        onImprimer={(verifie) => void viewer.printDirect(journalRequest(verifie)).then(setStatus)}
         onSessionLost={shell.sessionLost}
       />
       <ViewerOf controls={viewer} />

@@ -36,7 +36,7 @@ export interface JournalScreenProps {
 export function JournalScreen({ host = HOST, copy = copyToClipboard, ...props }: JournalScreenProps) {
   const [entries, setEntries] = useState<JournalEntry[] | null>(null);
   const [verification, setVerification] = useState<string | null>(null);
-  const [erreur, setErreur] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
   const [verifying, setVerifying] = useState(false);
   // A new object on each copy, so a second click restarts the delay.
   const [copied, setCopied] = useState<{ id: string } | null>(null);
@@ -44,7 +44,7 @@ export function JournalScreen({ host = HOST, copy = copyToClipboard, ...props }:
 
   const fail = (answer: { erreur: string; statut: number }) => {
     if (answer.statut === 401) onSessionLost();
-    else setErreur(answer.erreur);
+    else setError(answer.erreur);
   };
 
   useEffect(() => {
@@ -67,7 +67,7 @@ export function JournalScreen({ host = HOST, copy = copyToClipboard, ...props }:
 
   const verify = async () => {
     setVerifying(true);
-    setErreur(null);
+    setError(null);
     const answer = await host.verifierJournal();
     setVerifying(false);
     if (answer.ok) setVerification(answer.resultat.message);
@@ -124,9 +124,9 @@ export function JournalScreen({ host = HOST, copy = copyToClipboard, ...props }:
           <p>{props.message}</p>
         </div>
       )}
-      {erreur !== null && (
+      {error !== null && (
         <p class="journal-erreur" role="alert">
-          {erreur}
+          {error}
         </p>
       )}
 

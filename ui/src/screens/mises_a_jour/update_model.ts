@@ -1,5 +1,6 @@
 // Texts and pure rules of the "Mises à jour & Nouveautés" screen.
 import type { ChangeCategory, ChangeLogVersion, UpdateManifest } from '../../host/types';
+import { localBusinessDate } from '../../lib/dates';
 
 export const CHECKING_STATUS = 'Vérification ponctuelle auprès de TALMOR en cours…';
 export const DOWNLOAD_STEP = 'Téléchargement sécurisé de la mise à jour…';
@@ -11,17 +12,11 @@ export const NOTICE =
 
 const MEGABYTE = 1_048_576;
 
-function twoDigits(value: number): string {
-  return String(value).padStart(2, '0');
-}
-
 // "Version installée : 2.1.0 · Dernière vérification : 14/12/2026", the
 // date in local time; "· 100 % hors ligne par défaut" when never checked.
 export function versionLine(version: string, lastCheckMs: number | null): string {
   if (lastCheckMs === null) return `Version installée : ${version} · 100 % hors ligne par défaut`;
-  const date = new Date(lastCheckMs);
-  const shown = `${twoDigits(date.getDate())}/${twoDigits(date.getMonth() + 1)}/${date.getFullYear()}`;
-  return `Version installée : ${version} · Dernière vérification : ${shown}`;
+  return `Version installée : ${version} · Dernière vérification : ${localBusinessDate(new Date(lastCheckMs))}`;
 }
 
 // "Empreinte vérifiée : <16 digits>…", with " · Taille : 12,5 Mo" when the size is given.

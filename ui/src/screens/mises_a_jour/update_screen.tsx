@@ -28,24 +28,24 @@ export function UpdateScreen() {
   const shell = useShell();
   const { profil } = shell.contexte;
   const [phase, setPhase] = useState<Phase>('repos');
-  const [statut, setStatut] = useState('');
-  const [erreur, setErreur] = useState<string | null>(null);
+  const [status, setStatus] = useState('');
+  const [error, setError] = useState<string | null>(null);
   const [manifeste, setManifeste] = useState<UpdateManifest | null>(null);
   const [progression, setProgression] = useState<Progress | null>(null);
   const [derniereVerification, setDerniereVerification] = useState(() => lastUpdateCheck(preferencesStore()));
-  const occupe = phase !== 'repos';
+  const busy = phase !== 'repos';
 
   const check = async () => {
     setPhase('verification');
-    setErreur(null);
-    setStatut(CHECKING_STATUS);
+    setError(null);
+    setStatus(CHECKING_STATUS);
     const answer = await verifierMisesAJour();
     setPhase('repos');
     shell.clearUpdateReminder();
     if (!answer.ok) {
       if (answer.statut === 401) shell.sessionLost();
-      setStatut('');
-      setErreur(answer.erreur);
+      setStatus('');
+      setError(answer.erreur);
       return;
     }
     const result = answer.resultat;
@@ -55,37 +55,37 @@ export function UpdateScreen() {
       setDerniereVerification(now);
     }
     if (!result.ok) {
-      setStatut('');
-      setErreur(result.message);
+      setStatus('');
+      setError(result.message);
     } else if (result.miseAJourDisponible && result.manifeste !== undefined) {
       setManifeste(result.manifeste);
-      setStatut(result.message);
+      setStatus(result.message);
     } else {
       setManifeste(null);
-      setStatut(result.message);
+      setStatus(result.message);
     }
   };
 
   const install = async (held: UpdateManifest) => {
     setPhase('installation');
-    setErreur(null);
+    setError(null);
     setProgression({ pourcentage: 5, etape: DOWNLOAD_STEP });
     const answer = await installerMiseAJour(held);
     setPhase('repos');
     if (!answer.ok) {
       if (answer.statut === 401) shell.sessionLost();
       setProgression(null);
-      setErreur(installFailure(answer.erreur));
+      setError(installFailure(answer.erreur));
       return;
     }
     const result = answer.resultat;
     if (!result.ok) {
       setProgression(null);
-      setErreur(installFailure(result.message));
+      setError(installFailure(result.message));
       return;
     }
     setProgression({ pourcentage: 100, etape: 'Mise à jour vérifiée prête.' });
-    setStatut(result.message);
+    setStatus(result.message);
   };
 
   const retry = () => void (manifeste === null ? check() : install(manifeste));
@@ -98,21 +98,21 @@ export function UpdateScreen() {
             <h2 id="maj-titre">Mises à jour & Nouveautés</h2>
             <p class="maj-version-installee">{versionLine(profil.version, derniereVerification)}</p>
           </div>
-          <button type="button" class="bouton bouton-principal" disabled={occupe} onClick={() => void check()}>
+          <button type="button" class="bouton bouton-principal" disabled={busy} onClick={() => void check()}>
             <Icon name="mises-a-jour" />
             {phase === 'verification' ? 'Vérification…' : 'Vérifier les mises à jour'}
           </button>
         </div>
         <p class="maj-notice">{NOTICE}</p>
-        {statut !== '' && (
+        {status !== '' && (
           <p class="maj-statut" role="status">
-            {statut}
+            {status}
           </p>
         )}
-        {erreur !== null && (
+        {error !== null && (
           <div class="maj-erreur" role="alert">
-            <p>{erreur}</p>
-            <button type="button" class="bouton" disabled={occupe} onClick={retry}>
+            <p>{error}</p>
+            <button type="button" class="bouton" disabled={busy} onClick={retry}>
               Réessayer
             </button>
           </div>
@@ -124,7 +124,7 @@ export function UpdateScreen() {
             <button
               type="button"
               class="bouton bouton-principal"
-              disabled={occupe}
+              disabled={busy}
               onClick={() => void install(manifeste)}
             >
               {phase === 'installation' ? 'Téléchargement sécurisé…' : `Télécharger et installer v${manifeste.latest_version}`}

@@ -53,6 +53,28 @@ function CellText({ text, tag }: { text: string; tag?: 'EXEMPLE' | 'EX' | undefi
   );
 }
 
+function cellText(field: FieldDefinition | undefined, value: unknown, currency: string): string {
+  return field === undefined ? String(value ?? '') : displayValue(field, value, currency);
+}
+
+interface CellContentProps {
+  field: FieldDefinition | undefined;
+  record: Fiche;
+  value: unknown;
+  currency: string;
+  first: boolean;
+  // The phone table's short badge label and example tag.
+  compact: boolean;
+}
+
+// What a cell of either table shows of a record's value: a status badge, or
+// the text, after the example's tag in the first column.
+function CellContent({ field, record, value, currency, first, compact }: CellContentProps) {
+  if (field?.type === 'statut') return <StatusBadge status={typeof value === 'string' ? value : ''} court={compact} />;
+  const tag = first && isExample(record) ? (compact ? 'EX' : 'EXEMPLE') : undefined;
+  return <CellText text={cellText(field, value, currency)} tag={tag} />;
+}
+
 // The cell classes of the alignments the host gives each column.
 const ALIGNMENT_CLASSES = { left: 'cellule-gauche', right: 'cellule-droite', center: 'cellule-centre' } as const;
 
@@ -277,17 +299,9 @@ function WideCell({ field, record, currency, first, alignment }: WideCellProps) 
     onClick: () => alignment.select(target, false),
     onDblClick: () => alignment.select(target, true),
   };
-  if (field.type === 'statut') {
-    return (
-      <td {...cell}>
-        <StatusBadge status={typeof value === 'string' ? value : ''} />
-      </td>
-    );
-  }
-  const text = displayValue(field, value, currency);
   return (
-    <td {...cell} title={text}>
-      <CellText text={text} tag={first && isExample(record) ? 'EXEMPLE' : undefined} />
+    <td {...cell} title={field.type === 'statut' ? undefined : cellText(field, value, currency)}>
+      <CellContent field={field} record={record} value={value} currency={currency} first={first} compact={false} />
     </td>
   );
 }
@@ -412,13 +426,8 @@ interface PhoneCellProps {
 }
 
 function PhoneCell({ column, field, record, currency, first, onOpen }: PhoneCellProps) {
-  const value = record[column.cle];
-  const status = field?.type === 'statut';
-  const text = field === undefined ? String(value ?? '') : displayValue(field, value, currency);
-  const content = status ? (
-    <StatusBadge status={typeof value === 'string' ? value : ''} court />
-  ) : (
-    <CellText text={text} tag={first && isExample(record) ? 'EX' : undefined} />
+  const content = (
+    <CellContent field={field} record={record} value={record[column.cle]} currency={currency} first={first} compact />
   );
   const alignment = ALIGNMENT_CLASSES[column.alignement];
   // The first cell holds a real button so that the sheet opens from the keyboard too.

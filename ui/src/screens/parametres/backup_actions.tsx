@@ -42,9 +42,9 @@ export function BackupActions({ say, showError }: BackupActionsProps) {
         <BackupDialog
           mode={mode}
           onCancel={() => setMode(null)}
-          onDone={(message, erreur) => {
+          onDone={(message, failed) => {
             setMode(null);
-            if (erreur) showError(message);
+            if (failed) showError(message);
             else say(message);
           }}
           afterRestore={afterRestore}

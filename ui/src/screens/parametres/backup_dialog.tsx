@@ -15,7 +15,7 @@ export interface BackupDialogProps {
   mode: BackupMode;
   onCancel(): void;
   // The work is over: the dialog closes and the settings screen shows `message`.
-  onDone(message: string, erreur: boolean): void;
+  onDone(message: string, failed: boolean): void;
   // Before the dialog closes on a restore: the restored organisation record
   // (null when the file held none) is taken over and the counts refreshed.
   afterRestore(structure: Structure | null): Promise<void>;
@@ -29,16 +29,16 @@ type Failure = Extract<HostResult<unknown>, { ok: false }>;
 // cannot be closed, so a result never arrives to a dialog the user left.
 export function BackupDialog({ mode, onCancel, onDone, afterRestore, onSessionLost }: BackupDialogProps) {
   const [phrase, setPhrase] = useState('');
-  const [erreur, setErreur] = useState('');
-  const [occupe, setOccupe] = useState(false);
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
   const texts = backupTexts(mode);
 
   // A failure keeps the sheet open with its message, unless the host no longer
   // knows the session: the shell then leaves for the lock screen.
   const stayOpen = (answer: Failure, message: string) => {
-    setOccupe(false);
+    setBusy(false);
     if (answer.statut === 401) onSessionLost();
-    else setErreur(message);
+    else setError(message);
   };
 
   const exportBackup = async () => {
@@ -70,16 +70,16 @@ export function BackupDialog({ mode, onCancel, onDone, afterRestore, onSessionLo
 
   const submit = () => {
     if (!passphraseLongEnough(phrase)) {
-      setErreur(PASSPHRASE_TOO_SHORT);
+      setError(PASSPHRASE_TOO_SHORT);
       return;
     }
-    setErreur('');
-    setOccupe(true);
+    setError('');
+    setBusy(true);
     void (mode.type === 'export' ? exportBackup() : restoreBackup(mode.file));
   };
 
   const cancel = () => {
-    if (!occupe) onCancel();
+    if (!busy) onCancel();
   };
 
   return (
@@ -97,7 +97,7 @@ export function BackupDialog({ mode, onCancel, onDone, afterRestore, onSessionLo
         noValidate
         onSubmit={(event) => {
           event.preventDefault();
-          if (!occupe) submit();
+          if (!busy) submit();
         }}
       >
         <h2>{texts.titre}</h2>
@@ -112,30 +112,30 @@ export function BackupDialog({ mode, onCancel, onDone, afterRestore, onSessionLo
             autoComplete="off"
             placeholder="6 caractères minimum"
             value={phrase}
-            readOnly={occupe}
-            aria-invalid={erreur !== ''}
-            aria-errormessage={erreur !== '' ? 'sauvegarde-erreur' : undefined}
+            readOnly={busy}
+            aria-invalid={error !== ''}
+            aria-errormessage={error !== '' ? 'sauvegarde-erreur' : undefined}
             onInput={(event) => {
               setPhrase(event.currentTarget.value);
-              setErreur('');
+              setError('');
             }}
           />
         </div>
-        {erreur !== '' && (
+        {error !== '' && (
           <p id="sauvegarde-erreur" class="sauvegarde-erreur" role="alert">
-            {erreur}
+            {error}
           </p>
         )}
-        {occupe && (
+        {busy && (
           <p class="sauvegarde-en-cours" role="status">
             {texts.enCours}
           </p>
         )}
         <div class="dialogue-actions">
-          <button type="button" class="bouton" disabled={occupe} onClick={cancel}>
+          <button type="button" class="bouton" disabled={busy} onClick={cancel}>
             Annuler
           </button>
-          <button type="submit" class="bouton bouton-principal" disabled={occupe}>
+          <button type="submit" class="bouton bouton-principal" disabled={busy}>
             {texts.bouton}
           </button>
         </div>

@@ -38,9 +38,9 @@ export function backupCreatedMessage(chemin: string): string {
 // settings screen says why) or failed before (the dialog stays open).
 export type ExportFailure = { fermer: true; message: string } | { fermer: false; message: string };
 
-export function exportFailure(erreur: string): ExportFailure {
-  if (SAVING_FAILURES.some((prefix) => erreur.startsWith(prefix))) {
-    return { fermer: true, message: SAVING_FAILED_PREFIX + erreur };
+export function exportFailure(error: string): ExportFailure {
+  if (SAVING_FAILURES.some((prefix) => error.startsWith(prefix))) {
+    return { fermer: true, message: SAVING_FAILED_PREFIX + error };
   }
-  return { fermer: false, message: erreur.trim() === '' ? BACKUP_FAILED : erreur };
+  return { fermer: false, message: error.trim() === '' ? BACKUP_FAILED : error };
 }
