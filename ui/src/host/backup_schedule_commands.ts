@@ -1,7 +1,7 @@
 // The automatic backup commands (docs/host_api.md, "Backup"). The host owns
 // the rules (retention, age, the check); answers are only checked for shape.
 import { callHost } from './client';
-import { checked, isObject } from './commands';
+import { count, flag, nullable, oneOf, optional, shape, text } from './answer_checks';
 import type { HostResult } from './types';
 
 export type BackupFrequency = 'fermeture' | 'quotidienne' | 'hebdomadaire';
@@ -25,52 +25,36 @@ export interface AutoBackupState {
   message?: string;
 }
 
-const FREQUENCIES: readonly string[] = ['fermeture', 'quotidienne', 'hebdomadaire'];
+const isSettings = shape<AutoBackupSettings>({
+  dossier: text,
+  frequence: oneOf('fermeture', 'quotidienne', 'hebdomadaire'),
+  jours: count,
+  semaines: count,
+  mois: count,
+});
 
-function isCount(value: unknown): value is number {
-  return typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
+const isState = shape<AutoBackupState>({
+  reglages: isSettings,
+  derniere: nullable(text),
+  jours: nullable(count),
+  enRetard: flag,
+  echec: nullable(text),
+  phraseGardee: flag,
+  gardePhrase: oneOf('memoire', 'service_secrets'),
+  message: optional(text),
+});
+
+export function lireSauvegardeAutomatique(): Promise<HostResult<AutoBackupState>> {
+  return callHost('lire_sauvegarde_automatique', isState);
 }
 
-function isSettings(value: unknown): value is AutoBackupSettings {
-  return (
-    isObject(value) &&
-    typeof value['dossier'] === 'string' &&
-    typeof value['frequence'] === 'string' &&
-    FREQUENCIES.includes(value['frequence']) &&
-    isCount(value['jours']) &&
-    isCount(value['semaines']) &&
-    isCount(value['mois'])
-  );
-}
-
-function isState(value: unknown): value is AutoBackupState {
-  return (
-    isObject(value) &&
-    isSettings(value['reglages']) &&
-    (value['derniere'] === null || typeof value['derniere'] === 'string') &&
-    (value['jours'] === null || isCount(value['jours'])) &&
-    typeof value['enRetard'] === 'boolean' &&
-    (value['echec'] === null || typeof value['echec'] === 'string') &&
-    typeof value['phraseGardee'] === 'boolean' &&
-    (value['gardePhrase'] === 'memoire' || value['gardePhrase'] === 'service_secrets') &&
-    (value['message'] === undefined || typeof value['message'] === 'string')
-  );
-}
-
-export async function lireSauvegardeAutomatique(): Promise<HostResult<AutoBackupState>> {
-  return checked(await callHost<unknown>('lire_sauvegarde_automatique'), isState);
-}
-
-export async function enregistrerSauvegardeAutomatique(
-  reglages: AutoBackupSettings,
-): Promise<HostResult<AutoBackupState>> {
-  return checked(await callHost<unknown>('enregistrer_sauvegarde_automatique', { reglages }), isState);
+export function enregistrerSauvegardeAutomatique(reglages: AutoBackupSettings): Promise<HostResult<AutoBackupState>> {
+  return callHost('enregistrer_sauvegarde_automatique', isState, { reglages });
 }
 
 // `phrase`, when given, is kept in the host's memory for the backups that follow.
-export async function sauvegarderMaintenant(phrase?: string): Promise<HostResult<AutoBackupState>> {
-  const args = phrase === undefined ? {} : { phrase };
-  return checked(await callHost<unknown>('sauvegarder_maintenant', args), isState);
+export function sauvegarderMaintenant(phrase?: string): Promise<HostResult<AutoBackupState>> {
+  return callHost('sauvegarder_maintenant', isState, phrase === undefined ? {} : { phrase });
 }
 
 // "il y a 0 jour", "il y a 1 jour", "il y a 3 jours".
