@@ -1,6 +1,7 @@
 #include "host/cli.h"
 
 #include "accounts/pin_reset.h"
+#include "backup/scheduled_backup.h"
 #include "core/json_members.h"
 #include "core/profile.h"
 #include "host/deadline_listing.h"
@@ -10,6 +11,7 @@
 #include "store/journal.h"
 #include "store/record_store.h"
 
+#include <fstream>
 #include <optional>
 
 namespace lexora::host {
@@ -32,6 +34,13 @@ void printUsage(std::ostream& out) {
       << "  reinitialiser-pin   choisit un nouveau code PIN pour le compte Propriétaire\n"
       << "  echeances [--jours N]\n"
       << "                      liste les échéances suivies des N prochains jours (7 par défaut)\n"
+      << "  sauvegarder --vers DOSSIER [--garder J,S,M]\n"
+      << "                      écrit une sauvegarde chiffrée dans DOSSIER, la vérifie, puis ne garde que\n"
+      << "                      la plus récente de chacun des J derniers jours, S semaines, M mois (7,4,12)\n"
+      << "  verifier-sauvegarde FICHIER\n"
+      << "                      déchiffre FICHIER dans une base temporaire et compte ses fiches\n"
+      << "                      (la phrase secrète est lue sur l'entrée standard, ou dans le fichier\n"
+      << "                      nommé par LEXORA_PHRASE_FICHIER ; jamais en argument)\n"
       << "  --version           affiche la version\n";
 }
 
@@ -155,6 +164,66 @@ int resetPin(const std::filesystem::path& dataDir, const LineReader& input, std:
   return 0;
 }
 
+// The backup passphrase: the first line of the file LEXORA_PHRASE_FICHIER
+// names, else one hidden line of the standard input. Never an argument,
+// which any user of the machine can read in the process list.
+std::optional<std::string> backupPassphrase(const platform::EnvironmentLookup& environment, const LineReader& input,
+                                            std::ostream& out) {
+  if (const auto named = environment("LEXORA_PHRASE_FICHIER"); named && !named->empty()) {
+    std::ifstream file(*named, std::ios::binary);
+    std::string line;
+    if (!file || !std::getline(file, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+  return ask(out, input, "Phrase secrète de sauvegarde : ", true);
+}
+
+constexpr std::string_view kNoPassphrase =
+    "Phrase secrète introuvable : donnez-la sur l'entrée standard ou dans le fichier nommé par "
+    "LEXORA_PHRASE_FICHIER.";
+
+int writeBackup(const std::filesystem::path& dataDir, const std::filesystem::path& destination,
+                const backup::RetentionPolicy& retention, const platform::EnvironmentLookup& environment,
+                const LineReader& input, std::ostream& out, std::ostream& err) {
+  auto records = openExistingStore(dataDir);
+  if (!records) {
+    err << records.error() << "\n";
+    return 1;
+  }
+  const auto phrase = backupPassphrase(environment, input, out);
+  if (!phrase) {
+    err << kNoPassphrase << "\n";
+    return 1;
+  }
+  const auto written = backup::runScheduledBackup(
+      **records, *phrase,
+      {.destination = destination, .retention = retention, .now = core::systemNow(), .user = std::string(kDefaultActor)});
+  if (!written) {
+    err << written.error() << "\n";
+    return 1;
+  }
+  out << "Sauvegarde écrite et vérifiée : " << written->file.string() << " (" << written->counts.describe() << ").\n";
+  for (const auto& removed : written->removed) out << "Ancienne sauvegarde supprimée : " << removed << "\n";
+  return 0;
+}
+
+int checkBackup(const std::filesystem::path& file, const platform::EnvironmentLookup& environment,
+                const LineReader& input, std::ostream& out, std::ostream& err) {
+  const auto phrase = backupPassphrase(environment, input, out);
+  if (!phrase) {
+    err << kNoPassphrase << "\n";
+    return 1;
+  }
+  const auto counts = backup::checkBackupFile(file, *phrase);
+  if (!counts) {
+    err << counts.error() << "\n";
+    return 1;
+  }
+  out << "Sauvegarde valide : " << counts->describe() << ".\n";
+  return 0;
+}
+
 int listDueItems(const std::filesystem::path& dataDir, int days, std::ostream& out, std::ostream& err) {
   auto records = openExistingStore(dataDir);
   if (!records) {
@@ -171,7 +240,10 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    const LineReader& input, http::ResourceTable interface) {
   std::optional<std::string> dataArgument;
   std::optional<std::string> command;
+  std::optional<std::string> operand;
   std::optional<int> days;
+  std::optional<std::string> destination;
+  std::optional<backup::RetentionPolicy> retention;
   bool serve = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -194,10 +266,24 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << "L'option --jours attend un nombre de jours entre 0 et " << kMaxListingDays << ".\n";
         return kExitUsage;
       }
+    } else if (argument == "--vers") {
+      if (i + 1 >= arguments.size()) {
+        err << "L'option --vers attend un dossier.\n";
+        return kExitUsage;
+      }
+      destination = arguments[++i];
+    } else if (argument == "--garder") {
+      retention = i + 1 < arguments.size() ? backup::parseRetention(arguments[++i]) : std::nullopt;
+      if (!retention) {
+        err << "L'option --garder attend trois nombres : jours, semaines, mois (par exemple 7,4,12).\n";
+        return kExitUsage;
+      }
     } else if (argument == "--serve") {
       serve = true;
     } else if (!command) {
       command = argument;
+    } else if (!operand && command == "verifier-sauvegarde") {
+      operand = argument;
     } else {
       err << "Argument inattendu : " << argument << "\n";
       return kExitUsage;
@@ -211,6 +297,18 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     err << "L'option --jours ne va qu'avec la commande echeances.\n";
     return kExitUsage;
   }
+  if ((destination || retention) && command != "sauvegarder") {
+    err << "Les options --vers et --garder ne vont qu'avec la commande sauvegarder.\n";
+    return kExitUsage;
+  }
+  if (command == "sauvegarder" && !destination) {
+    err << "La commande sauvegarder attend --vers DOSSIER.\n";
+    return kExitUsage;
+  }
+  if (command == "verifier-sauvegarde" && !operand) {
+    err << "La commande verifier-sauvegarde attend le fichier à vérifier.\n";
+    return kExitUsage;
+  }
   const auto dataDir = platform::dataDirectory(dataArgument, environment);
   if (!command) {
     const bool window = !serve && displayAvailable(environment);
@@ -220,6 +318,11 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   if (*command == "charger-exemples") return loadExamples(dataDir, out, err);
   if (*command == "verifier-journal") return verifyJournal(dataDir, out, err);
   if (*command == "reinitialiser-pin") return resetPin(dataDir, input, out, err);
+  if (*command == "sauvegarder") {
+    return writeBackup(dataDir, *destination, retention.value_or(backup::RetentionPolicy{}), environment, input, out,
+                       err);
+  }
+  if (*command == "verifier-sauvegarde") return checkBackup(*operand, environment, input, out, err);
   if (*command == "echeances") return listDueItems(dataDir, days.value_or(kDefaultListingDays), out, err);
   err << "Commande inconnue : " << *command << "\n";
   printUsage(err);

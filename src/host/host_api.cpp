@@ -94,8 +94,8 @@ HostApi::HostApi(store::RecordStore& store, std::filesystem::path documents, pla
                  std::filesystem::path depositFolder, team::TeamSharingOptions sharing, updates::UpdateSettings updates)
     : deposits_(std::move(depositFolder)),
       sharing_(store, std::move(sharing)),
-      services_{store,     sessions_, std::move(documents), std::move(launcher), deposits_, sharing_, team_,
-                std::move(updates)} {
+      services_{store,  sessions_,    std::move(documents), std::move(launcher), deposits_, sharing_,
+                team_,  backupPhrase_, std::move(updates)} {
   // New invitation links point at the local-network server while it shares.
   team_.activeBaseAddress = [this] {
     const Json status = sharing_.status();

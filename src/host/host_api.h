@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/ui_sessions.h"
+#include "backup/kept_passphrase.h"
 #include "core/result.h"
 #include "host/file_deposits.h"
 #include "host/team_server_link.h"
@@ -33,6 +34,8 @@ struct HostServices {
   FileDeposits& deposits;
   team::TeamSharing& sharing;
   TeamServerLink& team;
+  // The backup passphrase for backups made without asking, in memory only.
+  backup::KeptPassphrase& backupPhrase;
   updates::UpdateSettings updates;
   updates::VerifiedOffer verifiedOffer{};
 };
@@ -104,6 +107,7 @@ class HostApi {
   // Stopped, with its loop, before the store it writes to is let go.
   team::TeamSharing sharing_;
   TeamServerLink team_;
+  backup::KeptPassphrase backupPhrase_;
   HostServices services_;
 };
 

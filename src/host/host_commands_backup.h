@@ -16,4 +16,18 @@ Result<Json> exportBackupCommand(const CommandCall& call);
 // null), message}.
 Result<Json> restoreBackupCommand(const CommandCall& call);
 
+// lire_sauvegarde_automatique: {reglages {dossier, frequence, jours,
+// semaines, mois}, derniere (ISO instant or null), jours, enRetard, echec
+// (the last failure's message or null), phraseGardee, gardePhrase}.
+Result<Json> readAutoBackupCommand(const CommandCall& call);
+
+// enregistrer_sauvegarde_automatique: `reglages` checked and stored; answers
+// as lire_sauvegarde_automatique.
+Result<Json> saveAutoBackupCommand(const CommandCall& call);
+
+// sauvegarder_maintenant: a backup into the chosen folder, checked, then the
+// older ones pruned; `phrase`, when given, is kept in memory for the backups
+// that follow. Answers as lire_sauvegarde_automatique, with `message`.
+Result<Json> backUpNowCommand(const CommandCall& call);
+
 }  // namespace lexora::host

@@ -107,30 +107,48 @@ struct TemporaryFile {
 
 // A new owner-only file in the folder, named after the target (cut short to
 // stay within the system's name length) so that a left-over one says where
-// it came from.
-Result<TemporaryFile> createTemporaryFile(int folder, const std::string& target) {
+// it came from. No value, with errno set, when it cannot be made.
+std::optional<TemporaryFile> createTemporaryFile(int folder, const std::string& target) {
   for (int attempt = 0;; ++attempt) {
     std::string name = "." + target.substr(0, 200) + "." + security::newSaltHex(8) + ".tmp";
     Descriptor descriptor(::openat(folder, name.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (descriptor.get() >= 0) return TemporaryFile{std::move(name), std::move(descriptor)};
-    if (errno != EEXIST || attempt == 3) {
-      return Error{std::string(kWriteFailed) + std::strerror(errno), ErrorKind::Failure};
-    }
+    if (errno != EEXIST || attempt == 3) return std::nullopt;
   }
 }
 
-Status writeAll(int descriptor, std::string_view bytes) {
+// 0 once every byte is written, else the errno of the failed write.
+int writeAll(int descriptor, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t step = ::write(descriptor, bytes.data() + written, bytes.size() - written);
     if (step < 0) {
       if (errno == EINTR) continue;
-      return Error{std::strerror(errno), ErrorKind::Failure};
+      return errno;
     }
     written += static_cast<std::size_t>(step);
   }
-  return Done{};
+  return 0;
+}
+
+// The bytes go to a new file beside the target, reach the disk, then take its
+// name in one step: a reader never sees half a file, and whatever stood at
+// that name is replaced, never followed. 0 once the file is in place, else
+// the errno of the step that failed, with the temporary file removed.
+int replaceFileIn(int folder, const std::string& fileName, std::string_view bytes) {
+  auto temporary = createTemporaryFile(folder, fileName);
+  if (!temporary) return errno;
+  const auto discard = [&](int reason) {
+    ::unlinkat(folder, temporary->name.c_str(), 0);
+    return reason;
+  };
+  if (const int reason = writeAll(temporary->descriptor.get(), bytes); reason != 0) return discard(reason);
+  if (::fsync(temporary->descriptor.get()) != 0) return discard(errno);
+  if (::renameat(folder, temporary->name.c_str(), folder, fileName.c_str()) != 0) return discard(errno);
+  // The new name itself is on the disk only once the folder is.
+  ::fsync(folder);
+  return 0;
 }
 
 }  // namespace
@@ -192,21 +210,8 @@ Result<std::string> saveLocalBytes(const SavePlace& place, std::string_view byte
                  ErrorKind::Conflict};
   }
 
-  // The bytes go to a new file beside the target, then take its name in one
-  // step: a reader never sees half a file, and whatever stood at that name
-  // is replaced, never followed.
-  auto temporary = createTemporaryFile(folderDescriptor, fileName);
-  if (!temporary) return temporary.failure();
-  const std::string& temporaryName = temporary->name;
-  const int descriptor = temporary->descriptor.get();
-  const auto discard = [&](const std::string& reason) -> Error {
-    ::unlinkat(folderDescriptor, temporaryName.c_str(), 0);
-    return Error{std::string(kWriteFailed) + reason, ErrorKind::Failure};
-  };
-  if (auto written = writeAll(descriptor, bytes); !written) return discard(written.error());
-  if (::fsync(descriptor) != 0) return discard(std::strerror(errno));
-  if (::renameat(folderDescriptor, temporaryName.c_str(), folderDescriptor, fileName.c_str()) != 0) {
-    return discard(std::strerror(errno));
+  if (const int reason = replaceFileIn(folderDescriptor, fileName, bytes); reason != 0) {
+    return Error{std::string(kWriteFailed) + std::strerror(reason), ErrorKind::Failure};
   }
 
   const std::filesystem::path file = documents / folderName / fileName;
@@ -215,6 +220,51 @@ Result<std::string> saveLocalBytes(const SavePlace& place, std::string_view byte
     [[maybe_unused]] const auto opened = launcher({"xdg-open", file.string()});
   }
   return file.string();
+}
+
+}  // namespace lexora::platform
+
+namespace lexora::platform {
+
+namespace {
+
+// The cause of a failed write in the user's words: a removed key, a full
+// disk and a read-only medium are the usual ones with a backup folder.
+std::string folderWriteFailure(const std::filesystem::path& folder, int reason) {
+  const std::string where = " (" + folder.string() + ")";
+  switch (reason) {
+    case ENOENT:
+    case ENODEV:
+    case EIO:
+      return "Dossier de sauvegarde introuvable ou retiré" + where +
+             " : branchez la clé ou le disque, ou choisissez un autre dossier.";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Dossier de sauvegarde plein" + where + " : libérez de la place ou choisissez un autre dossier.";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return "Dossier de sauvegarde en lecture seule" + where + " : choisissez un dossier où écrire.";
+    default:
+      return "Écriture impossible dans le dossier de sauvegarde" + where + " : " + std::strerror(reason);
+  }
+}
+
+}  // namespace
+
+Result<std::filesystem::path> saveBytesInFolder(const std::filesystem::path& folder, const std::string& fileName,
+                                                std::string_view bytes) {
+  Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (opened.get() < 0) return Error{folderWriteFailure(folder, errno), ErrorKind::Failure};
+  if (const auto kind = entryKind(opened.get(), fileName); kind && !kind->empty()) {
+    return Error{std::string(kWriteFailed) + "« " + fileName + " » " + *kind + " : rien n'a été écrit.",
+                 ErrorKind::Conflict};
+  }
+  if (const int reason = replaceFileIn(opened.get(), fileName, bytes); reason != 0) {
+    return Error{folderWriteFailure(folder, reason), ErrorKind::Failure};
+  }
+  return folder / fileName;
 }
 
 }  // namespace lexora::platform

@@ -50,4 +50,12 @@ struct SavePlace {
 Result<std::string> saveLocalBytes(const SavePlace& place, std::string_view bytes,
                                    const std::filesystem::path& documents, const ProcessLauncher& launcher);
 
+// Writes the bytes as `fileName` in `folder`, which must exist: a removed
+// key's mount point is never created again on the system disk. Written as
+// saveLocalBytes writes, and flushed to the disk before the name is given;
+// nothing is left at either name on failure, and the message names the
+// cause (folder missing, full, read-only) in the user's words.
+Result<std::filesystem::path> saveBytesInFolder(const std::filesystem::path& folder, const std::string& fileName,
+                                                std::string_view bytes);
+
 }  // namespace lexora::platform

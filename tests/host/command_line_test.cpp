@@ -375,5 +375,97 @@ TEST_F(CommandLineTest, DeadlineListingRefusesBadDaysAndMissingStores) {
   EXPECT_FALSE(std::filesystem::exists(dataDir()));
 }
 
+// The backup commands as cron runs them: the real program, the phrase on its
+// standard input or in the file LEXORA_PHRASE_FICHIER names.
+class BackupCommandLineTest : public CommandLineTest {
+ protected:
+  static constexpr std::string_view kPhrase = "Kx7-parchemin-2718";
+
+  void SetUp() override {
+    ASSERT_EQ(run({"charger-exemples"}).code, 0);
+    std::filesystem::create_directories(destination());
+    std::ofstream(phraseFile(), std::ios::binary) << kPhrase << "\n";
+  }
+
+  Outcome checkWithPhraseFile(const std::filesystem::path& file) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runCommandLine({"verifier-sauvegarde", file.string()}, out, err,
+                                    fakeEnvironment({{"LEXORA_DATA_DIR", dataDir().string()},
+                                                     {"LEXORA_PHRASE_FICHIER", phraseFile().string()}}));
+    return {code, out.str(), err.str()};
+  }
+
+  std::filesystem::path destination() const { return folder.path() / "cle"; }
+  std::filesystem::path phraseFile() const { return folder.path() / "phrase"; }
+  std::string data() const { return "--donnees '" + dataDir().string() + "' "; }
+};
+
+TEST_F(BackupCommandLineTest, BacksUpThenChecksTheFileAndNeverShowsThePhrase) {
+  const Outcome written = runReal(data() + "sauvegarder --vers '" + destination().string() + "' --garder 7,4,12",
+                                  std::string(kPhrase) + "\n");
+  ASSERT_EQ(written.code, 0) << written.err;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(destination())) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(written.out.find("Sauvegarde écrite et vérifiée : " + files[0].string() + " (15 fiche(s) : "),
+            std::string::npos)
+      << written.out;
+
+  const Outcome checked = checkWithPhraseFile(files[0]);
+  EXPECT_EQ(checked.code, 0) << checked.err;
+  EXPECT_EQ(checked.out.rfind("Sauvegarde valide : 15 fiche(s) : ", 0), 0u) << checked.out;
+  const Outcome fromInput = runReal("verifier-sauvegarde '" + files[0].string() + "'", std::string(kPhrase) + "\n");
+  EXPECT_EQ(fromInput.code, 0) << fromInput.err;
+
+  for (const auto& shown : {written.out, written.err, checked.out, checked.err, fromInput.out, fromInput.err}) {
+    EXPECT_EQ(shown.find(kPhrase), std::string::npos) << shown;
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir())) {
+    if (entry.is_regular_file()) EXPECT_EQ(readFile(entry.path()).find(kPhrase), std::string::npos) << entry.path();
+  }
+  auto records = openStore();
+  const auto journal = records->readJournal().value();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back()["action"], "SAUVEGARDE_AUTOMATIQUE");
+  EXPECT_EQ(journal.back()["cible"], files[0].filename().string());
+}
+
+TEST_F(BackupCommandLineTest, ExitCodesOfTheBackupCommands) {
+  const std::string phrase = std::string(kPhrase) + "\n";
+  const std::string to = "sauvegarder --vers '" + destination().string() + "'";
+  ASSERT_EQ(runReal(data() + to, phrase).code, 0);
+  const auto file = std::filesystem::directory_iterator(destination())->path();
+  const std::string whole = readFile(file);
+  std::ofstream(folder.path() / "tronquee.json", std::ios::binary) << whole.substr(0, whole.size() - 40);
+
+  struct Case {
+    std::string arguments;
+    std::string input;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {data() + "sauvegarder", phrase, 2},
+      {data() + to + " --garder 7,4", phrase, 2},
+      {data() + "verifier-journal --vers '" + destination().string() + "'", "", 2},
+      {data() + "verifier-sauvegarde", phrase, 2},
+      {data() + "sauvegarder --vers '" + (folder.path() / "cle-retiree").string() + "'", phrase, 1},
+      {data() + to, "", 1},
+      {data() + to, "court\n", 1},
+      {"--donnees '" + (folder.path() / "vide").string() + "' " + to, phrase, 1},
+      {"verifier-sauvegarde '" + file.string() + "'", "autre-phrase\n", 1},
+      {"verifier-sauvegarde '" + (folder.path() / "tronquee.json").string() + "'", phrase, 1},
+      {"verifier-sauvegarde '" + (folder.path() / "absente.json").string() + "'", phrase, 1},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.arguments);
+    const Outcome outcome = runReal(test.arguments, test.input);
+    EXPECT_EQ(outcome.code, test.code) << outcome.err;
+    if (test.code != 0) EXPECT_FALSE(outcome.err.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "cle-retiree"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "vide"));
+}
+
 }  // namespace
 }  // namespace lexora::host

@@ -2,6 +2,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as agenda from '../src/host/agenda_commands';
+import * as backupSchedule from '../src/host/backup_schedule_commands';
 import { readChangeMark } from '../src/host/change_mark';
 import type { HostCommand } from '../src/host/client';
 import * as host from '../src/host/commands';
@@ -170,6 +171,16 @@ const CALLS: Record<HostCommand, Call | null> = {
   effacer_exemples: () => host.effacerExemples(),
   exporter_sauvegarde: () => host.exporterSauvegarde('phrase secrète'),
   restaurer_sauvegarde: () => host.restaurerSauvegarde('phrase secrète', 'a'.repeat(32)),
+  lire_sauvegarde_automatique: () => backupSchedule.lireSauvegardeAutomatique(),
+  enregistrer_sauvegarde_automatique: () =>
+    backupSchedule.enregistrerSauvegardeAutomatique({
+      dossier: '/media/cle',
+      frequence: 'quotidienne',
+      jours: 7,
+      semaines: 4,
+      mois: 12,
+    }),
+  sauvegarder_maintenant: () => backupSchedule.sauvegarderMaintenant('phrase secrète'),
   exporter_paquet_sync: () => host.exporterPaquetSync(),
   importer_paquet_sync: () => host.importerPaquetSync('a'.repeat(32)),
   resoudre_conflit_sync: () => host.resoudreConflitSync(CONFLICT, 'distant'),

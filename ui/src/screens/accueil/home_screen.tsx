@@ -6,6 +6,7 @@ import { chargerExemples } from '../../host/commands';
 import { countryByCode } from '../../lib/countries';
 import { Icon } from '../../shell/icon';
 import { useShell } from '../../shell/shell_context';
+import { BackupCard } from './backup_card';
 import { DeadlineRadar } from './deadline_radar';
 import { PostUpdateCard } from '../mises_a_jour/post_update_card';
 import './home_screen.css';
@@ -88,6 +89,7 @@ export function HomeScreen() {
       </section>
 
       {/* The radar reads the principal's store: not offered on a collaborator's device. */}
+      {secondaire === null && permissions.peutGererParametres && <BackupCard />}
       {secondaire === null && <DeadlineRadar />}
 
       <section class="accueil-indicateurs" aria-label="Indicateurs">

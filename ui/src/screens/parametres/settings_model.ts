@@ -21,7 +21,7 @@ export function withCountry(structure: Structure, country: Country): Structure {
   };
 }
 
-export type SettingsSection = 'identite' | 'visuels' | 'orientation' | 'affichage' | 'echeances';
+export type SettingsSection = 'identite' | 'visuels' | 'orientation' | 'affichage' | 'echeances' | 'sauvegarde';
 
 export const SECTION_TABS: readonly { section: SettingsSection; libelle: string }[] = [
   { section: 'identite', libelle: 'Identité' },
@@ -29,6 +29,7 @@ export const SECTION_TABS: readonly { section: SettingsSection; libelle: string 
   { section: 'orientation', libelle: 'Orientation' },
   { section: 'affichage', libelle: 'Affichage' },
   { section: 'echeances', libelle: 'Échéances & rappels' },
+  { section: 'sauvegarde', libelle: 'Sauvegarde automatique' },
 ];
 
 // null shows every section. Choosing the tab already chosen shows them all again.

@@ -3,6 +3,7 @@ import { enregistrerParametres } from '../../host/commands';
 import type { Structure } from '../../host/types';
 import { MessageArea, type ScreenMessage } from '../../shell/message_area';
 import { useShell } from '../../shell/shell_context';
+import { AutoBackupSection } from './auto_backup_section';
 import { DeadlineSection } from './deadline_section';
 import { DisplaySection } from './display_section';
 import { IdentitySection } from './identity_section';
@@ -92,6 +93,7 @@ export function SettingsScreen() {
       {sectionShown(section, 'orientation') && <OrientationSection say={say} />}
       {sectionShown(section, 'affichage') && <DisplaySection say={say} showError={showError} />}
       {sectionShown(section, 'echeances') && <DeadlineSection say={say} showError={showError} />}
+      {sectionShown(section, 'sauvegarde') && <AutoBackupSection say={say} showError={showError} />}
     </div>
   );
 }
