@@ -5,6 +5,7 @@
 #include "documents/csv_encoding.h"
 #include "documents/csv_format.h"
 #include "documents/csv_import.h"
+#include "documents/test_inputs.h"
 
 #include "core/schema.h"
 #include "support/temp_dir.h"
@@ -16,8 +17,6 @@ namespace lexora::documents {
 namespace {
 
 using nlohmann::json;
-
-const core::TimePoint kNow = core::parseIsoTimestamp("2026-12-01T10:00:00.000Z").value();
 
 // The bytes of a literal, NUL bytes included.
 template <std::size_t N>

@@ -5,6 +5,7 @@
 #include "documents/csv_export.h"
 #include "documents/csv_format.h"
 #include "documents/csv_import.h"
+#include "documents/test_inputs.h"
 
 #include "core/schema.h"
 #include "support/temp_dir.h"
@@ -19,8 +20,6 @@ namespace lexora::documents {
 namespace {
 
 using nlohmann::json;
-
-const core::TimePoint kNow = core::parseIsoTimestamp("2026-12-01T10:00:00.000Z").value();
 
 struct FormulaCase {
   const char* stored;

@@ -5,6 +5,7 @@
 #include "documents/csv_export.h"
 #include "documents/csv_format.h"
 #include "documents/csv_import.h"
+#include "documents/test_inputs.h"
 
 #include "core/json_members.h"
 #include "core/record_checks.h"
@@ -23,10 +24,6 @@ namespace {
 
 using nlohmann::json;
 using Lines = std::vector<std::vector<std::string>>;
-
-const core::ModuleDefinition& module(const char* id) { return *core::moduleById(id); }
-
-const core::TimePoint kNow = core::parseIsoTimestamp("2026-12-01T10:00:00.000Z").value();
 
 struct QuotingCase {
   const char* value;
