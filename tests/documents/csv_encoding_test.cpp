@@ -8,6 +8,7 @@
 #include "documents/test_inputs.h"
 
 #include "core/schema.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodedCase{"Société;€", "Société;€", false},
                       // Controls other than NUL are text a record may hold.
                       DecodedCase{"a\tb\x0B\x0C\x01\x1B[1m\x7F\r\n", "a\tb\x0B\x0C\x01\x1B[1m\x7F\r\n", false},
-                      DecodedCase{"", "", false}));
+                      DecodedCase{"", "", false}),
+    testing::CaseNamedBy<&DecodedCase::text>());
 
 class CsvBinaryFile : public ::testing::TestWithParam<std::string> {};
 
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvBinaryFile,
                                            bytesOf("\xFF\xFE" "c\0l\0i\0e\0n\0t\0"), "caf\x81", "\x8D",
                                            "\x8F\x90\x9D",
                                            // A byte-order mark promises UTF-8.
-                                           "\xEF\xBB\xBFSoci\xE9t\xE9"));
+                                           "\xEF\xBB\xBFSoci\xE9t\xE9"),
+                         testing::CaseNamedByText());
 
 class CsvEncodingImport : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include "documents/test_inputs.h"
 
 #include "core/schema.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Anything else is written and read as it stands.
                       FormulaCase{"'texte", "'texte"}, FormulaCase{"'", "'"}, FormulaCase{"''", "''"},
                       FormulaCase{"", ""}, FormulaCase{"Société", "Société"}, FormulaCase{" =1", " =1"},
-                      FormulaCase{"a=1", "a=1"}, FormulaCase{"\n=1", "\n=1"}));
+                      FormulaCase{"a=1", "a=1"}, FormulaCase{"\n=1", "\n=1"}),
+    testing::CaseNamedBy<&FormulaCase::stored>());
 
 // Every text of up to five characters drawn from apostrophes, formula
 // characters and others: the written cell never starts a formula, no two

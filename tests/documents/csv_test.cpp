@@ -10,6 +10,7 @@
 #include "core/json_members.h"
 #include "core/record_checks.h"
 #include "core/schema.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "support/vectors.h"
 
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvQuoting,
                                            QuotingCase{"Mabiala, Serge", "Mabiala, Serge"},
                                            QuotingCase{"  espaces  ", "  espaces  "},
                                            QuotingCase{"ligne 1\nligne 2", "\"ligne 1\nligne 2\""},
-                                           QuotingCase{"retour\r", "\"retour\r\""}, QuotingCase{"", ""}));
+                                           QuotingCase{"retour\r", "\"retour\r\""}, QuotingCase{"", ""}),
+                         testing::CaseNamedBy<&QuotingCase::value>());
 
 struct LineCase {
   const char* line;
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"x,\"Mabiala, Serge\",y", ',', {"x", "Mabiala, Serge", "y"}},
                       LineCase{"ab\"c;d\"e;f", ';', {"abc;de", "f"}},
                       LineCase{" \"  bord  \" ; fin ", ';', {"bord", "fin"}},
-                      LineCase{"", ';', {""}}, LineCase{"a;", ';', {"a", ""}}));
+                      LineCase{"", ';', {""}}, LineCase{"a;", ';', {"a", ""}}),
+    testing::CaseNamedBy<&LineCase::line>());
 
 TEST(CsvText, DropsTheMarkAndBlankLinesAndKeepsLineBreaksInQuotes) {
   const auto file = readCsvFile("\xEF\xBB\xBF" "A;B\r\n\r\n  \n1;\"deux\r\nlignes\"\n3;4\r\n");
@@ -164,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"module3", "montant_verse", "abc", "montant_verse", 0},
                       ValueCase{"module3", "montant_verse", "", "montant_verse", 0},
                       ValueCase{"module1", "date_ouverture", "31/02/2026", "date_ouverture", "31/02/2026"},
-                      ValueCase{"module1", "statut", "Inconnu", "statut", "Inconnu"}));
+                      ValueCase{"module1", "statut", "Inconnu", "statut", "Inconnu"}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) {
+      return testing::caseName(info.index, std::string(info.param.heading) + " " + info.param.cell);
+    });
 
 TEST(CsvImportRecords, ComputesAndFillsAutomaticValues) {
   const auto records =
