@@ -1,5 +1,6 @@
 #include "core/amounts.h"
 
+#include "core/characters.h"
 #include "core/numbers.h"
 #include "core/text.h"
 
@@ -9,8 +10,6 @@
 namespace lexora::core {
 
 namespace {
-
-constexpr std::string_view kMissing = "—";
 
 // Keys that name a count, a rate, a duration or a score: never money.
 constexpr auto kNotAmountWords = std::to_array<std::string_view>(
@@ -23,19 +22,6 @@ constexpr auto kAmountWords = std::to_array<std::string_view>(
      "charge", "benefice", "marge", "reste", "acompte", "tarif", "frais", "cotisation", "offrande", "dime", "loyer",
      "salaire", "caution", "plafond", "contrib", "part_proprietaire", "part_conducteur", "part_chauffeur",
      "part_controleur", "penalite", "amende"});
-
-template <std::size_t N>
-bool containsAny(std::string_view text, const std::array<std::string_view, N>& words) {
-  return std::any_of(words.begin(), words.end(),
-                     [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
-}
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 // A stored value as the interface writes it into text.
 std::string valueText(const nlohmann::json& value) {
@@ -64,14 +50,14 @@ bool isAmountField(std::string_view key, FieldType type) {
 std::string displayValue(const FieldDefinition& field, const nlohmann::json& stored, std::string_view currency) {
   if (isAmountField(field.cle, field.type)) return formatAmount(readNumber(stored).value_or(0.0), currency);
   if (stored.is_null() || (stored.is_string() && trimText(stored.get_ref<const std::string&>()).empty())) {
-    return std::string(kMissing);
+    return std::string(kMissingValue);
   }
   if (field.type == FieldType::Entier) {
     if (const auto number = readNumber(stored)) return groupWholeNumber(roundHalfUp(*number));
   }
   const std::string text = valueText(stored);
   const std::string_view trimmed = trimText(text);
-  return trimmed.empty() ? std::string(kMissing) : std::string(trimmed);
+  return trimmed.empty() ? std::string(kMissingValue) : std::string(trimmed);
 }
 
 }  // namespace lexora::core

@@ -9,6 +9,9 @@
 
 namespace lexora::core {
 
+// What lists, record sheets and documents show for a missing value.
+inline constexpr std::string_view kMissingValue = "—";
+
 // An amount for display: rounded to the whole unit (halves upward), digits
 // grouped by three with blanks, then a blank and the currency label.
 // A value that is not a JSON number counts 0: 1234567 -> "1 234 567 FCFA".

@@ -10,6 +10,18 @@ namespace lexora::core {
 // Display rules count and weigh characters as the interface sees them, so an
 // accented letter is one character however many UTF-8 bytes it takes.
 
+// Digits and letters of protocols and file formats, which are ASCII whatever the
+// locale; a code point or a byte, as the reader has it.
+constexpr bool isAsciiDigit(char32_t code) { return code >= U'0' && code <= U'9'; }
+
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = lowerAscii(c);
+  return lower;
+}
+
 inline bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The number of code points of UTF-8 text.

@@ -1,5 +1,6 @@
 #include "core/dates.h"
 
+#include "core/characters.h"
 #include "core/text.h"
 
 #include <array>
@@ -14,13 +15,11 @@ constexpr std::string_view kFormatMessage = "Format attendu : JJ/MM/AAAA (ex. 20
 constexpr std::string_view kMonthMessage = "Le mois doit être compris entre 01 et 12.";
 constexpr std::string_view kYearMessage = "L'année doit être comprise entre 1900 et 2100.";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Digits and separators at the given places, e.g. "dd/dd/dddd".
 bool matchesPattern(std::string_view text, std::string_view pattern) {
   if (text.size() < pattern.size()) return false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == 'd' ? !isDigit(text[i]) : text[i] != pattern[i]) return false;
+    if (pattern[i] == 'd' ? !isAsciiDigit(text[i]) : text[i] != pattern[i]) return false;
   }
   return true;
 }

@@ -21,12 +21,6 @@ template <std::size_t N>
 using Words = std::array<std::string_view, N>;
 
 template <std::size_t N>
-bool containsAny(std::string_view text, const Words<N>& words) {
-  return std::ranges::any_of(words,
-                             [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
-}
-
-template <std::size_t N>
 bool beginsWithAny(std::string_view text, const Words<N>& words) {
   return std::ranges::any_of(words, [text](std::string_view word) { return text.starts_with(word); });
 }

@@ -16,18 +16,11 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kMissing = "—";
-
 // Lower case without accents: the tests below match "Réf." and "REF." alike.
 std::string folded(std::string_view text) { return stripAccents(lowerCase(text)); }
 
 bool startsWithAny(std::string_view text, const std::vector<std::string_view>& prefixes) {
   return std::ranges::any_of(prefixes, [text](std::string_view prefix) { return text.starts_with(folded(prefix)); });
-}
-
-bool containsAny(std::string_view text, const std::vector<std::string_view>& words) {
-  return std::ranges::any_of(words,
-                             [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
 }
 
 // The first word of a text cut at any of the separators, or the whole text.
@@ -207,7 +200,7 @@ std::string shortStatusLabel(std::string_view status) {
       {{"validé", "confirmé", "approuvé"}, "Validé"},
   };
   const std::string_view trimmed = trimText(status);
-  if (trimmed.empty()) return std::string(kMissing);
+  if (trimmed.empty()) return std::string(kMissingValue);
   const std::string key = folded(trimmed);
   for (const LabelRule& rule : kRules) {
     const bool matches = std::ranges::any_of(

@@ -1,4 +1,6 @@
 #include "core/numbers.h"
+
+#include "core/characters.h"
 #include "core/text.h"
 
 #include <array>
@@ -31,8 +33,6 @@ std::string removeDigitGroupBlanks(std::string_view text) {
   return out;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // For a plain decimal text that a double cannot hold: whether it is too large
 // (rather than too small, which reads as 0), from the decimal exponent of its
 // first significant digit.
@@ -64,10 +64,10 @@ std::optional<double> parsePlainDecimal(std::string_view text) {
   }
   std::size_t i = 0;
   std::size_t mantissaDigits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++mantissaDigits;
+  while (i < text.size() && isAsciiDigit(text[i])) ++i, ++mantissaDigits;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++mantissaDigits;
+    while (i < text.size() && isAsciiDigit(text[i])) ++i, ++mantissaDigits;
   }
   if (mantissaDigits == 0) return std::nullopt;
   const std::string_view mantissa = text.substr(0, i);
@@ -77,7 +77,7 @@ std::optional<double> parsePlainDecimal(std::string_view text) {
     bool negativeExponent = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
     const std::size_t exponentStart = i;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && isAsciiDigit(text[i])) {
       // Saturate: beyond this every value has already over- or underflowed.
       if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0');
       ++i;

@@ -9,17 +9,10 @@ namespace lexora::core {
 
 namespace {
 
-constexpr std::string_view kVersionKey = "version_enregistrement";
-
 // How a member is named to the user: its label when the module has it.
 std::string memberName(const ModuleDefinition& module, std::string_view key) {
   const FieldDefinition* field = module.field(key);
   return "« " + std::string(field != nullptr ? field->libelle : key) + " »";
-}
-
-bool isNumberField(const FieldDefinition* field) {
-  return field != nullptr && (field->type == FieldType::Montant || field->type == FieldType::Entier ||
-                              field->type == FieldType::Calcule);
 }
 
 bool withinNumberBound(double number) { return std::isfinite(number) && std::fabs(number) < kMaxRecordNumber; }
@@ -54,6 +47,11 @@ Status checkValue(const ModuleDefinition& module, std::string_view key, const nl
 
 }  // namespace
 
+bool isNumberField(const FieldDefinition* field) {
+  return field != nullptr && (field->type == FieldType::Montant || field->type == FieldType::Entier ||
+                              field->type == FieldType::Calcule);
+}
+
 Status checkRecordShape(const ModuleDefinition& module, const nlohmann::json& record) {
   if (!record.is_object()) return Error{"un objet est attendu."};
   if (record.size() > kMaxRecordMembers) {
@@ -66,7 +64,7 @@ Status checkRecordShape(const ModuleDefinition& module, const nlohmann::json& re
     }
     // Counted as written: the name, its quotes and colon, the value.
     bytes += key.size() + 4 + (value.is_string() ? value.get_ref<const std::string&>().size() : 24);
-    if (key == kVersionKey) continue;
+    if (key == kRecordVersionKey) continue;
     if (auto checked = checkValue(module, key, value); !checked) return checked;
   }
   if (bytes > kMaxRecordBytes) return Error{"la fiche dépasse " + std::to_string(kMaxRecordBytes / (1024 * 1024)) + " Mo."};
@@ -81,7 +79,7 @@ Status checkRecordId(std::string_view id) {
 }
 
 std::optional<std::int64_t> storedRecordVersion(const nlohmann::json& record) {
-  const auto found = record.find(kVersionKey);
+  const auto found = record.find(kRecordVersionKey);
   if (found == record.end() || found->is_null()) return 0;
   std::int64_t version = 0;
   if (found->is_number_unsigned()) {

@@ -26,6 +26,11 @@ inline constexpr double kMaxRecordNumber = 1e15;
 // Versions stay below 2^53 - 1, so that the next one is still exact in every
 // JSON reader, the interface's included.
 inline constexpr std::int64_t kMaxRecordVersion = (std::int64_t{1} << 53) - 1;
+// The member that holds a stored record's version.
+inline constexpr std::string_view kRecordVersionKey = "version_enregistrement";
+
+// Whether the field holds a number (montant, entier, calcule); false for none.
+bool isNumberField(const FieldDefinition* field);
 
 // The shape of a record: an object of at most kMaxRecordMembers members with
 // short names, whose values are scalars (text, number, boolean, null); texts

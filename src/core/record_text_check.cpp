@@ -13,15 +13,9 @@ namespace lexora::core {
 
 namespace {
 
-constexpr std::string_view kVersionKey = "version_enregistrement";
 // Integers of up to 15 digits stay below kMaxRecordNumber and are written
 // back digit for digit.
 constexpr std::size_t kMaxPlainDigits = 15;
-
-bool isNumberField(const FieldDefinition* field) {
-  return field != nullptr && (field->type == FieldType::Montant || field->type == FieldType::Entier ||
-                              field->type == FieldType::Calcule);
-}
 
 // A string's body as the JSON reader takes it: UTF-8 as RFC 3629 has it.
 class PlainRecordReader {
@@ -174,7 +168,7 @@ std::optional<std::string_view> plainRecordId(const ModuleDefinition& module, st
       return std::nullopt;
     }
     previousKey = key->raw;
-    const bool isVersion = key->raw == kVersionKey;
+    const bool isVersion = key->raw == kRecordVersionKey;
     const bool isId = key->raw == "id";
     const FieldDefinition* field = module.field(key->raw);
     const bool computed = field != nullptr && field->calcule.has_value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,11 @@ std::string stripAccents(std::string_view utf8);
 // The text without leading and trailing white space (ASCII controls \t..\r,
 // blanks and the Unicode space separators, as browsers trim).
 std::string_view trimText(std::string_view text);
+
+// Whether the text holds any of the words, anywhere.
+template <typename Words>
+bool containsAny(std::string_view text, const Words& words) {
+  return std::ranges::any_of(words, [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
+}
 
 }  // namespace lexora::core

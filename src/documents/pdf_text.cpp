@@ -1,5 +1,7 @@
 #include "documents/pdf_text.h"
 
+#include "core/characters.h"
+
 #include <optional>
 
 namespace lexora::documents {
@@ -48,8 +50,6 @@ double TextLayout::width(const TextStyle& style, std::string_view text) {
 
 namespace {
 
-bool isDigit(char32_t code) { return code >= '0' && code <= '9'; }
-
 // French typesetting keeps these with what precedes them, breaking there only
 // when nothing else fits: the space before a colon or a separating middle dot,
 // the groups of an amount ("250 000") and the amount's currency ("000 FCFA").
@@ -66,7 +66,7 @@ bool keepsTogether(char32_t before, char32_t after) {
       break;
   }
   if (before == U'\u00AB') return true;  // «
-  return isDigit(before) && (isDigit(after) || (after >= 'A' && after <= 'Z') || after == U'\u20AC' || after == '$');
+  return core::isAsciiDigit(before) && (core::isAsciiDigit(after) || (after >= 'A' && after <= 'Z') || after == U'\u20AC' || after == '$');
 }
 
 // A run of spaces a line may break at: where it starts, where the next line

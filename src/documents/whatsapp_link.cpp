@@ -1,5 +1,7 @@
 #include "documents/whatsapp_link.h"
 
+#include "core/characters.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -8,16 +10,14 @@ namespace lexora::documents {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool isUnreserved(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+  return core::isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
 }
 
 std::string digitsOf(std::string_view text) {
   std::string digits;
-  std::copy_if(text.begin(), text.end(), std::back_inserter(digits), isDigit);
+  std::copy_if(text.begin(), text.end(), std::back_inserter(digits), core::isAsciiDigit);
   return digits;
 }
 

@@ -103,6 +103,8 @@ const std::string& textArgument(const CommandCall& call, const char* name) {
   return call.arguments.at(name).get_ref<const std::string&>();
 }
 
+std::string actingUser(const CommandCall& call) { return core::textMember(*call.account, "identifiant"); }
+
 const std::vector<CommandSpec>& commandTable() {
   using enum ArgumentType;
   static const std::vector<CommandSpec> table = withSubsystemCommands({

@@ -53,4 +53,7 @@ std::optional<Error> argumentRefusal(const std::vector<ArgumentSpec>& expected, 
 // For command bodies: the text argument `name`, which the table row made sure of.
 const std::string& textArgument(const CommandCall& call, const char* name);
 
+// For command bodies that need a session: the identifiant of its account.
+std::string actingUser(const CommandCall& call);
+
 }  // namespace lexora::host

@@ -14,8 +14,6 @@ namespace lexora::host {
 
 namespace {
 
-std::string actingUser(const CommandCall& call) { return core::textMember(*call.account, "identifiant"); }
-
 bool flagArgument(const CommandCall& call, const char* name) { return call.arguments.at(name).get<bool>(); }
 
 Result<const core::ModuleDefinition*> moduleArgument(const CommandCall& call) {

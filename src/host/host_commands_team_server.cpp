@@ -9,8 +9,6 @@ namespace lexora::host {
 
 namespace {
 
-std::string actingUser(const CommandCall& call) { return core::textMember(*call.account, "identifiant"); }
-
 // A device's session token; only its start goes to the journal.
 constexpr std::size_t kJournaledTokenChars = 10;
 

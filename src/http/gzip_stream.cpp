@@ -1,5 +1,6 @@
 #include "http/gzip_stream.h"
 
+#include "core/characters.h"
 #include "core/text.h"
 
 #include <zlib.h>
@@ -74,11 +75,9 @@ void appendLittleEndian(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xff);
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool sameCoding(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
+           return core::lowerAscii(x) == core::lowerAscii(y);
          });
 }
 
@@ -89,7 +88,7 @@ bool weightAboveZero(std::string_view parameters) {
     const std::size_t end = parameters.find(';');
     const std::string_view parameter = core::trimText(parameters.substr(0, end));
     parameters = end == std::string_view::npos ? std::string_view() : parameters.substr(end + 1);
-    if (parameter.size() < 2 || lowerAscii(parameter[0]) != 'q' || parameter[1] != '=') continue;
+    if (parameter.size() < 2 || core::lowerAscii(parameter[0]) != 'q' || parameter[1] != '=') continue;
     const std::string_view value = parameter.substr(2);
     if (value.empty() || value[0] != '0') return true;
     return value.find_first_not_of("0.") != std::string_view::npos;

@@ -1,5 +1,7 @@
 #include "http/http_request.h"
 
+#include "core/characters.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -17,14 +19,6 @@ bool isTokenChar(char c) {
 
 bool isToken(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
-}
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -173,7 +167,7 @@ std::optional<HttpRequest> parseRequestHead(std::string_view head) {
     if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) return std::nullopt;
     const std::string_view value = trimBlanks(line.substr(colon + 1));
     if (hasControlChar(value)) return std::nullopt;
-    request.headers.push_back({lowerAscii(line.substr(0, colon)), std::string(value)});
+    request.headers.push_back({core::lowerAscii(line.substr(0, colon)), std::string(value)});
   }
   return request;
 }

@@ -1,5 +1,6 @@
 #include "http/http_server.h"
 
+#include "core/characters.h"
 #include "http/body_file.h"
 
 #include <asio.hpp>
@@ -150,19 +151,11 @@ std::chrono::milliseconds bodyAllowance(const HttpServerOptions& options, std::u
   return std::max(options.bodyTimeout, byRate);
 }
 
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // The status for a head the server cannot take whatever the route: a body
 // in a transfer coding (none is read here), or ambiguous framing or host.
 std::optional<int> framingRefusal(const HttpRequest& request) {
   if (const std::string* coding = request.header("transfer-encoding")) {
-    std::string last = lowerAscii(*coding);
+    std::string last = core::lowerAscii(*coding);
     last.erase(0, last.rfind(',') == std::string::npos ? 0 : last.rfind(',') + 1);
     last.erase(0, std::min(last.size(), last.find_first_not_of(" \t")));
     return last == "chunked" ? 411 : 501;

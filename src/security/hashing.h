@@ -14,7 +14,8 @@ namespace lexora::security {
 
 inline constexpr int kPbkdf2Iterations = 600'000;
 
-// SHA-256 of the bytes, as 64 lower-case hexadecimal digits.
+// SHA-256 of the bytes, as kSha256HexDigits lower-case hexadecimal digits.
+inline constexpr std::size_t kSha256HexDigits = 64;
 std::string sha256Hex(std::string_view bytes);
 
 // An SHA-256 computation fed piece by piece and reused: the digest is looked

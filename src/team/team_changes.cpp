@@ -3,6 +3,7 @@
 #include "core/json_members.h"
 #include "core/record_checks.h"
 #include "team/team_snapshot.h"
+#include "team/team_state.h"
 
 #include <algorithm>
 #include <string>
@@ -16,7 +17,6 @@ namespace {
 
 // The secrets a first access sets: hex digests, of which none is longer.
 constexpr std::size_t kMaxSecretHexDigits = 128;
-constexpr const char* kFirstAccessSecrets[] = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
 
 bool isHexSecret(const std::string& text) {
   return !text.empty() && text.size() <= kMaxSecretHexDigits &&

@@ -43,9 +43,6 @@ void revokeOrphanSessions(TeamState& state) {
   }
 }
 
-// The secrets a first access sets on its account.
-constexpr const char* kFirstAccessSecrets[] = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
-
 Json* findById(Json& list, const char* key, std::string_view value) {
   for (auto& entry : list) {
     if (entry.is_object() && core::textMember(entry, key) == value) return &entry;

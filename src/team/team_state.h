@@ -34,6 +34,9 @@ inline constexpr std::size_t kSessionsPerAccount = 8;
 // older revision is sent everything.
 inline constexpr std::size_t kChangedRowsKept = 20000;
 
+// The secrets a first access sets on its account.
+inline constexpr const char* kFirstAccessSecrets[] = {"sel_hex", "pin_hash_hex", "mot_de_passe_hash_hex"};
+
 // A row of the tables that a revision wrote, added or removed.
 struct ChangedRow {
   std::uint64_t revision = 0;

@@ -22,7 +22,6 @@ constexpr std::string_view kPackageExtension = ".deb";
 // Every Debian package is an `ar` archive.
 constexpr std::string_view kArchiveSignature = "!<arch>\n";
 constexpr std::uint64_t kMinInstallerBytes = 1024;
-constexpr std::size_t kDigestHexDigits = 64;
 
 // What reading the downloaded file gives: its size, first bytes and SHA-256.
 struct FileFacts {
@@ -84,7 +83,7 @@ Result<StartedInstaller> downloadAndStartInstaller(const InstallerDownload& down
   const auto address = allowedInstallerAddress(download.url, place.makerHost);
   if (!address) return Error{std::string(kRefused)};
   const std::string expected = core::lowerCase(core::trimText(download.sha256Attendu));
-  if (expected.size() != kDigestHexDigits) return Error{"Empreinte SHA-256 attendue invalide."};
+  if (expected.size() != security::kSha256HexDigits) return Error{"Empreinte SHA-256 attendue invalide."};
 
   if (auto ready = prepareFolder(place.folder); !ready) return ready.failure();
   const fs::path path = place.folder / installerFileName(download.nomFichier);

@@ -3,6 +3,7 @@
 #include "core/json_members.h"
 #include "core/text.h"
 #include "security/ed25519.h"
+#include "security/hashing.h"
 
 #include <cmath>
 
@@ -12,10 +13,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::size_t kDigestHexDigits = 64;
-
 bool isDigest(std::string_view digest) {
-  return digest.size() == kDigestHexDigits &&
+  return digest.size() == security::kSha256HexDigits &&
          digest.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 

@@ -1,11 +1,10 @@
+#include "agenda/days.h"
 #include "agenda/deadline_calculator.h"
 
 #include <gtest/gtest.h>
 
 namespace lexora::agenda {
 namespace {
-
-Day day(std::string_view iso) { return parseIsoDay(iso).value(); }
 
 struct DeadlineCase {
   std::string_view name;

@@ -1,3 +1,4 @@
+#include "agenda/days.h"
 #include "agenda/icalendar.h"
 
 #include "support/temp_dir.h"
@@ -12,8 +13,6 @@
 
 namespace lexora::agenda {
 namespace {
-
-Day day(std::string_view iso) { return parseIsoDay(iso).value(); }
 
 DatedItem item(std::string id, std::string champ, std::string_view date, std::optional<std::string> heure = {}) {
   return {.moduleId = "module2",

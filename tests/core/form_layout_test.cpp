@@ -1,4 +1,5 @@
 #include "core/form_layout.h"
+#include "core/module_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@ namespace lexora::core {
 namespace {
 
 using nlohmann::json;
-
-const ModuleDefinition& moduleNamed(std::string_view id) {
-  const ModuleDefinition* module = moduleById(id);
-  if (module == nullptr) throw std::logic_error("unknown module " + std::string(id));
-  return *module;
-}
 
 const FieldDefinition& fieldNamed(std::string_view moduleId, std::string_view key) {
   const FieldDefinition* field = moduleNamed(moduleId).field(key);

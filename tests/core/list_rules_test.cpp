@@ -2,6 +2,7 @@
 // run by the interface's tests), plus phone columns and record sheets.
 
 #include "core/list_rules.h"
+#include "core/module_lookup.h"
 #include "core/text.h"
 
 #include "support/vectors.h"
@@ -19,18 +20,10 @@ namespace {
 
 using nlohmann::json;
 
-const json& group(const char* name) { return testing::vectorGroup("display.json", name); }
-
-FieldType typeNamed(const std::string& name) { return testing::fieldTypeNamed(name); }
-
-const ModuleDefinition& moduleNamed(std::string_view id) {
-  const ModuleDefinition* module = moduleById(id);
-  if (module == nullptr) throw std::logic_error("unknown module " + std::string(id));
-  return *module;
-}
+const json& displayGroup(const char* name) { return testing::vectorGroup("display.json", name); }
 
 TEST(DisplayVectors, StatusBadges) {
-  for (const json& c : group("statusBadges")) {
+  for (const json& c : displayGroup("statusBadges")) {
     SCOPED_TRACE(c.dump());
     const auto status = c.at("status").get<std::string>();
     EXPECT_EQ(shortStatusLabel(status), c.at("short").get<std::string>());
@@ -39,17 +32,17 @@ TEST(DisplayVectors, StatusBadges) {
 }
 
 TEST(DisplayVectors, RecordLabels) {
-  for (const json& c : group("recordLabels")) {
+  for (const json& c : displayGroup("recordLabels")) {
     SCOPED_TRACE(c.dump());
     EXPECT_EQ(recordLabel(c.at("record")), c.at("label").get<std::string>());
   }
 }
 
 TEST(DisplayVectors, ShortColumnLabels) {
-  for (const json& c : group("shortColumnLabels")) {
+  for (const json& c : displayGroup("shortColumnLabels")) {
     SCOPED_TRACE(c.dump());
     const auto libelle = c.at("libelle").get<std::string>();
-    const FieldDefinition field{.cle = "champ", .libelle = libelle, .type = typeNamed(c.at("type"))};
+    const FieldDefinition field{.cle = "champ", .libelle = libelle, .type = testing::fieldTypeNamed(c.at("type"))};
     EXPECT_EQ(shortColumnLabel(field), c.at("short").get<std::string>());
   }
 }

@@ -1,4 +1,5 @@
 #include "core/record_checks.h"
+#include "core/module_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ namespace lexora::core {
 namespace {
 
 using Json = nlohmann::json;
-
-const ModuleDefinition& agreements() { return *moduleById("module4"); }
 
 TEST(RecordShape, ScalarsOfBoundedSizeAreAccepted) {
   // What an import or a team change may carry stays storable: the form's own

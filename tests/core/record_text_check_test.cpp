@@ -1,5 +1,6 @@
 #include "core/record_checks.h"
 #include "core/record_text_check.h"
+#include "core/module_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@ namespace lexora::core {
 namespace {
 
 using Json = nlohmann::json;
-
-const ModuleDefinition& agreements() { return *moduleById("module4"); }
 
 TEST(PlainRecordText, StoredTextsAreTakenAsTheyStand) {
   const struct {

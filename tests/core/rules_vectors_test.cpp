@@ -21,7 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-const json& group(const char* name) { return testing::vectorGroup("rules.json", name); }
+const json& rulesGroup(const char* name) { return testing::vectorGroup("rules.json", name); }
 
 // A text member of a vector; the vectors stay loaded, so views into them last.
 std::string_view text(const json& value) { return value.get_ref<const std::string&>(); }
@@ -59,7 +59,7 @@ TimePoint localInstant(const std::string& value) {
 }
 
 TEST(RuleVectors, ComputedField) {
-  const json& vectors = group("computedField");
+  const json& vectors = rulesGroup("computedField");
   const FieldDefinition* field = moduleById("module4")->field(text(vectors.at("field")));
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(field->calcule.has_value());
@@ -72,7 +72,7 @@ TEST(RuleVectors, ComputedField) {
 }
 
 TEST(RuleVectors, ProposedValues) {
-  for (const json& c : group("proposedValues")) {
+  for (const json& c : rulesGroup("proposedValues")) {
     SCOPED_TRACE(c.dump());
     EXPECT_EQ(proposedValue(fieldOf(c.at("field")), localInstant(c.at("now").get<std::string>())), c.at("expected"));
   }
@@ -109,7 +109,7 @@ IndicatorDefinition indicatorOf(const json& formula) {
 }
 
 TEST(RuleVectors, Indicators) {
-  for (const json& c : group("indicators")) {
+  for (const json& c : rulesGroup("indicators")) {
     SCOPED_TRACE(c.dump());
     const std::vector<json> records = c.at("records");
     EXPECT_EQ(evaluateIndicator(indicatorOf(c.at("formule")), records), c.at("expected").get<double>());
@@ -117,7 +117,7 @@ TEST(RuleVectors, Indicators) {
 }
 
 TEST(RuleVectors, SheetWidths) {
-  for (const json& c : group("sheetWidths")) {
+  for (const json& c : rulesGroup("sheetWidths")) {
     SCOPED_TRACE(c.dump());
     ModuleDefinition module;
     for (const json& definition : c.at("champs")) module.champs.push_back(fieldOf(definition));
@@ -130,7 +130,7 @@ TEST(RuleVectors, SheetWidths) {
 }
 
 TEST(RuleVectors, RoleRefusals) {
-  const json& texts = group("roleRefusals");
+  const json& texts = rulesGroup("roleRefusals");
   EXPECT_EQ(accounts::RoleRefusals::creation, text(texts.at("creation")));
   EXPECT_EQ(accounts::RoleRefusals::saving, text(texts.at("enregistrement")));
   EXPECT_EQ(accounts::RoleRefusals::deletion, text(texts.at("suppression")));

@@ -1,3 +1,4 @@
+#include "core/module_lookup.h"
 #include "core/profile.h"
 #include "core/schema.h"
 
@@ -16,12 +17,6 @@ namespace lexora::core {
 namespace {
 
 using nlohmann::json;
-
-const ModuleDefinition& moduleNamed(std::string_view id) {
-  const ModuleDefinition* module = moduleById(id);
-  if (module == nullptr) throw std::logic_error("unknown module " + std::string(id));
-  return *module;
-}
 
 bool contains(const std::vector<std::string_view>& list, std::string_view value) {
   return std::ranges::find(list, value) != list.end();

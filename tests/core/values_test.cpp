@@ -24,9 +24,7 @@ namespace {
 
 using nlohmann::json;
 
-const json& group(const char* name) { return testing::vectorGroup("values.json", name); }
-
-FieldType typeNamed(const std::string& name) { return testing::fieldTypeNamed(name); }
+const json& valuesGroup(const char* name) { return testing::vectorGroup("values.json", name); }
 
 // A missing "value" member stands for a missing stored value.
 json storedValue(const json& testCase) { return testCase.value("value", json()); }
@@ -37,7 +35,7 @@ std::optional<double> optionalNumber(const json& value) {
 }
 
 TEST(ValueVectors, ValidateDate) {
-  for (const json& c : group("validateDate")) {
+  for (const json& c : valuesGroup("validateDate")) {
     SCOPED_TRACE(c.dump());
     const DateValidation result = validateDate(c.at("input").get<std::string>());
     EXPECT_EQ(result.valid, c.at("valid").get<bool>());
@@ -47,7 +45,7 @@ TEST(ValueVectors, ValidateDate) {
 }
 
 TEST(ValueVectors, FormatAmount) {
-  for (const json& c : group("formatAmount")) {
+  for (const json& c : valuesGroup("formatAmount")) {
     SCOPED_TRACE(c.dump());
     const std::string formatted = c.contains("currency")
                                       ? formatAmount(c.at("value"), c.at("currency").get<std::string>())
@@ -57,26 +55,26 @@ TEST(ValueVectors, FormatAmount) {
 }
 
 TEST(ValueVectors, IsAmountField) {
-  for (const json& c : group("isAmountField")) {
+  for (const json& c : valuesGroup("isAmountField")) {
     SCOPED_TRACE(c.dump());
-    EXPECT_EQ(isAmountField(c.at("key").get<std::string>(), typeNamed(c.at("type"))), c.at("expected").get<bool>());
+    EXPECT_EQ(isAmountField(c.at("key").get<std::string>(), testing::fieldTypeNamed(c.at("type"))), c.at("expected").get<bool>());
   }
 }
 
 TEST(ValueVectors, DisplayValue) {
-  for (const json& c : group("displayValue")) {
+  for (const json& c : valuesGroup("displayValue")) {
     SCOPED_TRACE(c.dump());
     const std::string key = c.at("field").at("cle").get<std::string>();
     FieldDefinition field;
     field.cle = key;
-    field.type = typeNamed(c.at("field").at("type"));
+    field.type = testing::fieldTypeNamed(c.at("field").at("type"));
     EXPECT_EQ(displayValue(field, storedValue(c), c.at("currency").get<std::string>()),
               c.at("expected").get<std::string>());
   }
 }
 
 TEST(ValueVectors, ReadNumber) {
-  for (const json& c : group("readNumber")) {
+  for (const json& c : valuesGroup("readNumber")) {
     SCOPED_TRACE(c.dump());
     EXPECT_EQ(readNumber(c.at("value")), optionalNumber(c.at("expected")));
   }
@@ -93,7 +91,7 @@ void expectCountry(const Country& country, const json& row) {
 }
 
 TEST(ValueVectors, CountriesInOrder) {
-  const json& rows = group("countries");
+  const json& rows = valuesGroup("countries");
   ASSERT_EQ(countries().size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].dump());
@@ -102,7 +100,7 @@ TEST(ValueVectors, CountriesInOrder) {
 }
 
 TEST(ValueVectors, CountryByCode) {
-  for (const json& c : group("countryByCode")) {
+  for (const json& c : valuesGroup("countryByCode")) {
     SCOPED_TRACE(c.dump());
     expectCountry(countryByCode(c.at("code").get<std::string>()), c.at("expected"));
   }

@@ -5,8 +5,10 @@
 #include "documents/csv_encoding.h"
 #include "documents/csv_format.h"
 #include "documents/csv_import.h"
+#include "documents/test_inputs.h"
 
 #include "core/schema.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,6 @@ namespace lexora::documents {
 namespace {
 
 using nlohmann::json;
-
-const core::TimePoint kNow = core::parseIsoTimestamp("2026-12-01T10:00:00.000Z").value();
 
 // The bytes of a literal, NUL bytes included.
 template <std::size_t N>
@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodedCase{"Société;€", "Société;€", false},
                       // Controls other than NUL are text a record may hold.
                       DecodedCase{"a\tb\x0B\x0C\x01\x1B[1m\x7F\r\n", "a\tb\x0B\x0C\x01\x1B[1m\x7F\r\n", false},
-                      DecodedCase{"", "", false}));
+                      DecodedCase{"", "", false}),
+    testing::CaseNamedBy<&DecodedCase::text>());
 
 class CsvBinaryFile : public ::testing::TestWithParam<std::string> {};
 
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvBinaryFile,
                                            bytesOf("\xFF\xFE" "c\0l\0i\0e\0n\0t\0"), "caf\x81", "\x8D",
                                            "\x8F\x90\x9D",
                                            // A byte-order mark promises UTF-8.
-                                           "\xEF\xBB\xBFSoci\xE9t\xE9"));
+                                           "\xEF\xBB\xBFSoci\xE9t\xE9"),
+                         testing::CaseNamedByText());
 
 class CsvEncodingImport : public ::testing::Test {
  protected:

@@ -5,8 +5,10 @@
 #include "documents/csv_export.h"
 #include "documents/csv_format.h"
 #include "documents/csv_import.h"
+#include "documents/test_inputs.h"
 
 #include "core/schema.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +21,6 @@ namespace lexora::documents {
 namespace {
 
 using nlohmann::json;
-
-const core::TimePoint kNow = core::parseIsoTimestamp("2026-12-01T10:00:00.000Z").value();
 
 struct FormulaCase {
   const char* stored;
@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Anything else is written and read as it stands.
                       FormulaCase{"'texte", "'texte"}, FormulaCase{"'", "'"}, FormulaCase{"''", "''"},
                       FormulaCase{"", ""}, FormulaCase{"Société", "Société"}, FormulaCase{" =1", " =1"},
-                      FormulaCase{"a=1", "a=1"}, FormulaCase{"\n=1", "\n=1"}));
+                      FormulaCase{"a=1", "a=1"}, FormulaCase{"\n=1", "\n=1"}),
+    testing::CaseNamedBy<&FormulaCase::stored>());
 
 // Every text of up to five characters drawn from apostrophes, formula
 // characters and others: the written cell never starts a formula, no two

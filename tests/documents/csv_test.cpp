@@ -5,10 +5,12 @@
 #include "documents/csv_export.h"
 #include "documents/csv_format.h"
 #include "documents/csv_import.h"
+#include "documents/test_inputs.h"
 
 #include "core/json_members.h"
 #include "core/record_checks.h"
 #include "core/schema.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "support/vectors.h"
 
@@ -23,10 +25,6 @@ namespace {
 
 using nlohmann::json;
 using Lines = std::vector<std::vector<std::string>>;
-
-const core::ModuleDefinition& module(const char* id) { return *core::moduleById(id); }
-
-const core::TimePoint kNow = core::parseIsoTimestamp("2026-12-01T10:00:00.000Z").value();
 
 struct QuotingCase {
   const char* value;
@@ -44,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CsvQuoting,
                                            QuotingCase{"Mabiala, Serge", "Mabiala, Serge"},
                                            QuotingCase{"  espaces  ", "  espaces  "},
                                            QuotingCase{"ligne 1\nligne 2", "\"ligne 1\nligne 2\""},
-                                           QuotingCase{"retour\r", "\"retour\r\""}, QuotingCase{"", ""}));
+                                           QuotingCase{"retour\r", "\"retour\r\""}, QuotingCase{"", ""}),
+                         testing::CaseNamedBy<&QuotingCase::value>());
 
 struct LineCase {
   const char* line;
@@ -65,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"x,\"Mabiala, Serge\",y", ',', {"x", "Mabiala, Serge", "y"}},
                       LineCase{"ab\"c;d\"e;f", ';', {"abc;de", "f"}},
                       LineCase{" \"  bord  \" ; fin ", ';', {"bord", "fin"}},
-                      LineCase{"", ';', {""}}, LineCase{"a;", ';', {"a", ""}}));
+                      LineCase{"", ';', {""}}, LineCase{"a;", ';', {"a", ""}}),
+    testing::CaseNamedBy<&LineCase::line>());
 
 TEST(CsvText, DropsTheMarkAndBlankLinesAndKeepsLineBreaksInQuotes) {
   const auto file = readCsvFile("\xEF\xBB\xBF" "A;B\r\n\r\n  \n1;\"deux\r\nlignes\"\n3;4\r\n");
@@ -167,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"module3", "montant_verse", "abc", "montant_verse", 0},
                       ValueCase{"module3", "montant_verse", "", "montant_verse", 0},
                       ValueCase{"module1", "date_ouverture", "31/02/2026", "date_ouverture", "31/02/2026"},
-                      ValueCase{"module1", "statut", "Inconnu", "statut", "Inconnu"}));
+                      ValueCase{"module1", "statut", "Inconnu", "statut", "Inconnu"}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) {
+      return testing::caseName(info.index, std::string(info.param.heading) + " " + info.param.cell);
+    });
 
 TEST(CsvImportRecords, ComputesAndFillsAutomaticValues) {
   const auto records =

@@ -4,6 +4,7 @@
 #include "documents/csv_export.h"
 #include "documents/csv_format.h"
 #include "documents/csv_import.h"
+#include "documents/test_inputs.h"
 
 #include "core/schema.h"
 #include "store/record_store.h"
@@ -16,8 +17,6 @@ namespace lexora::documents {
 namespace {
 
 using nlohmann::json;
-
-const core::TimePoint kNow = core::parseIsoTimestamp("2026-12-01T10:00:00.000Z").value();
 
 // The n-th of the module's example records, with a reference of its own and
 // longer observations, as a lawyer's file holds them.

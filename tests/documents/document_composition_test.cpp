@@ -1,6 +1,7 @@
 // Composition of module documents: record sheet, list and blank form.
 
 #include "documents/document_composition.h"
+#include "documents/test_inputs.h"
 
 #include "core/record_rules.h"
 #include "core/schema.h"
@@ -41,8 +42,6 @@ const core::ModuleDefinition& sampleModule() {
   };
   return module;
 }
-
-const core::ModuleDefinition& module(const char* id) { return *core::moduleById(id); }
 
 ModuleDocumentContext contextFor(const core::ModuleDefinition& definition, TableAlignmentSettings alignment = {}) {
   return {.module = definition,

@@ -1,6 +1,7 @@
 // The record summary shared through WhatsApp and the labels it shows.
 
 #include "documents/record_summary.h"
+#include "documents/test_inputs.h"
 
 #include "core/amounts.h"
 #include "core/schema.h"
@@ -12,8 +13,6 @@ namespace lexora::documents {
 namespace {
 
 using nlohmann::json;
-
-const core::ModuleDefinition& module(const char* id) { return *core::moduleById(id); }
 
 const json kSettings = {{"nomOrganisme", "Cabinet Ngoma"}, {"devise", "FCFA"}};
 

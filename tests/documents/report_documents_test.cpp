@@ -1,6 +1,7 @@
 // The synthesis report of the home screen and the printed audit journal.
 
 #include "documents/report_documents.h"
+#include "documents/test_inputs.h"
 
 #include "core/record_rules.h"
 #include "core/schema.h"
@@ -16,8 +17,6 @@ namespace lexora::documents {
 namespace {
 
 using nlohmann::json;
-
-const core::ModuleDefinition& module(const char* id) { return *core::moduleById(id); }
 
 const DocumentIdentity kIdentity{.nomOrganisme = "Cabinet Ngoma", .devise = "FCFA"};
 

@@ -25,6 +25,7 @@ namespace lexora::testing {
 
 inline const std::string kToken(64, 'a');
 inline constexpr std::string_view kLocked = "Session verrouillée : saisissez votre code PIN.";
+inline constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
 
 inline const http::Resource kInterface[] = {
     {"/index.html", "<!doctype html><title>Accueil</title>"},

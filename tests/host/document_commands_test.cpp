@@ -18,8 +18,8 @@ namespace {
 
 using lexora::testing::HttpReply;
 using lexora::testing::kLocked;
+using lexora::testing::kRefusedForRole;
 
-constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
 
 // The document and journal commands through the real app server, with the
 // owner "Maître" signed in and the examples loaded.

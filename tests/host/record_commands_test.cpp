@@ -12,10 +12,10 @@ namespace {
 
 using lexora::testing::HttpReply;
 using lexora::testing::kLocked;
+using lexora::testing::kRefusedForRole;
 
 constexpr std::string_view kSaveRefused = "Rôle Lecteur : enregistrement refusé (lecture seule).";
 constexpr std::string_view kDeleteRefused = "Votre rôle ne permet pas la suppression d'enregistrements.";
-constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
 
 // The record and settings commands, each call through the real app server,
 // with the owner "Maître" signed in.

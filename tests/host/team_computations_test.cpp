@@ -13,10 +13,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kRefusedForRole = "Action refusée pour votre rôle.";
 const std::vector<std::string> kRoles = {"proprietaire", "gestionnaire", "operateur", "lecteur"};
 
-host::Json moduleRequest(const std::string& kind, const host::Json& ids) {
+host::Json computationRequest(const std::string& kind, const host::Json& ids) {
   return {{"document", "module"}, {"moduleId", "module4"}, {"typeDocument", kind}, {"ids", ids}};
 }
 
@@ -66,7 +65,7 @@ TEST_F(TeamComputationsTest, EachRouteAnswersEachRoleAndSessionState) {
   const Route routes[] = {
       {"contexte", Json::object()},
       {"modele_formulaire", {{"moduleId", "module4"}}},
-      {"document", moduleRequest("liste", {"ex-module4-1", "ex-module4-2"})},
+      {"document", computationRequest("liste", {"ex-module4-1", "ex-module4-2"})},
       {"document", {{"document", "journal"}}, true},
       {"pdf", {{"document", "synthese"}}, false, pdf},
       {"pdf", {{"document", "journal"}, {"verifie", true}}, true, pdf},
@@ -133,11 +132,11 @@ TEST_F(TeamComputationsTest, APdfIsTheOneThePrincipalSaves) {
     Json request;
     std::string namePattern;
   };
-  Json sheet = moduleRequest("fiche", {"ex-module4-1"});
+  Json sheet = computationRequest("fiche", {"ex-module4-1"});
   sheet["orientation"] = "portrait";
   const Case cases[] = {
       {sheet, "module4-portrait-[0-9]{13}\\.pdf"},
-      {moduleRequest("liste", {"ex-module4-3", "ex-module4-1"}), "module4-landscape-[0-9]{13}\\.pdf"},
+      {computationRequest("liste", {"ex-module4-3", "ex-module4-1"}), "module4-landscape-[0-9]{13}\\.pdf"},
       {{{"document", "synthese"}}, "Synthese-lex-portrait\\.pdf"},
       {{{"document", "journal"}, {"verifie", true}}, "Journal-Audit-SHA256-lex-landscape\\.pdf"},
   };
@@ -186,7 +185,7 @@ TEST_F(TeamComputationsTest, CollaboratorsNeverSeeTrainingRecords) {
   const std::string id = practice["id"];
   const std::string token = signIn(accountOf.at("gestionnaire"));
   // A browser asking for them gets the principal's real records all the same.
-  Json list = moduleRequest("liste", {id, "ex-module4-1"});
+  Json list = computationRequest("liste", {id, "ex-module4-1"});
   list["entrainement"] = true;
 
   const HttpReply document = compute("document", list, token);
@@ -206,7 +205,7 @@ TEST_F(TeamComputationsTest, RequestsAreReadAsTheHostCommandsReadThem) {
   const std::string token = signIn(accountOf.at("proprietaire"));
   Json manyIds = Json::array();
   for (int i = 0; i <= 100000; ++i) manyIds.push_back("x");
-  Json longTitle = moduleRequest("liste", Json::array());
+  Json longTitle = computationRequest("liste", Json::array());
   longTitle["titre"] = std::string(301, 't');
   struct Case {
     std::string name;

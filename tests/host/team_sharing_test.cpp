@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const host::Json kAgreement = {{"id", "conv-1"},
+const host::Json kSharedAgreement = {{"id", "conv-1"},
                                {"code_convention", "CON-2026-0001"},
                                {"date_convention", "01/12/2026"},
                                {"client_dossier", "M. Okemba"},
@@ -83,7 +83,7 @@ TEST_F(TeamSharingTest, ACollaboratorsChangeReachesTheStoreWithItsAuthor) {
   startSharing();
   const std::string token = signIn(account);
 
-  const auto reply = mutate(token, upsertOf(kAgreement, "op-1"));
+  const auto reply = mutate(token, upsertOf(kSharedAgreement, "op-1"));
   ASSERT_EQ(reply.status, 200) << reply.body;
   // Stored before it was answered, and answered as stored.
   ASSERT_TRUE(storedAgreement("conv-1").has_value());
@@ -106,7 +106,7 @@ TEST_F(TeamSharingTest, APrincipalChangeReachesTheNextSnapshot) {
   EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"], Json::array());
 
   const Json saved =
-      resultOf("enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", kAgreement}, {"entrainement", false}}, owner);
+      resultOf("enregistrer_fiche", {{"moduleId", "module4"}, {"fiche", kSharedAgreement}, {"entrainement", false}}, owner);
   resultOf("enregistrer_fiche",
            {{"moduleId", "module4"}, {"fiche", {{"code_convention", "ENTR-1"}}}, {"entrainement", true}}, owner);
   EXPECT_TRUE(eventually([&] {
@@ -129,7 +129,7 @@ TEST_F(TeamSharingTest, CollaboratorsChangesAreSeenAtOnceAndPrincipalWritesRefre
 
   // The server's copy takes the stored change before the answer: every
   // device's next snapshot holds it, with no turn of the loop.
-  const auto reply = mutate(token, upsertOf(kAgreement, "op-1"));
+  const auto reply = mutate(token, upsertOf(kSharedAgreement, "op-1"));
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_GT(json(reply)["revision"].get<std::uint64_t>(), started);
   ASSERT_TRUE(storedAgreement("conv-1").has_value());
@@ -151,9 +151,9 @@ TEST_F(TeamSharingTest, VersionsAreCheckedAgainstTheStoredRow) {
   const std::string token = signIn(account);
   // Written on the principal by a path that tells the server nothing yet: its
   // copy does not hold the row.
-  ASSERT_TRUE(store->save("conventions_honoraires", kAgreement, "Maître").ok());
+  ASSERT_TRUE(store->save("conventions_honoraires", kSharedAgreement, "Maître").ok());
   ASSERT_TRUE(store->save("conventions_honoraires", {{"id", "conv-1"}, {"frais_actes", 20000}}, "Maître").ok());
-  Json change = upsertOf(kAgreement, "op-1");
+  Json change = upsertOf(kSharedAgreement, "op-1");
   change["base_version"] = 1;
   const auto refused = mutate(token, change);
   ASSERT_EQ(refused.status, 409) << refused.body;
@@ -173,7 +173,7 @@ TEST_F(TeamSharingTest, ARecordPastTheStoresBoundIsRefusedWhenItArrives) {
   const Json account = storeAccount("secretaire", "operateur");
   startSharing();
   const std::string token = signIn(account);
-  Json large = kAgreement;
+  Json large = kSharedAgreement;
   // About 3.9 MiB of texts, each within the bound of a text.
   for (int i = 0; i < 62; ++i) large["note_" + std::to_string(i)] = std::string(64 * 1024, 'x');
   const auto reply = mutate(token, upsertOf(large, "op-large"));
@@ -187,7 +187,7 @@ TEST_F(TeamSharingTest, ACollaboratorCannotMarkARecordAsAnExample) {
   const Json account = storeAccount("secretaire", "operateur");
   startSharing();
   const std::string token = signIn(account);
-  Json example = kAgreement;
+  Json example = kSharedAgreement;
   example["est_exemple"] = true;
   const auto reply = mutate(token, upsertOf(example, "op-1"));
   ASSERT_EQ(reply.status, 200) << reply.body;
@@ -200,20 +200,20 @@ TEST_F(TeamSharingTest, AChangeResentAfterItsAnswerWasLostIsStoredOnce) {
   const Json account = storeAccount("secretaire", "operateur");
   startSharing();
   const std::string token = signIn(account);
-  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
+  ASSERT_EQ(mutate(token, upsertOf(kSharedAgreement, "op-1")).status, 200);
   // The answer never reached the device; the server starts again meanwhile.
   resultOf("arreter_serveur_wifi", Json::object(), owner);
   std::filesystem::remove(folder.path() / "donnees" / "wifi_state.json");
   startSharing();
   const std::string again = signIn(account);
-  const auto resent = mutate(again, upsertOf(kAgreement, "op-1"));
+  const auto resent = mutate(again, upsertOf(kSharedAgreement, "op-1"));
   ASSERT_EQ(resent.status, 200) << resent.body;
   EXPECT_EQ(json(resent)["idempotent"], true);
   ASSERT_TRUE(storedAgreement("conv-1").has_value());
   EXPECT_EQ((*storedAgreement("conv-1"))["version_enregistrement"], 1);
   EXPECT_EQ(journalOf("CREATION").size(), 1U);
   // An identifier the store never took is applied, whatever the server held.
-  Json second = kAgreement;
+  Json second = kSharedAgreement;
   second["id"] = "conv-2";
   const auto fresh = mutate(again, upsertOf(second, "op-2"));
   ASSERT_EQ(fresh.status, 200) << fresh.body;
@@ -294,14 +294,14 @@ TEST_F(TeamSharingTest, AChangeTheStoreCannotWriteIsRefusedAndTakenWhenSentAgain
       "CREATE TRIGGER disque_plein BEFORE INSERT ON conventions_honoraires BEGIN SELECT RAISE(ABORT, 'disque plein'); "
       "END");
 
-  const auto refused = mutate(token, upsertOf(kAgreement, "op-1"));
+  const auto refused = mutate(token, upsertOf(kSharedAgreement, "op-1"));
   ASSERT_EQ(refused.status, 503) << refused.body;
   EXPECT_EQ(json(refused)["erreur"], "Erreur de la base locale : disque plein");
   EXPECT_FALSE(storedAgreement("conv-1").has_value());
   EXPECT_EQ(json(lan("GET", "/api/wifi/snapshot", {}, token))["tables"]["conventions_honoraires"], Json::array());
 
   (*other)->execute("DROP TRIGGER disque_plein");
-  const auto resent = mutate(token, upsertOf(kAgreement, "op-1"));
+  const auto resent = mutate(token, upsertOf(kSharedAgreement, "op-1"));
   ASSERT_EQ(resent.status, 200) << resent.body;
   EXPECT_EQ(json(resent)["idempotent"], nullptr);
   EXPECT_TRUE(storedAgreement("conv-1").has_value());
@@ -335,7 +335,7 @@ TEST_F(TeamSharingTest, StoppingEndsTheLoopAndAStartAgainResumesIt) {
   EXPECT_EQ(lan("GET", "/api/wifi/info", {}).status, 0);
 
   startSharing();
-  ASSERT_EQ(mutate(token, upsertOf(kAgreement, "op-1")).status, 200);
+  ASSERT_EQ(mutate(token, upsertOf(kSharedAgreement, "op-1")).status, 200);
   EXPECT_TRUE(storedAgreement("conv-1").has_value());
 }
 

@@ -1,4 +1,5 @@
 #include "support/http_client.h"
+#include "team/fixed_inputs.h"
 #include "team/team_server.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ namespace {
 
 using lexora::testing::RawConnection;
 
-constexpr http::Resource kInterface[] = {{"/index.html", "<html></html>"}};
 constexpr std::string_view kTooMany = "Trop de tentatives de connexion";
 
 // A LAN server over loopback whose clock moves only when the test moves it.

@@ -3,6 +3,7 @@
 #include "security/hashing.h"
 #include "support/http_client.h"
 #include "support/temp_dir.h"
+#include "team/fixed_inputs.h"
 #include "team/team_server.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ namespace lexora::team {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr http::Resource kInterface[] = {{"/index.html", "<html><head></head></html>"}};
 
 // A collaborator whose identifiant is written in Cyrillic capitals on the
 // owner's machine signs in from a device that types it in small letters:

@@ -1,4 +1,5 @@
 #include "support/gunzip.h"
+#include "team/fixed_inputs.h"
 #include "team/memory_principal.h"
 #include "team/team_routes.h"
 
@@ -11,7 +12,6 @@
 namespace lexora::team {
 namespace {
 
-constexpr std::int64_t kNow = 1'800'000'000'000;
 constexpr std::string_view kTable = "dossiers_cabinet";
 
 Json account(std::string id, std::string identifiant, std::string role, bool actif = true) {

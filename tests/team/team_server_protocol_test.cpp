@@ -1,6 +1,7 @@
 #include "support/gunzip.h"
 #include "support/http_client.h"
 #include "support/temp_dir.h"
+#include "team/fixed_inputs.h"
 #include "team/memory_principal.h"
 #include "team/team_server.h"
 
@@ -24,9 +25,7 @@ namespace {
 using lexora::testing::RawConnection;
 using namespace std::chrono_literals;
 
-constexpr http::Resource kInterface[] = {{"/index.html", "<html><head></head></html>"}};
-
-Json account(std::string id, std::string identifiant, std::string role) {
+Json serverAccount(std::string id, std::string identifiant, std::string role) {
   return {{"id", id},           {"identifiant", identifiant}, {"nom_complet", identifiant},
           {"role", role},       {"actif", true},              {"sel_hex", "5e1"},
           {"pin_hash_hex", "a1b2"}, {"mot_de_passe_hash_hex", ""}, {"premier_acces", false}};
@@ -38,7 +37,7 @@ std::string snapshotText(std::size_t rows = 1) {
     records.push_back({{"id", "r" + std::to_string(i)}, {"version_enregistrement", 1}, {"note", std::string(100, 'n')}});
   }
   return Json{{"structure", {{"nomOrganisme", "Cabinet Durand"}}},
-              {"comptes", {account("c1", "marie", "operateur"), account("c2", "lea", "lecteur")}},
+              {"comptes", {serverAccount("c1", "marie", "operateur"), serverAccount("c2", "lea", "lecteur")}},
               {"tables", {{"dossiers_cabinet", records}}}}
       .dump();
 }

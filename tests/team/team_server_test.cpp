@@ -20,7 +20,7 @@ namespace {
 using lexora::testing::RawConnection;
 using namespace std::chrono_literals;
 
-constexpr http::Resource kInterface[] = {
+constexpr http::Resource kInterfaceFiles[] = {
     {"/index.html", "<html><head><title>L</title></head><body></body></html>"},
     {"/assets/app-1.js", "console.log(1)"},
     {"/icones/logo.svg", "<svg/>"},
@@ -106,7 +106,7 @@ TEST(TeamServer, TakesTheNextPortWhenTheRequestedOneIsTaken) {
   const std::uint16_t taken = held.front()->port();
   // The next port is free unless another process took it meanwhile.
   if (!HeldPort(static_cast<std::uint16_t>(taken + 1)).held()) GTEST_SKIP() << "next port busy";
-  TeamServer server(kInterface, loopbackOptions());
+  TeamServer server(kInterfaceFiles, loopbackOptions());
   const auto status = server.start(taken, "");
   ASSERT_TRUE(status.ok()) << status.error();
   EXPECT_EQ((*status)["port"], taken + 1);
@@ -118,7 +118,7 @@ TEST(TeamServer, TakesASystemPortWhenTenPortsAreTaken) {
   const auto held = holdConsecutivePorts(10);
   ASSERT_EQ(held.size(), 10u);
   const std::uint16_t first = held.front()->port();
-  TeamServer server(kInterface, loopbackOptions());
+  TeamServer server(kInterfaceFiles, loopbackOptions());
   const auto status = server.start(first, "");
   ASSERT_TRUE(status.ok()) << status.error();
   const int port = (*status)["port"];
@@ -128,7 +128,7 @@ TEST(TeamServer, TakesASystemPortWhenTenPortsAreTaken) {
 }
 
 TEST(TeamServer, StartingTwiceOpensOneListenerAndStopKeepsAddress) {
-  TeamServer server(kInterface, loopbackOptions());
+  TeamServer server(kInterfaceFiles, loopbackOptions());
   const auto first = server.start(0, "");
   ASSERT_TRUE(first.ok()) << first.error();
   const auto second = server.start(0, "");
@@ -155,7 +155,7 @@ class TeamServerRoutes : public ::testing::Test {
   }
   lexora::testing::HttpReply send(const std::string& request) { return lexora::testing::exchange(port_, request); }
 
-  TeamServer server_{kInterface, loopbackOptions()};
+  TeamServer server_{kInterfaceFiles, loopbackOptions()};
   std::uint16_t port_ = 0;
 };
 

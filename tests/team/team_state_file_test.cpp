@@ -1,4 +1,5 @@
 #include "support/temp_dir.h"
+#include "team/fixed_inputs.h"
 #include "team/team_state_file.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 
 namespace lexora::team {
 namespace {
-
-constexpr std::int64_t kNow = 1'800'000'000'000;
 
 TeamSession session(std::string token, std::int64_t expiresAtMs, bool revoked = false) {
   return {.token = std::move(token),
