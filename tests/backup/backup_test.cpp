@@ -1,4 +1,5 @@
 #include "backup/backup_envelope.h"
+#include "backup/backup_inputs.h"
 #include "backup/backup_operations.h"
 #include "backup/backup_payload.h"
 #include "core/profile.h"
@@ -20,8 +21,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Cheap derivation for tests that are not about its cost; the file carries it.
-constexpr int kFastIterations = 1000;
 constexpr std::string_view kPhrase = "cèdre-71";
 
 void writeFile(const std::filesystem::path& path, std::string_view text) {
@@ -38,9 +37,6 @@ std::pair<std::string, bool> runCommand(const std::string& command) {
   const int status = pclose(pipe.release());
   return {output, status == 0};
 }
-
-const std::string kInterop =
-    (std::filesystem::path(LEXORA_VECTORS_DIR).parent_path() / "backup" / "aes_gcm_interop.py").string();
 
 class BackupTest : public ::testing::Test {
  protected:

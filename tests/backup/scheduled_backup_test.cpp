@@ -1,5 +1,6 @@
 #include "backup/backup_check.h"
 #include "backup/backup_envelope.h"
+#include "backup/backup_inputs.h"
 #include "backup/backup_operations.h"
 #include "backup/backup_retention.h"
 #include "backup/scheduled_backup.h"
@@ -23,12 +24,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kFastIterations = 1000;
 // A phrase no row, name or message of the program could hold by chance.
-constexpr std::string_view kPhrase = "Zq8-vélin-phrase-3141";
-
-const std::string kInterop =
-    (std::filesystem::path(LEXORA_VECTORS_DIR).parent_path() / "backup" / "aes_gcm_interop.py").string();
+constexpr std::string_view kUnmistakablePhrase = "Zq8-vélin-phrase-3141";
 
 core::TimePoint at(std::string_view iso) { return core::parseIsoTimestamp(iso).value(); }
 
@@ -144,7 +141,7 @@ class ScheduledBackupTest : public ::testing::Test {
   std::filesystem::path destination() const { return folder.path() / "cle-usb"; }
 
   Result<ScheduledBackup> run(RetentionPolicy retention = {}) {
-    return runScheduledBackup(*store, kPhrase,
+    return runScheduledBackup(*store, kUnmistakablePhrase,
                               {.destination = destination(), .retention = retention, .now = now, .user = "maitre",
                                .iterations = kFastIterations});
   }
@@ -191,7 +188,7 @@ TEST_F(ScheduledBackupTest, WritesAVerifiedFileThenPrunesAndJournalsIt) {
 
   // An implementation other than ours opens the file with the phrase.
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-      popen(("python3 " + kInterop + " decrypt '" + done->file.string() + "' '" + std::string(kPhrase) + "'").c_str(),
+      popen(("python3 " + kInterop + " decrypt '" + done->file.string() + "' '" + std::string(kUnmistakablePhrase) + "'").c_str(),
             "r"),
       pclose);
   std::string plaintext;
@@ -204,22 +201,22 @@ TEST_F(ScheduledBackupTest, WritesAVerifiedFileThenPrunesAndJournalsIt) {
 
 TEST_F(ScheduledBackupTest, TheCheckRefusesATruncatedOrAlteredFile) {
   const auto file = destination() / backupFileName(now);
-  writeBytes(file, exportBackup(*store, kPhrase, now, kFastIterations).value());
-  EXPECT_EQ(checkBackupFile(file, kPhrase).value().total(), 3u);
+  writeBytes(file, exportBackup(*store, kUnmistakablePhrase, now, kFastIterations).value());
+  EXPECT_EQ(checkBackupFile(file, kUnmistakablePhrase).value().total(), 3u);
   EXPECT_EQ(checkBackupFile(file, "autre-phrase").error(), kInvalidBackup);
 
   const std::string whole = readBytes(file);
   const auto truncated = destination() / "tronquee.json";
   writeBytes(truncated, whole.substr(0, whole.size() / 2));
-  EXPECT_EQ(checkBackupFile(truncated, kPhrase).error(), kInvalidBackup);
+  EXPECT_EQ(checkBackupFile(truncated, kUnmistakablePhrase).error(), kInvalidBackup);
 
   // One byte of the ciphertext changed: the tag no longer verifies.
   auto envelope = parseEnvelope(whole).value();
   envelope.donnees[envelope.donnees.size() / 2] ^= 0x01;
   const auto altered = destination() / "alteree.json";
   writeBytes(altered, envelopeText(envelope));
-  EXPECT_EQ(checkBackupFile(altered, kPhrase).error(), kInvalidBackup);
-  EXPECT_FALSE(checkBackupFile(destination() / "absente.json", kPhrase).ok());
+  EXPECT_EQ(checkBackupFile(altered, kUnmistakablePhrase).error(), kInvalidBackup);
+  EXPECT_FALSE(checkBackupFile(destination() / "absente.json", kUnmistakablePhrase).ok());
 }
 
 TEST_F(ScheduledBackupTest, AFailedCheckKeepsEveryOlderFileAndSaysSo) {
@@ -278,7 +275,7 @@ class FileSizeLimit {
 TEST_F(ScheduledBackupTest, AWriteThatStopsPartWayLeavesNothingHalfWritten) {
   placeOlderBackups();
   const auto before = namesIn(destination());
-  const std::string text = exportBackup(*store, kPhrase, now, kFastIterations).value();
+  const std::string text = exportBackup(*store, kUnmistakablePhrase, now, kFastIterations).value();
   ASSERT_GT(text.size(), 8192u);
   Result<std::filesystem::path> written = Error{"pas encore écrit"};
   {
@@ -296,12 +293,12 @@ TEST_F(ScheduledBackupTest, ThePhraseIsNeverWrittenInTheClear) {
   std::filesystem::rename(destination(), folder.path() / "cle-retiree");
   const auto refused = run();
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().find(kPhrase), std::string::npos);
+  EXPECT_EQ(refused.error().find(kUnmistakablePhrase), std::string::npos);
   std::filesystem::rename(folder.path() / "cle-retiree", destination());
   for (const auto& root : {folder.path() / "donnees", destination()}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
       if (!entry.is_regular_file()) continue;
-      EXPECT_EQ(readBytes(entry.path()).find(kPhrase), std::string::npos) << entry.path();
+      EXPECT_EQ(readBytes(entry.path()).find(kUnmistakablePhrase), std::string::npos) << entry.path();
     }
   }
 }
