@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev libfreetype-dev libglib2.0-dev libjpeg62-turbo-dev libwebp-dev librsvg2-dev
   libgtest-dev libbenchmark-dev libqrencode-dev
   fonts-roboto-unhinted poppler-utils libreoffice-calc-nogui python3-cryptography
-  chromium librsvg2-bin zbar-tools python3-icalendar
+  chromium librsvg2-bin zbar-tools python3-icalendar clang
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/node_version.sh"
