@@ -19,7 +19,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   poppler-utils libreoffice-calc-nogui libreoffice-writer-nogui python3-cryptography
   chromium zbar-tools python3-icalendar
-  desktop-file-utils appstream lintian xvfb x11-utils libgtk-3-bin
+  desktop-file-utils appstream lintian xvfb x11-utils libgtk-3-bin clang
 )
 
 case "${1:-test}" in

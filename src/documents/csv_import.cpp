@@ -87,9 +87,9 @@ Result<CsvImport> importCsv(store::RecordStore& store, const core::ModuleDefinit
     const std::size_t end = std::min(lines.size(), first + kCsvLinesPerTransaction);
     int imported = 0;
     int refused = 0;
-    const auto written = store.writeTogether([&]() -> Status {
+    const auto written = store.write([&](store::StoreSession& session) -> Status {
       for (std::size_t line = first; line < end; ++line) {
-        const auto saved = store.save(module.table, lineRecord(module, fields, lines[line], now), user, training);
+        const auto saved = store::saveRecord(session, module.table, lineRecord(module, fields, lines[line], now), user, training);
         if (saved) {
           ++imported;
         } else if (saved.failure().kind == ErrorKind::Failure) {

@@ -1,7 +1,6 @@
 #include "store/record_store.h"
 
 #include "core/bounded_json.h"
-#include "core/dates.h"
 #include "core/json_members.h"
 #include "core/organisation_settings.h"
 #include "core/profile.h"
@@ -9,7 +8,6 @@
 #include "core/record_rules.h"
 #include "core/record_text_check.h"
 #include "core/schema.h"
-#include "security/random.h"
 #include "store/tables.h"
 
 #include <system_error>
@@ -19,58 +17,13 @@ namespace lexora::store {
 
 namespace {
 
-constexpr std::string_view kTombstonesKey = "tombstones_sync";
-
 std::string quoted(std::string_view table) { return "\"" + std::string(table) + "\""; }
-
-std::string selectRowSql(std::string_view table) {
-  return "SELECT donnees FROM " + quoted(table) + " WHERE cle = ?1";
-}
-
-std::string deleteRowSql(std::string_view table) {
-  return "DELETE FROM " + quoted(table) + " WHERE cle = ?1";
-}
-
-Error unknownTable(std::string_view table) {
-  return Error{"Table inconnue : " + std::string(table) + "."};
-}
 
 bool isKeyValueTable(std::string_view table) { return table == "parametres" || table == "meta"; }
 
 // Tables written whole rows at a time by their own subsystems.
 bool isSystemTable(std::string_view table) {
   return table == "comptes" || table == "formation" || isKeyValueTable(table);
-}
-
-Error invalidRecord(const Error& reason) { return Error{"Enregistrement invalide : " + reason.message}; }
-
-// An `id` or `op_uuid` given with a record: a bounded text when present,
-// empty when absent.
-Result<std::string> optionalId(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  if (found == object.end() || found->is_null()) return std::string();
-  if (!found->is_string()) {
-    return Error{std::string("Enregistrement invalide : « ") + key + " » doit être un texte."};
-  }
-  const std::string& text = found->get_ref<const std::string&>();
-  if (auto checked = core::checkRecordId(text); !checked) return invalidRecord(checked.failure());
-  return text;
-}
-
-Error damagedRecord(std::string_view table, std::string_view id, std::string_view what) {
-  return Error{"Donnée illisible dans la base locale : la fiche « " + std::string(id) + " » de « " +
-                   std::string(table) + " » " + std::string(what),
-               ErrorKind::Failure};
-}
-
-// A training save never takes over a real record, nor the reverse: the real
-// record would leave the lists, and its change the journal.
-Error otherModeRecord(bool training) {
-  return Error{training ? "Enregistrement refusé : cette fiche appartient à vos données réelles, elle ne "
-                          "peut pas être modifiée en mode entraînement."
-                        : "Enregistrement refusé : cette fiche a été créée en mode entraînement, elle ne "
-                          "peut être modifiée qu'en mode entraînement.",
-               ErrorKind::Conflict};
 }
 
 // A restore writes each row under its id: a second row with an id already
@@ -80,47 +33,26 @@ Error repeatedBackupId(std::string_view table, std::string_view id) {
                std::string(id) + " » d'une fiche précédente."};
 }
 
-// Who deleted the record and on which local day, as the user reads it.
-Error deletedRecord(const Tombstone& tombstone) {
-  const auto instant = core::parseIsoTimestamp(tombstone.deleted_at);
-  const std::string day = instant ? core::businessDate(*instant) : tombstone.deleted_at;
-  const std::string who = tombstone.deleted_by.empty() ? std::string("un autre appareil") : tombstone.deleted_by;
-  return Error{"Cette fiche a été supprimée par " + who + " le " + day + ".", ErrorKind::Gone};
-}
-
-// A row as stored: an object within the nesting bound, or nothing.
-std::optional<Json> parseRow(std::string_view text) {
-  auto parsed = core::parseBoundedJson(text);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  return parsed;
-}
-
 std::string nbDetails(std::int64_t count) { return "nb=" + std::to_string(count); }
 
-// A whole base written in one transaction goes through SQLite's page cache
-// with its indexes: at the default 2 MB the pages are written out and read
-// back many times over. The cache is widened for that write only.
-class LargeWriteCache {
- public:
-  explicit LargeWriteCache(Database& database) : database_(database) {
-    auto size = database_.statement("PRAGMA cache_size");
-    previous_ = size->step() ? size->columnInt(0) : -2000;
-    database_.execute("PRAGMA cache_size = -131072");
+// Each row's text that readRawRows answers, in its order.
+void visitRawRows(Database& database, std::string_view table, bool training,
+                  const std::function<void(std::string_view)>& visit) {
+  // IS rather than =: a row without the flag reads as not training, not
+  // NULL. CASE, for its order: SQLite's JSON functions fail on a row that is
+  // not JSON, which is left out like one that is not an object.
+  auto query = database.statement("SELECT donnees FROM " + quoted(table) +
+                                   " WHERE CASE WHEN json_valid(donnees) THEN"
+                                   " json_type(donnees) = 'object' AND"
+                                   " (json_type(donnees, '$.est_formation') IS 'true') = ?1"
+                                   " ELSE 0 END ORDER BY cle");
+  query->bind(1, std::int64_t{training ? 1 : 0});
+  while (query->step()) {
+    // Nested too deep for the other readers: left out here as well.
+    const std::string_view row = query->columnText(0);
+    if (core::nestsWithin(row)) visit(row);
   }
-  ~LargeWriteCache() {
-    try {
-      database_.execute("PRAGMA cache_size = " + std::to_string(previous_));
-    } catch (const DatabaseError&) {
-      // The connection keeps the larger cache; nothing is lost.
-    }
-  }
-  LargeWriteCache(const LargeWriteCache&) = delete;
-  LargeWriteCache& operator=(const LargeWriteCache&) = delete;
-
- private:
-  Database& database_;
-  std::int64_t previous_ = -2000;
-};
+}
 
 }  // namespace
 
@@ -144,7 +76,12 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
   if (!database) return database.failure();
   auto store = std::make_unique<RecordStore>(std::move(database).value(), std::move(clock));
   try {
-    store->createSchema();
+    const core::MutexLock lock(store->mutex_);
+    Database& opened = store->session_.database();
+    Transaction transaction(opened);
+    for (const auto& statement : schemaStatements()) opened.execute(statement);
+    opened.execute("PRAGMA user_version = 1");
+    transaction.commit();
   } catch (const DatabaseError& error) {
     return Error{"Impossible de préparer la base locale : " + std::string(error.what()),
                  ErrorKind::Failure};
@@ -153,216 +90,115 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
 }
 
 RecordStore::RecordStore(std::unique_ptr<Database> database, core::Clock clock)
-    : database_(std::move(database)), clock_(std::move(clock)) {}
+    : session_(std::move(database), std::move(clock)) {}
 
 template <class Work>
-auto RecordStore::guarded(Work&& work) -> decltype(work()) {
-  std::lock_guard lock(mutex_);
+auto RecordStore::guarded(Work&& work) -> decltype(work(std::declval<StoreSession&>())) {
+  const core::MutexLock lock(mutex_);
   try {
-    return work();
+    return work(session_);
   } catch (const DatabaseError& error) {
     // The transaction was rolled back: the cached list may hold its changes.
-    tombstoneCache_.reset();
+    session_.forgetCache();
     return Error{"Erreur de la base locale : " + std::string(error.what()), ErrorKind::Failure};
   } catch (const nlohmann::json::exception& error) {
-    tombstoneCache_.reset();
+    session_.forgetCache();
     return Error{"Donnée illisible dans la base locale : " + std::string(error.what()),
                  ErrorKind::Failure};
   }
 }
 
-void RecordStore::createSchema() {
-  Transaction transaction(*database_);
-  for (const auto& statement : schemaStatements()) database_->execute(statement);
-  database_->execute("PRAGMA user_version = 1");
-  transaction.commit();
+Status RecordStore::apply(const WriteBatch& batch) {
+  return write([&](StoreSession& session) -> Status {
+    session.apply(batch);
+    return Done{};
+  });
 }
 
-const TombstoneList& RecordStore::tombstones() {
-  const std::int64_t version = database_->dataVersion();
-  if (!tombstoneCache_ || version != cacheDataVersion_) {
-    const auto row = selectRow("meta", kTombstonesKey);
-    const auto valeur = row ? row->find("valeur") : Json::const_iterator();
-    tombstoneCache_ = TombstoneList::fromJson(row && valeur != row->end() ? *valeur : Json());
-    cacheDataVersion_ = version;
-  }
-  return *tombstoneCache_;
-}
-
-void RecordStore::storeTombstones(const TombstoneList& list) {
-  putRow("meta", kTombstonesKey, {{"cle", kTombstonesKey}, {"valeur", list.toJson()}});
-  tombstoneCache_ = list;
-}
-
-std::optional<Json> RecordStore::selectRow(std::string_view table, std::string_view key) {
-  auto query = database_->statement(selectRowSql(table));
-  query->bind(1, key);
-  if (!query->step()) return std::nullopt;
-  return parseRow(query->columnText(0));
-}
-
-bool RecordStore::hasRow(std::string_view table, std::string_view key) {
-  auto query = database_->statement("SELECT 1 FROM " + quoted(table) + " WHERE cle = ?1");
-  query->bind(1, key);
-  return query->step();
-}
-
-std::vector<Json> RecordStore::selectRows(const std::string& sql) {
-  std::vector<Json> rows;
-  auto query = database_->statement(sql);
-  while (query->step()) {
-    if (auto row = parseRow(query->columnText(0))) rows.push_back(std::move(*row));
-  }
-  return rows;
-}
-
-void RecordStore::putRow(std::string_view table, std::string_view key, const Json& row) {
-  auto insert = database_->statement("INSERT OR REPLACE INTO " + quoted(table) +
-                                     " (cle, donnees) VALUES (?1, ?2)");
-  insert->bind(1, key).bind(2, row.dump());
-  insert->run();
+Status RecordStore::write(const std::function<Status(StoreSession&)>& build) {
+  return guarded([&](StoreSession& session) -> Status {
+    Transaction transaction(session.database());
+    if (auto done = build(session); !done) {
+      // Rolled back below: the cached list may hold the undone changes.
+      session.forgetCache();
+      return done;
+    }
+    transaction.commit();
+    return Done{};
+  });
 }
 
 Result<Json> RecordStore::save(std::string_view table, const Json& partial, std::string_view user,
                                bool training, const SaveChecks& checks) {
-  const core::ModuleDefinition* module = core::moduleByTable(table);
-  if (module == nullptr) return unknownTable(table);
-  if (!partial.is_object()) return Error{"Enregistrement invalide : un objet est attendu."};
-  auto givenId = optionalId(partial, "id");
-  if (!givenId) return givenId.failure();
-  auto givenOp = optionalId(partial, "op_uuid");
-  if (!givenOp) return givenOp.failure();
-  const std::string id = givenId->empty() ? security::randomUuid() : *givenId;
-  const std::string opUuid = givenOp->empty() ? security::randomUuid() : *givenOp;
-
-  return guarded([&]() -> Result<Json> {
-    const core::TimePoint instant = now();
-    const std::string stamp = core::isoTimestamp(instant);
-    Transaction transaction(*database_);
-    const std::optional<Json> stored = selectRow(table, id);
-    if (!stored && hasRow(table, id)) return damagedRecord(table, id, "n'est pas un objet JSON lisible.");
-    if (stored && core::textMember(*stored, "op_uuid") == opUuid) return *stored;
-    if (stored && core::flagMember(*stored, "est_formation") != training) return otherModeRecord(training);
-    if (!stored && !training && checks.askBeforeRestoring && !givenId->empty()) {
-      if (const Tombstone* deleted = tombstones().find(table, id)) return deletedRecord(*deleted);
-    }
-    const auto storedVersion = stored ? core::storedRecordVersion(*stored) : std::optional<std::int64_t>(0);
-    if (!storedVersion) return damagedRecord(table, id, "porte une version d'enregistrement hors limites.");
-    if (stored && checks.versionRead && *checks.versionRead != *storedVersion) {
-      return Error{"Conflit de version : cette fiche a été modifiée ailleurs.", ErrorKind::Conflict};
-    }
-
-    // Merged, computed and written under one transaction: a computed field
-    // always follows the operands stored with it, whatever saves interleave.
-    Json record = stored.value_or(Json::object());
-    for (const auto& [key, value] : partial.items()) record[key] = value;
-    core::applyComputedFields(*module, record);
-    const std::int64_t version = *storedVersion + 1;
-    const std::string storedCreation = stored ? core::textMember(*stored, "cree_le") : std::string();
-    record["id"] = id;
-    record["op_uuid"] = opUuid;
-    record["version_enregistrement"] = version;
-    record["cree_le"] = storedCreation.empty() ? stamp : storedCreation;
-    record["modifie_le"] = stamp;
-    record["est_formation"] = training;
-    if (!record.contains("est_exemple")) record["est_exemple"] = false;
-    if (auto checked = core::checkRecordShape(*module, record); !checked) return invalidRecord(checked.failure());
-    putRow(table, id, record);
-
-    if (!training) {
-      if (tombstones().contains(table, id)) {
-        TombstoneList list = tombstones();
-        list.remove(table, id);
-        storeTombstones(list);
-      }
-      appendJournalEntry(*database_, instant, user, stored ? "MODIFICATION" : "CREATION",
-                         std::string(table) + ":" + id, "version=" + std::to_string(version));
-    }
-    transaction.commit();
-    return record;
+  Result<Json> saved = Error{""};
+  const Status written = write([&](StoreSession& session) -> Status {
+    saved = saveRecord(session, table, partial, user, training, checks);
+    return saved ? Status(Done{}) : Status(saved.failure());
   });
+  if (!written) return written.failure();
+  return saved;
 }
 
 Result<int> RecordStore::remove(std::string_view table, const std::vector<std::string>& ids,
                                 std::string_view user) {
-  if (!core::isModuleTable(table)) return unknownTable(table);
-  if (ids.empty()) return 0;
-  for (const auto& id : ids) {
-    if (auto checked = core::checkRecordId(id); !checked) return Error{"Suppression refusée : " + checked.error()};
-  }
-  return guarded([&]() -> Result<int> {
-    const core::TimePoint instant = now();
-    const std::string stamp = core::isoTimestamp(instant);
-    Transaction transaction(*database_);
-    TombstoneList list = tombstones();
-    for (const auto& id : ids) {
-      auto erase = database_->statement(deleteRowSql(table));
-      erase->bind(1, id);
-      erase->run();
-      list.set({std::string(table), id, stamp, std::string(user)});
-    }
-    list.cap();
-    storeTombstones(list);
-    appendJournalEntry(*database_, instant, user, "SUPPRESSION_GROUPEE", table,
-                       nbDetails(static_cast<std::int64_t>(ids.size())));
-    transaction.commit();
-    return static_cast<int>(ids.size());
+  Result<int> removed = 0;
+  const Status written = write([&](StoreSession& session) -> Status {
+    removed = removeRecords(session, table, ids, user);
+    return removed ? Status(Done{}) : Status(removed.failure());
   });
+  if (!written) return written.failure();
+  return removed;
 }
 
 Result<std::vector<Tombstone>> RecordStore::readTombstones() {
-  return guarded([&]() -> Result<std::vector<Tombstone>> { return tombstones().entries(); });
+  return guarded([&](StoreSession& session) -> Result<std::vector<Tombstone>> { return session.tombstones().entries(); });
 }
 
 Result<std::vector<Tombstone>> RecordStore::mergeTombstones(const std::vector<Tombstone>& incoming) {
-  return guarded([&]() -> Result<std::vector<Tombstone>> {
-    Transaction transaction(*database_);
-    TombstoneList list = tombstones();
-    for (const auto& tombstone : incoming) list.set(tombstone);
-    list.cap();
-    storeTombstones(list);
-    transaction.commit();
-    return list.entries();
+  std::vector<Tombstone> merged;
+  const Status written = write([&](StoreSession& session) -> Status {
+    WriteBatch batch;
+    for (const auto& tombstone : incoming) batch.setTombstone(tombstone);
+    session.apply(batch);
+    merged = session.tombstones().entries();
+    return Done{};
   });
+  if (!written) return written.failure();
+  return merged;
 }
 
 Result<int> RecordStore::applyRemoteTombstones(const std::vector<Tombstone>& incoming,
                                                std::string_view user) {
   if (incoming.empty()) return 0;
-  return guarded([&]() -> Result<int> {
-    Transaction transaction(*database_);
-    int deleted = 0;
+  std::int64_t deleted = 0;
+  const Status written = write([&](StoreSession& session) -> Status {
+    WriteBatch erasures;
     for (const auto& tombstone : incoming) {
       // Only the five module tables take deletions from elsewhere.
-      if (!core::isModuleTable(tombstone.table) || tombstone.id.empty()) continue;
-      auto erase = database_->statement(deleteRowSql(tombstone.table));
-      erase->bind(1, tombstone.id);
-      erase->run();
-      deleted += static_cast<int>(database_->changes());
+      if (core::isModuleTable(tombstone.table) && !tombstone.id.empty()) erasures.erase(tombstone.table, tombstone.id);
     }
-    TombstoneList list = tombstones();
-    for (const auto& tombstone : incoming) list.set(tombstone);
-    list.cap();
-    storeTombstones(list);
-    if (deleted > 0) {
-      appendJournalEntry(*database_, now(), user, "SYNC_TOMBSTONES", "sync_locale",
-                         nbDetails(deleted));
-    }
-    transaction.commit();
-    return deleted;
+    // Counted as erased: an id given twice, or already gone, counts once or not at all.
+    deleted = session.apply(erasures).erased;
+    WriteBatch markers;
+    for (const auto& tombstone : incoming) markers.setTombstone(tombstone);
+    if (deleted > 0) markers.note({std::string(user), "SYNC_TOMBSTONES", "sync_locale", nbDetails(deleted)});
+    session.apply(markers);
+    return Done{};
   });
+  if (!written) return written.failure();
+  return static_cast<int>(deleted);
 }
 
 Result<int> RecordStore::loadExamples(std::string_view user) {
-  return guarded([&]() -> Result<int> {
-    const core::TimePoint instant = now();
+  int created = 0;
+  const Status written = write([&](StoreSession& session) -> Status {
+    const core::TimePoint instant = session.now();
     const std::string stamp = core::isoTimestamp(instant);
-    Transaction transaction(*database_);
-    int created = 0;
+    WriteBatch batch;
     for (const auto& module : core::modules()) {
       for (std::size_t n = 0; n < module.exemples.size(); ++n) {
         const std::string id = "ex-" + std::string(module.id) + "-" + std::to_string(n + 1);
-        if (hasRow(module.table, id)) continue;
+        if (session.hasRow(module.table, id)) continue;
         Json record = module.exemples[n];
         core::applyComputedFields(module, record);
         record["id"] = id;
@@ -372,42 +208,48 @@ Result<int> RecordStore::loadExamples(std::string_view user) {
         record["modifie_le"] = stamp;
         record["est_exemple"] = true;
         record["est_formation"] = false;
-        putRow(module.table, id, record);
+        batch.put(module.table, id, record);
         ++created;
       }
     }
-    appendJournalEntry(*database_, instant, user, "GENERATION_EXEMPLES", "tous_modules",
-                       nbDetails(created));
-    transaction.commit();
-    return created;
+    batch.note({std::string(user), "GENERATION_EXEMPLES", "tous_modules", nbDetails(created)}, instant);
+    session.apply(batch);
+    return Done{};
   });
+  if (!written) return written.failure();
+  return created;
 }
 
 Result<int> RecordStore::clearExamples(std::string_view user) {
-  return guarded([&]() -> Result<int> {
-    Transaction transaction(*database_);
-    std::int64_t deleted = 0;
+  std::int64_t deleted = 0;
+  const Status written = write([&](StoreSession& session) -> Status {
+    WriteBatch erasures;
     for (const auto& module : core::modules()) {
       // Exactly true: an edited example stored false is a real record now.
-      auto erase = database_->statement("DELETE FROM " + quoted(module.table) +
-                                        " WHERE json_type(donnees, '$.est_exemple') = 'true'");
-      erase->run();
-      deleted += database_->changes();
+      auto examples = session.database().statement("SELECT cle FROM " + quoted(module.table) +
+                                                   " WHERE json_type(donnees, '$.est_exemple') = 'true'");
+      while (examples->step()) erasures.erase(module.table, examples->columnText(0));
     }
-    appendJournalEntry(*database_, now(), user, "EFFACEMENT_EXEMPLES", "tous_modules",
-                       nbDetails(deleted));
-    transaction.commit();
-    return static_cast<int>(deleted);
+    deleted = session.apply(erasures).erased;
+    WriteBatch note;
+    note.note({std::string(user), "EFFACEMENT_EXEMPLES", "tous_modules", nbDetails(deleted)});
+    session.apply(note);
+    return Done{};
   });
+  if (!written) return written.failure();
+  return static_cast<int>(deleted);
 }
 
 Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std::string_view user) {
   if (!payload.is_object()) return Error{"Sauvegarde invalide : contenu inattendu."};
+  RestoreSummary summary;
+  WriteBatch batch;
   for (const auto& module : core::modules()) {
     const auto rows = payload.find(module.table);
     if (rows == payload.end() || !rows->is_array()) continue;
     const std::string where = "Sauvegarde invalide : une fiche de « " + std::string(module.table) + " » ";
     std::unordered_set<std::string> ids;
+    batch.replace(module.table);
     for (const auto& row : *rows) {
       std::string id = core::textMember(row, "id");
       if (id.empty()) return Error{where + "n'a pas d'identifiant."};
@@ -415,46 +257,37 @@ Result<RestoreSummary> RecordStore::replaceModuleTables(const Json& payload, std
       if (auto checked = core::checkRecordShape(module, row); !checked) return Error{where + "est refusée : " + checked.error()};
       if (!core::storedRecordVersion(row)) return Error{where + "porte une version d'enregistrement hors limites."};
       if (ids.contains(id)) return repeatedBackupId(module.table, id);
+      batch.put(module.table, id, row);
+      ++summary.rows;
       ids.insert(std::move(id));
     }
+    ++summary.tables;
   }
   const auto structure = payload.find("structure");
-  if (structure != payload.end() && structure->is_object()) {
+  const bool hasStructure = structure != payload.end() && structure->is_object();
+  if (hasStructure) {
     if (auto checked = core::checkStructure(*structure); !checked) return checked.failure();
   }
-  return guarded([&]() -> Result<RestoreSummary> {
-    RestoreSummary summary;
-    Transaction transaction(*database_);
-    for (const auto& module : core::modules()) {
-      const auto rows = payload.find(module.table);
-      if (rows == payload.end() || !rows->is_array()) continue;
-      database_->execute("DELETE FROM " + quoted(module.table));
-      for (const auto& row : *rows) {
-        putRow(module.table, core::textMember(row, "id"), row);
-        ++summary.rows;
-      }
-      ++summary.tables;
-    }
-    finishRestore(summary, structure != payload.end() && structure->is_object() ? &*structure : nullptr, user);
-    transaction.commit();
-    return summary;
-  });
+  return restore(batch, std::move(summary), hasStructure ? &*structure : nullptr, user);
 }
 
-void RecordStore::finishRestore(RestoreSummary& summary, const Json* structure, std::string_view user) {
+Result<RestoreSummary> RecordStore::restore(WriteBatch& batch, RestoreSummary summary, const Json* structure,
+                                            std::string_view user) {
   if (structure != nullptr) {
-    putRow("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
+    batch.put("parametres", "structure", {{"cle", "structure"}, {"valeur", *structure}});
     summary.structure = *structure;
   }
-  appendJournalEntry(*database_, now(), user, "RESTAURATION_SAUVEGARDE", "base_locale",
-                     "tables=" + std::to_string(summary.tables) + ";lignes=" + std::to_string(summary.rows));
+  batch.note({std::string(user), "RESTAURATION_SAUVEGARDE", "base_locale",
+              "tables=" + std::to_string(summary.tables) + ";lignes=" + std::to_string(summary.rows)});
+  if (auto applied = apply(batch); !applied) return applied.failure();
+  return summary;
 }
 
 Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const std::vector<ModuleRowTexts>& tables,
                                                                          const std::optional<Json>& structure,
                                                                          std::string_view user) {
-  std::vector<std::vector<std::string_view>> ids;
-  ids.reserve(tables.size());
+  RestoreSummary summary;
+  WriteBatch batch;
   // Said once every row is known to be in this form: a row further on in
   // any other form leaves the payload to the parsed reading, which finds the
   // first fault in row order.
@@ -462,87 +295,40 @@ Result<std::optional<RestoreSummary>> RecordStore::replaceModuleRowTexts(const s
   for (const auto& table : tables) {
     const core::ModuleDefinition* module = core::moduleByTable(table.table);
     if (module == nullptr) return unknownTable(table.table);
-    auto& tableIds = ids.emplace_back();
-    tableIds.reserve(table.rows.size());
     std::unordered_set<std::string_view> seen;
     seen.reserve(table.rows.size());
+    batch.replace(table.table);
     for (const std::string_view row : table.rows) {
       const auto id = core::plainRecordId(*module, row);
       if (!id) return std::optional<RestoreSummary>();
       if (!seen.insert(*id).second && !repeated) repeated = repeatedBackupId(module->table, *id);
-      tableIds.push_back(*id);
+      batch.putBorrowed(table.table, *id, row);
+      ++summary.rows;
     }
+    ++summary.tables;
   }
   if (repeated) return *repeated;
-  if (structure && structure->is_object()) {
+  const bool hasStructure = structure && structure->is_object();
+  if (hasStructure) {
     if (auto checked = core::checkStructure(*structure); !checked) return checked.failure();
   }
-  return guarded([&]() -> Result<std::optional<RestoreSummary>> {
-    RestoreSummary summary;
-    const LargeWriteCache cache(*database_);
-    Transaction transaction(*database_);
-    for (std::size_t t = 0; t < tables.size(); ++t) {
-      database_->execute("DELETE FROM " + quoted(tables[t].table));
-      // The table's indexes are built again once it is filled: one sort per
-      // index rather than a search per row and per index. In the same
-      // transaction, so a failure gives them back as they were.
-      std::vector<std::pair<std::string, std::string>> indexes;
-      {
-        auto listed = database_->statement(
-            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL");
-        listed->bind(1, tables[t].table);
-        while (listed->step()) indexes.emplace_back(listed->columnText(0), listed->columnText(1));
-      }
-      for (const auto& index : indexes) database_->execute("DROP INDEX \"" + index.first + "\"");
-      {
-        auto insert = database_->statement("INSERT OR REPLACE INTO " + quoted(tables[t].table) +
-                                           " (cle, donnees) VALUES (?1, ?2)");
-        for (std::size_t r = 0; r < tables[t].rows.size(); ++r) {
-          insert->bind(1, ids[t][r]).bind(2, tables[t].rows[r]);
-          insert->run();
-          insert->reset();
-          ++summary.rows;
-        }
-      }
-      for (const auto& index : indexes) database_->execute(index.second);
-      ++summary.tables;
-    }
-    finishRestore(summary, structure && structure->is_object() ? &*structure : nullptr, user);
-    transaction.commit();
-    return std::optional<RestoreSummary>(std::move(summary));
-  });
+  auto restored = restore(batch, std::move(summary), hasStructure ? &*structure : nullptr, user);
+  if (!restored) return restored.failure();
+  return std::optional<RestoreSummary>(std::move(restored).value());
 }
 
 Result<std::vector<Json>> RecordStore::readAll(std::string_view table) {
   if (!isStoreTable(table)) return unknownTable(table);
-  return guarded([&]() -> Result<std::vector<Json>> {
-    return selectRows("SELECT donnees FROM " + quoted(table) + " ORDER BY cle");
+  return guarded([&](StoreSession& session) -> Result<std::vector<Json>> {
+    return session.selectRows("SELECT donnees FROM " + quoted(table) + " ORDER BY cle");
   });
-}
-
-void RecordStore::visitRawRows(std::string_view table, bool training,
-                               const std::function<void(std::string_view)>& visit) {
-  // IS rather than =: a row without the flag reads as not training, not
-  // NULL. CASE, for its order: SQLite's JSON functions fail on a row that is
-  // not JSON, which is left out like one that is not an object.
-  auto query = database_->statement("SELECT donnees FROM " + quoted(table) +
-                                    " WHERE CASE WHEN json_valid(donnees) THEN"
-                                    " json_type(donnees) = 'object' AND"
-                                    " (json_type(donnees, '$.est_formation') IS 'true') = ?1"
-                                    " ELSE 0 END ORDER BY cle");
-  query->bind(1, std::int64_t{training ? 1 : 0});
-  while (query->step()) {
-    // Nested too deep for the other readers: left out here as well.
-    const std::string_view row = query->columnText(0);
-    if (core::nestsWithin(row)) visit(row);
-  }
 }
 
 Result<std::string> RecordStore::readRawRows(std::string_view table, bool training) {
   if (!isStoreTable(table)) return unknownTable(table);
-  return guarded([&]() -> Result<std::string> {
+  return guarded([&](StoreSession& session) -> Result<std::string> {
     std::string rows = "[";
-    visitRawRows(table, training, [&rows](std::string_view row) {
+    visitRawRows(session.database(), table, training, [&rows](std::string_view row) {
       if (rows.size() > 1) rows += ',';
       rows += row;
     });
@@ -553,18 +339,18 @@ Result<std::string> RecordStore::readRawRows(std::string_view table, bool traini
 
 Result<std::vector<std::string>> RecordStore::readRowTexts(std::string_view table, bool training) {
   if (!isStoreTable(table)) return unknownTable(table);
-  return guarded([&]() -> Result<std::vector<std::string>> {
+  return guarded([&](StoreSession& session) -> Result<std::vector<std::string>> {
     std::vector<std::string> rows;
-    visitRawRows(table, training, [&rows](std::string_view row) { rows.emplace_back(row); });
+    visitRawRows(session.database(), table, training, [&rows](std::string_view row) { rows.emplace_back(row); });
     return rows;
   });
 }
 
 Status RecordStore::appendModuleRows(std::string_view table, std::string& out) {
   if (!isStoreTable(table)) return unknownTable(table);
-  return guarded([&]() -> Status {
+  return guarded([&](StoreSession& session) -> Status {
     // The same rows as readRawRows, with the flag read in the same pass.
-    auto query = database_->statement("SELECT donnees, json_type(donnees, '$.est_formation') IS 'true' FROM " +
+    auto query = session.database().statement("SELECT donnees, json_type(donnees, '$.est_formation') IS 'true' FROM " +
                                       quoted(table) +
                                       " WHERE CASE WHEN json_valid(donnees) THEN json_type(donnees) = 'object'"
                                       " ELSE 0 END ORDER BY cle");
@@ -585,16 +371,12 @@ Status RecordStore::appendModuleRows(std::string_view table, std::string& out) {
 
 Result<std::optional<Json>> RecordStore::readOne(std::string_view table, std::string_view key) {
   if (!isStoreTable(table)) return unknownTable(table);
-  return guarded([&]() -> Result<std::optional<Json>> { return selectRow(table, key); });
+  return guarded([&](StoreSession& session) -> Result<std::optional<Json>> { return session.readOne(table, key); });
 }
 
 Result<std::optional<Json>> RecordStore::readValue(std::string_view table, std::string_view key) {
   if (!isKeyValueTable(table)) return unknownTable(table);
-  return guarded([&]() -> Result<std::optional<Json>> {
-    const auto row = selectRow(table, key);
-    if (!row || !row->contains("valeur")) return std::optional<Json>();
-    return std::optional<Json>(row->at("valeur"));
-  });
+  return guarded([&](StoreSession& session) -> Result<std::optional<Json>> { return session.readValue(table, key); });
 }
 
 Status RecordStore::writeValue(std::string_view table, std::string_view key, const Json& valeur,
@@ -610,26 +392,23 @@ Status RecordStore::writeSystemRows(const std::vector<SystemRow>& rows,
   for (const auto& row : rows) {
     if (!isSystemTable(row.table)) return unknownTable(row.table);
     // The tombstone list has its own operations, which keep its cache right.
-    if (row.table == "meta" && row.key == kTombstonesKey) {
+    if (row.table == "meta" && row.key == StoreSession::kTombstonesKey) {
       return Error{"Clé réservée : " + row.key + "."};
     }
   }
   if (!onlyIfEmpty.empty() && !isSystemTable(onlyIfEmpty)) return unknownTable(onlyIfEmpty);
-  return guarded([&]() -> Status {
-    Transaction transaction(*database_);
+  return write([&](StoreSession& session) -> Status {
     if (!onlyIfEmpty.empty()) {
-      auto any = database_->statement("SELECT 1 FROM " + quoted(onlyIfEmpty) + " LIMIT 1");
+      auto any = session.database().statement("SELECT 1 FROM " + quoted(onlyIfEmpty) + " LIMIT 1");
       if (any->step()) {
         return Error{"La table « " + std::string(onlyIfEmpty) + " » n'est pas vide.",
                      ErrorKind::Conflict};
       }
     }
-    for (const auto& row : rows) putRow(row.table, row.key, row.donnees);
-    if (entry) {
-      appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
-                         entry->details);
-    }
-    transaction.commit();
+    WriteBatch batch;
+    for (const auto& row : rows) batch.put(row.table, row.key, row.donnees);
+    if (entry) batch.note(*entry);
+    session.apply(batch);
     return Done{};
   });
 }
@@ -646,33 +425,30 @@ Status RecordStore::putModuleRows(std::string_view table, const std::vector<Json
     if (!core::storedRecordVersion(row)) return invalidRecord(Error{"version d'enregistrement hors limites."});
   }
   if (rows.empty() && !entry) return Done{};
-  return guarded([&]() -> Status {
-    Transaction transaction(*database_);
+  return write([&](StoreSession& session) -> Status {
+    WriteBatch batch;
     for (const auto& row : rows) {
       const std::string id = core::textMember(row, "id");
       const bool training = core::flagMember(row, "est_formation");
-      const std::optional<Json> stored = selectRow(table, id);
+      const std::optional<Json> stored = session.readOne(table, id);
       if (stored && core::flagMember(*stored, "est_formation") != training) return otherModeRecord(training);
-      putRow(table, id, row);
+      batch.put(table, id, row);
     }
-    if (entry) {
-      appendJournalEntry(*database_, now(), entry->utilisateur, entry->action, entry->cible,
-                         entry->details);
-    }
-    transaction.commit();
+    if (entry) batch.note(*entry);
+    session.apply(batch);
     return Done{};
   });
 }
 
 Result<std::vector<Json>> RecordStore::readJournal() {
-  return guarded([&]() -> Result<std::vector<Json>> {
-    return selectRows("SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle");
+  return guarded([&](StoreSession& session) -> Result<std::vector<Json>> {
+    return session.selectRows("SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage'), cle");
   });
 }
 
 Result<std::vector<Json>> RecordStore::readLatestJournal(std::size_t limit) {
-  return guarded([&]() -> Result<std::vector<Json>> {
-    return selectRows(
+  return guarded([&](StoreSession& session) -> Result<std::vector<Json>> {
+    return session.selectRows(
         "SELECT donnees FROM journal ORDER BY json_extract(donnees, '$.horodatage') DESC, cle DESC LIMIT " +
         std::to_string(limit));
   });
@@ -681,58 +457,36 @@ Result<std::vector<Json>> RecordStore::readLatestJournal(std::size_t limit) {
 Result<JournalEntry> RecordStore::appendJournal(std::string_view utilisateur,
                                                 std::string_view action, std::string_view cible,
                                                 std::string_view details) {
-  return guarded([&]() -> Result<JournalEntry> {
-    Transaction transaction(*database_);
-    JournalEntry entry = appendJournalEntry(*database_, now(), utilisateur, action, cible, details);
-    transaction.commit();
-    return entry;
+  WriteBatch batch;
+  batch.note({std::string(utilisateur), std::string(action), std::string(cible), std::string(details)});
+  std::optional<JournalEntry> noted;
+  const Status written = write([&](StoreSession& session) -> Status {
+    noted = session.apply(batch).noted;
+    return Done{};
   });
+  if (!written) return written.failure();
+  return std::move(*noted);
 }
 
 Result<JournalVerification> RecordStore::verifyJournal() {
-  return guarded([&]() -> Result<JournalVerification> { return verifyJournalChain(*database_); });
+  return guarded([&](StoreSession& session) -> Result<JournalVerification> {
+    return verifyJournalChain(session.database());
+  });
 }
 
 Result<bool> RecordStore::knowsTeamOperation(std::string_view opUuid) {
-  return guarded([&]() -> Result<bool> { return hasRow(kTeamOperationsTable, opUuid); });
-}
-
-Status RecordStore::noteTeamOperation(std::string_view opUuid) {
-  return guarded([&]() -> Status {
-    Transaction transaction(*database_);
-    putRow(kTeamOperationsTable, opUuid, {{"enregistree_le", core::isoTimestamp(now())}});
-    // Rows are only ever added at the end and let go from the start: the
-    // rowids of the rows kept are the last kTeamOperationsKept.
-    const std::string table = quoted(kTeamOperationsTable);
-    auto prune = database_->statement("DELETE FROM " + table + " WHERE rowid <= (SELECT max(rowid) FROM " + table +
-                                      ") - ?1");
-    prune->bind(1, kTeamOperationsKept);
-    prune->run();
-    transaction.commit();
-    return Done{};
-  });
-}
-
-Status RecordStore::writeTogether(const std::function<Status()>& work) {
-  return guarded([&]() -> Status {
-    Transaction transaction(*database_);
-    if (auto done = work(); !done) {
-      // Rolled back below: the cached list may hold the undone changes.
-      tombstoneCache_.reset();
-      return done;
-    }
-    transaction.commit();
-    return Done{};
-  });
+  return guarded([&](StoreSession& session) -> Result<bool> { return session.knowsTeamOperation(opUuid); });
 }
 
 Result<RecordStore::ChangeMark> RecordStore::changeMark() {
-  return guarded([&]() -> Result<ChangeMark> { return ChangeMark{database_->totalChanges(), database_->dataVersion()}; });
+  return guarded([&](StoreSession& session) -> Result<ChangeMark> {
+    return ChangeMark{session.database().totalChanges(), session.database().dataVersion()};
+  });
 }
 
 Status RecordStore::readWith(const std::function<void(Database&)>& work) {
-  return guarded([&]() -> Status {
-    work(*database_);
+  return guarded([&](StoreSession& session) -> Status {
+    work(session.database());
     return Done{};
   });
 }

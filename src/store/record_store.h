@@ -1,17 +1,20 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/thread_annotations.h"
 #include "core/timestamps.h"
 #include "store/database.h"
 #include "store/journal.h"
+#include "store/record_writes.h"
+#include "store/store_session.h"
 #include "store/tombstones.h"
+#include "store/write_batch.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,17 +23,6 @@
 namespace lexora::store {
 
 using Json = nlohmann::json;
-
-// What a save made from a form the user filled checks before writing, so
-// that the user decides rather than the last writer silently winning.
-struct SaveChecks {
-  // A save naming the id of a record deleted meanwhile (a tombstone and no
-  // row) is refused as Gone, saying who deleted it and when.
-  bool askBeforeRestoring = false;
-  // The record's version when the form opened: a stored record at another
-  // version is refused as a Conflict.
-  std::optional<std::int64_t> versionRead;
-};
 
 // What a restore wrote.
 struct RestoreSummary {
@@ -42,9 +34,10 @@ struct RestoreSummary {
 // The installation's single database: the module tables and the system tables
 // comptes, parametres, journal, meta and formation, in one SQLite file.
 //
-// Every write runs in one transaction with its journal entry and tombstone
-// change, so it is stored whole or not at all. One mutex serialises the
-// operations of this process; BEGIN IMMEDIATE serialises processes.
+// Every write is a WriteBatch applied in one transaction with its journal
+// entry and tombstone change, so it is stored whole or not at all. One mutex
+// serialises the operations of this process; BEGIN IMMEDIATE serialises
+// processes.
 class RecordStore {
  public:
   // talmor_com_talmor_lexora.sqlite3: the store's name and the SQLite suffix.
@@ -107,9 +100,7 @@ class RecordStore {
   Status appendModuleRows(std::string_view table, std::string& out);
   // The `valeur` stored under `cle` in parametres or meta.
   Result<std::optional<Json>> readValue(std::string_view table, std::string_view key);
-  struct JournalNote {
-    std::string utilisateur, action, cible, details;
-  };
+  using JournalNote = store::JournalNote;
   // Stores a `valeur` in parametres or meta, with a journal entry in the same
   // transaction when `entry` is given.
   Status writeValue(std::string_view table, std::string_view key, const Json& valeur,
@@ -147,17 +138,26 @@ class RecordStore {
                                      std::string_view cible, std::string_view details);
   Result<JournalVerification> verifyJournal();
 
-  // The identifiers of collaborators' changes, stored with the changes
-  // themselves (call both inside the change's writeTogether): a change is
-  // known as applied exactly when it was stored. Past kTeamOperationsKept,
-  // the oldest identifiers are let go.
-  static constexpr std::int64_t kTeamOperationsKept = 20000;
-  Result<bool> knowsTeamOperation(std::string_view opUuid);
-  Status noteTeamOperation(std::string_view opUuid);
+  // Stores the batch in one transaction.
+  Status apply(const WriteBatch& batch);
+  // Runs `build` under the store's lock in one transaction: it reads the
+  // rows it decides on through the session and applies its batches there,
+  // so a check and the write it allows can never be split by another write.
+  // All it applied is kept when it succeeds, nothing when it fails. A
+  // function rather than preconditions carried by the batch: the checks
+  // (versions, training flag, replayed identifiers, conflicts) compare
+  // stored values in ways a list of conditions would have to spell out
+  // again. `build` uses the session only, never this store (its lock is
+  // held).
+  Status write(const std::function<Status(StoreSession&)>& build);
 
-  // Runs `work`, made of this store's own operations, as one transaction:
-  // all it wrote is kept when it succeeds, nothing when it fails.
-  Status writeTogether(const std::function<Status()>& work);
+  // The identifiers of collaborators' changes, stored with the changes
+  // themselves (WriteBatch::noteTeamOperation): a change is known as applied
+  // exactly when it was stored. Past kTeamOperationsKept, the oldest
+  // identifiers are let go.
+  static constexpr std::int64_t kTeamOperationsKept = StoreSession::kTeamOperationsKept;
+  Result<bool> knowsTeamOperation(std::string_view opUuid);
+
   // Moves whenever the store is written, by this process or another.
   struct ChangeMark {
     std::int64_t own = 0;
@@ -171,34 +171,17 @@ class RecordStore {
   Status readWith(const std::function<void(Database&)>& work);
 
  private:
-  // Runs `work` under the mutex and turns a database failure into a message.
+  // Runs `work` on the session under the mutex and turns a database failure
+  // into a message.
   template <class Work>
-  auto guarded(Work&& work) -> decltype(work());
-
-  core::TimePoint now() const { return clock_(); }
-  void createSchema();
-  // The tombstone list, read again only when another connection wrote.
-  const TombstoneList& tombstones();
-  void storeTombstones(const TombstoneList& list);
-  // The row of that key when it reads as a JSON object.
-  std::optional<Json> selectRow(std::string_view table, std::string_view key);
-  // Whether a row of that key exists, readable or not.
-  bool hasRow(std::string_view table, std::string_view key);
-  // The rows of a query that read as JSON objects.
-  std::vector<Json> selectRows(const std::string& sql);
-  // Each row's text that readRawRows answers, in its order.
-  void visitRawRows(std::string_view table, bool training, const std::function<void(std::string_view)>& visit);
-  void putRow(std::string_view table, std::string_view key, const Json& row);
+  auto guarded(Work&& work) -> decltype(work(std::declval<StoreSession&>()));
   // A restore's last writes: the organisation record when given, then its
-  // journal entry.
-  void finishRestore(RestoreSummary& summary, const Json* structure, std::string_view user);
+  // journal entry, all applied with the tables' rows.
+  Result<RestoreSummary> restore(WriteBatch& batch, RestoreSummary summary, const Json* structure,
+                                 std::string_view user);
 
-  std::unique_ptr<Database> database_;
-  core::Clock clock_;
-  // Recursive: writeTogether runs the other operations under it.
-  std::recursive_mutex mutex_;
-  std::optional<TombstoneList> tombstoneCache_;
-  std::int64_t cacheDataVersion_ = 0;
+  core::Mutex mutex_;
+  StoreSession session_ GUARDED_BY(mutex_);
 };
 
 }  // namespace lexora::store

@@ -28,16 +28,16 @@ std::int64_t storedVersion(const Json& row) {
   return std::max<std::int64_t>(1, core::storedRecordVersion(row).value_or(1));
 }
 
-Status storeFirstAccesses(store::RecordStore& store, const Json& firstAccesses) {
-  std::vector<store::RecordStore::SystemRow> rows;
+// Applied in the caller's write, against the accounts as stored there.
+void storeFirstAccesses(store::StoreSession& session, const Json& firstAccesses) {
+  store::WriteBatch batch;
   for (const auto& made : firstAccesses) {
     const std::string id = core::textMember(made, "id");
     if (id.empty()) continue;
-    auto stored = store.readOne("comptes", id);
-    if (!stored) return stored.failure();
+    const auto stored = session.readOne("comptes", id);
     // Revoked, or already personalised, meanwhile: the store stands.
-    if (!*stored || !core::flagMember(**stored, "actif") || !core::flagMember(**stored, "premier_acces")) continue;
-    Json account = **stored;
+    if (!stored || !core::flagMember(*stored, "actif") || !core::flagMember(*stored, "premier_acces")) continue;
+    Json account = *stored;
     bool secretsRead = true;
     for (const char* secret : kFirstAccessSecrets) {
       const std::string value = core::textMember(made, secret);
@@ -46,18 +46,16 @@ Status storeFirstAccesses(store::RecordStore& store, const Json& firstAccesses) 
     }
     if (!secretsRead) continue;
     account["premier_acces"] = false;
-    rows.push_back({"comptes", id, std::move(account)});
+    batch.put("comptes", id, account);
   }
-  if (rows.empty()) return Done{};
-  return store.writeSystemRows(rows);
+  session.apply(batch);
 }
 
-Status storeInvitationUses(store::RecordStore& store, const Json& uses) {
-  if (uses.empty()) return Done{};
-  auto stored = store.readValue("meta", kInvitationsKey);
-  if (!stored) return stored.failure();
-  if (!*stored || !(*stored)->is_array()) return Done{};
-  Json invitations = **stored;
+void storeInvitationUses(store::StoreSession& session, const Json& uses) {
+  if (uses.empty()) return;
+  const auto stored = session.readValue("meta", kInvitationsKey);
+  if (!stored || !stored->is_array()) return;
+  Json invitations = *stored;
   bool changed = false;
   for (const auto& use : uses) {
     const std::string code = core::textMember(use, "code");
@@ -72,8 +70,10 @@ Status storeInvitationUses(store::RecordStore& store, const Json& uses) {
       changed = true;
     }
   }
-  if (!changed) return Done{};
-  return store.writeValue("meta", kInvitationsKey, invitations);
+  if (!changed) return;
+  store::WriteBatch batch;
+  batch.put("meta", kInvitationsKey, {{"cle", kInvitationsKey}, {"valeur", invitations}});
+  session.apply(batch);
 }
 
 const Json& arrayMember(const Json& object, const char* key) {
@@ -86,42 +86,46 @@ const Json& arrayMember(const Json& object, const char* key) {
 
 Result<team::StoredChange> storeTeamChange(store::RecordStore& store, const team::TeamChange& change) {
   team::StoredChange result;
-  const Status written = store.writeTogether([&]() -> Status {
-    auto known = store.knowsTeamOperation(change.opUuid);
-    if (!known) return known.failure();
-    if (*known) {
+  const Status written = store.write([&](store::StoreSession& session) -> Status {
+    if (session.knowsTeamOperation(change.opUuid)) {
       result.outcome = team::StoredChange::Outcome::AlreadyStored;
       return Done{};
     }
+    store::WriteBatch noted;
+    noted.noteTeamOperation(change.opUuid);
     if (change.type == "delete") {
-      if (auto removed = store.remove(change.table, {change.id}, change.user); !removed) return removed.failure();
-      return store.noteTeamOperation(change.opUuid);
+      if (auto removed = store::removeRecords(session, change.table, {change.id}, change.user); !removed) {
+        return removed.failure();
+      }
+      session.apply(noted);
+      return Done{};
     }
-    auto stored = store.readOne(change.table, change.id);
-    if (!stored) return stored.failure();
+    const auto stored = session.readOne(change.table, change.id);
     // Checked against the row as stored, in the transaction that writes it.
-    if (*stored && change.baseVersion && !change.force &&
-        static_cast<std::int64_t>(*change.baseVersion) < storedVersion(**stored)) {
-      result = {.outcome = team::StoredChange::Outcome::Conflict, .record = **stored};
+    if (stored && change.baseVersion && !change.force &&
+        static_cast<std::int64_t>(*change.baseVersion) < storedVersion(*stored)) {
+      result = {.outcome = team::StoredChange::Outcome::Conflict, .record = *stored};
       return Done{};
     }
     Json partial = change.record;
     partial["op_uuid"] = change.opUuid;
     // As the principal's own save: only loading the examples makes one.
     partial["est_exemple"] = false;
-    auto saved = store.save(change.table, partial, change.user, false);
+    auto saved = store::saveRecord(session, change.table, partial, change.user, false);
     if (!saved) return saved.failure();
     result.record = std::move(saved).value();
-    return store.noteTeamOperation(change.opUuid);
+    session.apply(noted);
+    return Done{};
   });
   if (!written) return written.failure();
   return result;
 }
 
 Status storeAccountChanges(store::RecordStore& store, const Json& pulled) {
-  return store.writeTogether([&]() -> Status {
-    if (auto written = storeFirstAccesses(store, arrayMember(pulled, "premiers_acces")); !written) return written;
-    return storeInvitationUses(store, arrayMember(pulled, "invitations"));
+  return store.write([&](store::StoreSession& session) -> Status {
+    storeFirstAccesses(session, arrayMember(pulled, "premiers_acces"));
+    storeInvitationUses(session, arrayMember(pulled, "invitations"));
+    return Done{};
   });
 }
 

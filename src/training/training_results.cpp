@@ -101,14 +101,24 @@ Result<std::vector<TrainingResult>> readResults(store::RecordStore& store, std::
   return results;
 }
 
+namespace {
+
+// The learner's result for the module in the row stored under its id.
+std::optional<TrainingResult> resultFromRow(const std::optional<nlohmann::json>& row, std::string_view learner,
+                                            std::string_view moduleId) {
+  if (!row) return std::nullopt;
+  auto result = parseResult(*row);
+  if (result && (result->apprenantId != learner || result->moduleId != moduleId)) result.reset();
+  return result;
+}
+
+}  // namespace
+
 Result<std::optional<TrainingResult>> readResult(store::RecordStore& store, std::string_view learner,
                                                  std::string_view moduleId) {
   auto row = store.readOne(kTable, resultId(learner, moduleId));
   if (!row) return row.failure();
-  if (!*row) return std::optional<TrainingResult>();
-  auto result = parseResult(**row);
-  if (result && (result->apprenantId != learner || result->moduleId != moduleId)) result.reset();
-  return result;
+  return resultFromRow(*row, learner, moduleId);
 }
 
 std::string certificateReference(std::string_view moduleId, core::TimePoint now) {
@@ -133,11 +143,10 @@ Result<Grading> gradeQuiz(store::RecordStore& store, std::string_view learner, c
   const int mark = right * kPointsPerQuestion;
 
   Grading grading;
-  const Status stored = store.writeTogether([&]() -> Status {
-    auto previous = readResult(store, learner, module.id);
-    if (!previous) return previous.failure();
+  const Status stored = store.write([&](store::StoreSession& session) -> Status {
+    const auto previous = resultFromRow(session.readOne(kTable, resultId(learner, module.id)), learner, module.id);
     TrainingResult& result = grading.result;
-    if (*previous) result = std::move(**previous);
+    if (previous) result = *previous;
     result.id = resultId(learner, module.id);
     result.apprenantId = std::string(learner);
     result.moduleId = std::string(module.id);
@@ -149,7 +158,10 @@ Result<Grading> gradeQuiz(store::RecordStore& store, std::string_view learner, c
       if (!result.dateReussite) result.dateReussite = today;
       if (!result.dateDelivrance) result.dateDelivrance = today;
     }
-    return store.writeSystemRows({{std::string(kTable), result.id, resultToJson(result)}});
+    store::WriteBatch batch;
+    batch.put(kTable, result.id, resultToJson(result));
+    session.apply(batch);
+    return Done{};
   });
   if (!stored) return stored.failure();
 

@@ -7,11 +7,13 @@ class TeamOperationsTest : public StoreTest {};
 
 TEST_F(TeamOperationsTest, AnIdentifierIsKnownExactlyWhenItsChangeWasStored) {
   const auto change = [&](const std::string& opUuid, bool fails) {
-    return store->writeTogether([&]() -> Status {
-      if (auto saved = store->save("dossiers_cabinet", {{"id", "d-" + opUuid}}, "collab"); !saved) {
+    return store->write([&](StoreSession& session) -> Status {
+      if (auto saved = saveRecord(session, "dossiers_cabinet", {{"id", "d-" + opUuid}}, "collab"); !saved) {
         return saved.failure();
       }
-      if (auto noted = store->noteTeamOperation(opUuid); !noted) return noted;
+      WriteBatch noted;
+      noted.noteTeamOperation(opUuid);
+      session.apply(noted);
       if (fails) return Error{"refusé", ErrorKind::Failure};
       return Done{};
     });
@@ -29,12 +31,9 @@ TEST_F(TeamOperationsTest, AnIdentifierIsKnownExactlyWhenItsChangeWasStored) {
 
 TEST_F(TeamOperationsTest, TheOldestIdentifiersAreLetGoPastTheBound) {
   const std::int64_t extra = 3;
-  ASSERT_TRUE(store->writeTogether([&]() -> Status {
-    for (std::int64_t i = 0; i < RecordStore::kTeamOperationsKept + extra; ++i) {
-      if (auto noted = store->noteTeamOperation("op-" + std::to_string(i)); !noted) return noted;
-    }
-    return Done{};
-  }).ok());
+  WriteBatch batch;
+  for (std::int64_t i = 0; i < RecordStore::kTeamOperationsKept + extra; ++i) batch.noteTeamOperation("op-" + std::to_string(i));
+  ASSERT_TRUE(store->apply(batch).ok());
   for (std::int64_t i = 0; i < extra; ++i) EXPECT_FALSE(store->knowsTeamOperation("op-" + std::to_string(i)).value());
   EXPECT_TRUE(store->knowsTeamOperation("op-" + std::to_string(extra)).value());
   EXPECT_TRUE(store->knowsTeamOperation("op-" + std::to_string(RecordStore::kTeamOperationsKept + extra - 1)).value());
