@@ -169,7 +169,9 @@ TEST_F(RadarTest, CountsSearchTheDateIndexes) {
             if (opcode == "OpenRead" && !program->columnText(5).starts_with("k(")) {
               tableCursors.insert(program->columnInt(2));
             }
-            if (opcode == "Column") EXPECT_FALSE(tableCursors.contains(program->columnInt(2)));
+            if (opcode == "Column") {
+              EXPECT_FALSE(tableCursors.contains(program->columnInt(2)));
+            }
           }
           EXPECT_EQ(tableCursors.size(), 1u);
         }

@@ -422,7 +422,9 @@ TEST_F(BackupCommandLineTest, BacksUpThenChecksTheFileAndNeverShowsThePhrase) {
     EXPECT_EQ(shown.find(kPhrase), std::string::npos) << shown;
   }
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir())) {
-    if (entry.is_regular_file()) EXPECT_EQ(readFile(entry.path()).find(kPhrase), std::string::npos) << entry.path();
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(readFile(entry.path()).find(kPhrase), std::string::npos) << entry.path();
+    }
   }
   auto records = openStore();
   const auto journal = records->readJournal().value();
@@ -461,7 +463,9 @@ TEST_F(BackupCommandLineTest, ExitCodesOfTheBackupCommands) {
     SCOPED_TRACE(test.arguments);
     const Outcome outcome = runReal(test.arguments, test.input);
     EXPECT_EQ(outcome.code, test.code) << outcome.err;
-    if (test.code != 0) EXPECT_FALSE(outcome.err.empty());
+    if (test.code != 0) {
+      EXPECT_FALSE(outcome.err.empty());
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "cle-retiree"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "vide"));
