@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import {
   type AutoBackupSettings,
   type BackupFrequency,
@@ -6,6 +6,7 @@ import {
   lireSauvegardeAutomatique,
 } from '../../host/backup_schedule_commands';
 import { useShell } from '../../shell/shell_context';
+import { useSectionRead } from './use_section_read';
 
 interface AutoBackupSectionProps {
   say(message: string): void;
@@ -35,26 +36,11 @@ export function AutoBackupSection({ say, showError }: AutoBackupSectionProps) {
   const { sessionLost } = useShell();
   const [draft, setDraft] = useState<AutoBackupSettings | null>(null);
   const [place, setPlace] = useState<keyof typeof PHRASE_PLACES>('memoire');
-  const [readError, setReadError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
-
-  useEffect(() => {
-    let current = true;
-    void lireSauvegardeAutomatique().then((answer) => {
-      if (!current) return;
-      if (answer.ok) {
-        setDraft(answer.resultat.reglages);
-        setPlace(answer.resultat.gardePhrase);
-      } else if (answer.statut === 401) {
-        sessionLost();
-      } else {
-        setReadError(answer.erreur);
-      }
-    });
-    return () => {
-      current = false;
-    };
-  }, [sessionLost]);
+  const readError = useSectionRead(lireSauvegardeAutomatique, (values) => {
+    setDraft(values.reglages);
+    setPlace(values.gardePhrase);
+  });
 
   const update = (change: Partial<AutoBackupSettings>) =>
     setDraft((current) => (current === null ? null : { ...current, ...change }));

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import {
   type DateField,
   type DeadlineSettings,
@@ -16,6 +16,7 @@ import {
   readPreDays,
   toggled,
 } from './deadline_settings_model';
+import { useSectionRead } from './use_section_read';
 
 interface DeadlineSectionProps {
   say(message: string): void;
@@ -37,32 +38,16 @@ export function DeadlineSection({ say, showError }: DeadlineSectionProps) {
   const { modules } = shell.contexte;
   const { sessionLost } = shell;
   const [draft, setDraft] = useState<Draft | null>(null);
-  const [readError, setReadError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
-
-  useEffect(() => {
-    let current = true;
-    void lireReglagesEcheances().then((answer) => {
-      if (!current) return;
-      if (answer.ok) {
-        const { champsDate, ...reglages } = answer.resultat;
-        setDraft({
-          reglages,
-          champsDate,
-          feries: holidaysText(reglages.feriesUtilisateur),
-          preActif: reglages.preEcheanceJours !== null,
-          preJours: String(reglages.preEcheanceJours ?? 3),
-        });
-      } else if (answer.statut === 401) {
-        sessionLost();
-      } else {
-        setReadError(answer.erreur);
-      }
-    });
-    return () => {
-      current = false;
-    };
-  }, [sessionLost]);
+  const readError = useSectionRead(lireReglagesEcheances, ({ champsDate, ...reglages }) =>
+    setDraft({
+      reglages,
+      champsDate,
+      feries: holidaysText(reglages.feriesUtilisateur),
+      preActif: reglages.preEcheanceJours !== null,
+      preJours: String(reglages.preEcheanceJours ?? 3),
+    }),
+  );
 
   const update = (change: Partial<Draft>) => setDraft((current) => (current === null ? null : { ...current, ...change }));
   const updateSettings = (change: Partial<DeadlineSettings>) =>
