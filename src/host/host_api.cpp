@@ -122,9 +122,12 @@ Result<PreparedCommand> HostApi::prepare(std::string_view command, std::string_v
 
   auto account = sessionAccount(session);
   if (!account) return account.failure();
-  if (spec->needsSession && !*account) return Error{std::string(kLockedSession), ErrorKind::Unauthorized};
-  if (spec->right != nullptr && !(accounts::permissionsForRole(core::textMember(**account, "role")).*(spec->right))) {
-    return Error{std::string(spec->refusal), ErrorKind::Forbidden};
+  const Access& access = spec->access;
+  if ((access.session || access.right != nullptr) && !*account) {
+    return Error{std::string(kLockedSession), ErrorKind::Unauthorized};
+  }
+  if (access.right != nullptr && !(accounts::permissionsForRole(core::textMember(**account, "role")).*(access.right))) {
+    return Error{std::string(access.refusal), ErrorKind::Forbidden};
   }
   return PreparedCommand(*spec, services_, std::move(arguments), std::move(account).value(),
                          std::string(session));

@@ -28,14 +28,31 @@ struct CommandCall {
   const std::string& session;          // its id, when one was presented
 };
 
-// One row of the command table.
-struct CommandSpec {
-  std::string_view name;
-  std::vector<ArgumentSpec> arguments;
-  bool needsSession = false;
+// What a command asks of its caller. A right is held by a signed-in account
+// only, so a row that names one needs no separate session flag.
+struct Access {
+  bool session = false;
   // The right the session's role must hold, with the refusal when it does not.
   bool accounts::RolePermissions::*right = nullptr;
   std::string_view refusal;
+};
+
+// Anyone holding the launch token, before any unlock.
+inline constexpr Access kAnyone{};
+// Any unlocked session.
+inline constexpr Access kSignedIn{.session = true};
+// An unlocked session whose role holds `right`.
+constexpr Access withRight(bool accounts::RolePermissions::*right,
+                           std::string_view refusal = accounts::RoleRefusals::otherAction) {
+  return {.session = true, .right = right, .refusal = refusal};
+}
+
+// One row of the command table; every subsystem writes its rows this way,
+// stating what the command asks with `access`.
+struct CommandSpec {
+  std::string_view name;
+  std::vector<ArgumentSpec> arguments;
+  Access access = kAnyone;
   bool derivesKey = false;
   Result<Json> (*run)(const CommandCall& call) = nullptr;
   // Instead of `run`, for a result the store already holds as JSON text: the

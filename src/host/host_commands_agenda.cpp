@@ -111,25 +111,23 @@ Result<Json> computeDeadlineCommand(const CommandCall& call) {
 std::vector<CommandSpec> agendaCommands() {
   using enum ArgumentType;
   return {
-      {.name = "lire_reglages_echeances", .needsSession = true, .run = readSettingsCommand},
+      {.name = "lire_reglages_echeances", .access = kSignedIn, .run = readSettingsCommand},
       {.name = "enregistrer_reglages_echeances",
        .arguments = {{"champsSuivis", Object}, {"feriesUtilisateur", TextList}},
-       .needsSession = true,
-       .right = &accounts::RolePermissions::peutGererParametres,
-       .refusal = accounts::RoleRefusals::otherAction,
+       .access = withRight(&accounts::RolePermissions::peutGererParametres),
        .run = saveSettingsCommand},
       {.name = "radar_echeances",
        .arguments = {{"aujourdhui", Text}, {"premiers", Integer}},
-       .needsSession = true,
+       .access = kSignedIn,
        .run = radarCommand},
-      {.name = "lire_echeances", .arguments = {{"du", Text}, {"au", Text}}, .needsSession = true, .run = readItemsCommand},
+      {.name = "lire_echeances", .arguments = {{"du", Text}, {"au", Text}}, .access = kSignedIn, .run = readItemsCommand},
       {.name = "exporter_calendrier_ics",
        .arguments = {{"aujourdhui", Text}},
-       .needsSession = true,
+       .access = kSignedIn,
        .run = exportCalendarCommand},
       {.name = "calculer_delai",
        .arguments = {{"depart", Text}, {"quantite", Integer}, {"unite", Text}},
-       .needsSession = true,
+       .access = kSignedIn,
        .run = computeDeadlineCommand},
   };
 }

@@ -154,33 +154,30 @@ Result<Json> revokeAccountCommand(const CommandCall& call) { return setActive(ca
 
 Result<Json> reactivateAccountCommand(const CommandCall& call) { return setActive(call, true); }
 
-CommandSpec teamRow(std::string_view name, std::vector<ArgumentSpec> arguments,
-                    Result<Json> (*run)(const CommandCall&), bool derivesKey = false) {
-  return {.name = name,
-          .arguments = std::move(arguments),
-          .needsSession = true,
-          .right = &accounts::RolePermissions::peutGererEquipe,
-          .refusal = accounts::RoleRefusals::otherAction,
-          .derivesKey = derivesKey,
-          .run = run};
-}
-
 }  // namespace
 
 std::vector<CommandSpec> teamCommands() {
   using enum ArgumentType;
+  constexpr Access team = withRight(&accounts::RolePermissions::peutGererEquipe);
   return {
-      teamRow("lire_equipe", {}, readTeamCommand),
-      teamRow("creer_collaborateur",
-              {{"nom_complet", Text}, {"identifiant", Text}, {"pin", Text}, {"mot_de_passe", Text},
-               {"telephone_whatsapp", Text}, {"role", Text}, {"origine", Text}, {"nom_wifi", Text}},
-              createCollaboratorCommand, true),
-      teamRow("renouveler_invitation", {{"id", Text}, {"origine", Text}, {"nom_wifi", Text}},
-              renewInvitationCommand),
-      teamRow("presenter_invitation", {{"invitation", Object}, {"nom_wifi", Text}}, presentInvitationCommand),
-      teamRow("verifier_invitation", {{"code", Text}}, verifyInvitationCommand),
-      teamRow("revoquer_compte", {{"id", Text}}, revokeAccountCommand),
-      teamRow("reactiver_compte", {{"id", Text}}, reactivateAccountCommand),
+      {.name = "lire_equipe", .access = team, .run = readTeamCommand},
+      {.name = "creer_collaborateur",
+       .arguments = {{"nom_complet", Text}, {"identifiant", Text}, {"pin", Text}, {"mot_de_passe", Text},
+                     {"telephone_whatsapp", Text}, {"role", Text}, {"origine", Text}, {"nom_wifi", Text}},
+       .access = team,
+       .derivesKey = true,
+       .run = createCollaboratorCommand},
+      {.name = "renouveler_invitation",
+       .arguments = {{"id", Text}, {"origine", Text}, {"nom_wifi", Text}},
+       .access = team,
+       .run = renewInvitationCommand},
+      {.name = "presenter_invitation",
+       .arguments = {{"invitation", Object}, {"nom_wifi", Text}},
+       .access = team,
+       .run = presentInvitationCommand},
+      {.name = "verifier_invitation", .arguments = {{"code", Text}}, .access = team, .run = verifyInvitationCommand},
+      {.name = "revoquer_compte", .arguments = {{"id", Text}}, .access = team, .run = revokeAccountCommand},
+      {.name = "reactiver_compte", .arguments = {{"id", Text}}, .access = team, .run = reactivateAccountCommand},
   };
 }
 

@@ -168,23 +168,19 @@ Result<Json> createTemplateDocumentCommand(const CommandCall& call) {
 std::vector<CommandSpec> templateCommands() {
   using enum ArgumentType;
   return {
-      {.name = "lister_modeles", .needsSession = true, .run = listTemplatesCommand},
+      {.name = "lister_modeles", .access = kSignedIn, .run = listTemplatesCommand},
       {.name = "ajouter_modele",
        .arguments = {{"depot", Text}, {"nomFichier", Text}},
-       .needsSession = true,
-       .right = &accounts::RolePermissions::peutGererParametres,
-       .refusal = accounts::RoleRefusals::otherAction,
+       .access = withRight(&accounts::RolePermissions::peutGererParametres),
        .run = addTemplateCommand},
       {.name = "retirer_modele",
        .arguments = {{"nom", Text}},
-       .needsSession = true,
-       .right = &accounts::RolePermissions::peutGererParametres,
-       .refusal = accounts::RoleRefusals::otherAction,
+       .access = withRight(&accounts::RolePermissions::peutGererParametres),
        .run = removeTemplateCommand},
       {.name = "creer_document_modele",
        .arguments = {{"moduleId", Text}, {"id", Text}, {"entrainement", Boolean}, {"modele", Text},
                      {"reponses", Object}, {"pdf", Boolean}},
-       .needsSession = true,
+       .access = kSignedIn,
        .run = createTemplateDocumentCommand},
   };
 }

@@ -140,14 +140,14 @@ std::vector<CommandSpec> trainingCommands() {
   std::vector<ArgumentSpec> saving = certificate;
   saving.push_back({"action", Text});
   return {
-      {.name = "lire_formation", .needsSession = true, .run = readTrainingCommand},
-      {.name = "quiz_formation", .arguments = {{"moduleId", Text}}, .needsSession = true, .run = quizCommand},
+      {.name = "lire_formation", .access = kSignedIn, .run = readTrainingCommand},
+      {.name = "quiz_formation", .arguments = {{"moduleId", Text}}, .access = kSignedIn, .run = quizCommand},
       {.name = "noter_evaluation",
        .arguments = {{"moduleId", Text}, {"reponses", Object}},
-       .needsSession = true,
+       .access = kSignedIn,
        .run = gradeCommand},
-      {.name = "composer_certificat", .arguments = certificate, .needsSession = true, .run = composeCertificateCommand},
-      {.name = "enregistrer_certificat", .arguments = saving, .needsSession = true, .run = saveCertificateCommand},
+      {.name = "composer_certificat", .arguments = certificate, .access = kSignedIn, .run = composeCertificateCommand},
+      {.name = "enregistrer_certificat", .arguments = saving, .access = kSignedIn, .run = saveCertificateCommand},
   };
 }
 

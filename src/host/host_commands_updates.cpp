@@ -50,19 +50,18 @@ Result<Json> installCommand(const CommandCall& call) {
 
 std::vector<CommandSpec> updateCommands() {
   using enum ArgumentType;
-  const auto ownerOnly = [](CommandSpec spec) {
-    spec.needsSession = true;
-    spec.right = &accounts::RolePermissions::peutGererParametres;
-    spec.refusal = accounts::RoleRefusals::otherAction;
-    return spec;
-  };
+  constexpr Access settings = withRight(&accounts::RolePermissions::peutGererParametres);
   return {
-      ownerOnly({.name = "verifier_manifeste_maj_http", .arguments = {{"url", Text}}, .run = manifestRequestCommand}),
-      ownerOnly({.name = "telecharger_et_lancer_maj_exe",
-                 .arguments = {{"url", Text}, {"nomFichier", Text}, {"sha256Attendu", Text}},
-                 .run = downloadAndStartCommand}),
-      ownerOnly({.name = "verifier_mises_a_jour", .run = checkCommand}),
-      ownerOnly({.name = "installer_mise_a_jour", .arguments = {{"manifeste", Object}}, .run = installCommand}),
+      {.name = "verifier_manifeste_maj_http",
+       .arguments = {{"url", Text}},
+       .access = settings,
+       .run = manifestRequestCommand},
+      {.name = "telecharger_et_lancer_maj_exe",
+       .arguments = {{"url", Text}, {"nomFichier", Text}, {"sha256Attendu", Text}},
+       .access = settings,
+       .run = downloadAndStartCommand},
+      {.name = "verifier_mises_a_jour", .access = settings, .run = checkCommand},
+      {.name = "installer_mise_a_jour", .arguments = {{"manifeste", Object}}, .access = settings, .run = installCommand},
   };
 }
 
